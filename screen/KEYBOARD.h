@@ -1,0 +1,38 @@
+#pragma once
+// The keyboard as the old BIOS reported it: a 16-key buffer of (character
+// code, scan code) pairs, filled from the decoded terminal input at safe
+// points, and the keyboard flag byte (Alt bit 3, Num Lock bit 5, Caps Lock
+// bit 6). Reading a key is the only way programs see the keyboard.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct KeyCode {
+  uint8_t ch = 0;    // character code (code page 437), 0 for an extended key
+  uint8_t scan = 0;  // scan code
+};
+
+/// A key is waiting (takes in pending input first; never sleeps).
+bool KeyPressed();
+/// Removes and returns the first waiting key; sleeps until one arrives.
+KeyCode ReadKey();
+/// Read a key without waiting: "" for none, one character, or "\0" + scan
+/// code for an extended key (the old INKEY$).
+std::string InKey();
+/// Puts a key into the buffer as the keyboard does; false when the buffer is full.
+bool PushKey(KeyCode key);
+/// Discards every waiting key.
+void FlushKeys();
+
+int KeysWaiting();
+/// -1 while an Alt key is held, else 0.
+int AltHeld();
+uint8_t KeyboardFlags();
+/// Whether the lock states are known (kitty protocol or Linux console).
+bool LockStatesKnown();
+
+int FirstCode(std::string_view text);
+int DosVersion();
+/// 86, 286, 386 or 486.
+int CpuType();
+void Equipment(int& floppies, int& printers, int& serialPorts);

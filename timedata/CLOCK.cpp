@@ -1,0 +1,45 @@
+#include "timedata/CLOCK.h"
+
+#include <ctime>
+
+namespace {
+
+LocalTime RealNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm t{};
+  localtime_r(&ts.tv_sec, &t);
+  LocalTime lt;
+  lt.year = t.tm_year + 1900;
+  lt.month = t.tm_mon + 1;
+  lt.day = t.tm_mday;
+  lt.hour = t.tm_hour;
+  lt.minute = t.tm_min;
+  lt.second = t.tm_sec > 59 ? 59 : t.tm_sec;  // a leap second reads as :59
+  lt.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  return lt;
+}
+
+int64_t RealMonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void RealSleepMs(int64_t ms) {
+  if (ms <= 0) return;
+  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs};
+const ClockSource* gSource = &kReal;
+
+}  // namespace
+
+LocalTime ClockNow() { return gSource->now(); }
+int64_t ClockMonotonicMs() { return gSource->monotonicMs(); }
+void ClockSleepMs(int64_t ms) { gSource->sleepMs(ms); }
+void ClockSetSource(const ClockSource* source) { gSource = source ? source : &kReal; }
+bool ClockIsReal() { return gSource == &kReal; }

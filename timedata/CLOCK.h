@@ -1,0 +1,26 @@
+#pragma once
+// The one clock of the system. Everything that needs the date, the time of
+// day or the passing of time asks here; nothing else reads the system time.
+// Programs use the real clock; tests replace it (TESTCLK) and move it.
+#include <cstdint>
+
+struct LocalTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+struct ClockSource {
+  LocalTime (*now)();            // local wall time
+  int64_t (*monotonicMs)();      // never goes back; for ticks and deadlines
+  void (*sleepMs)(int64_t ms);   // used only where no terminal input is awaited
+};
+
+LocalTime ClockNow();
+int64_t ClockMonotonicMs();
+void ClockSleepMs(int64_t ms);
+
+/// Replaces the clock (tests); nullptr restores the real one.
+void ClockSetSource(const ClockSource* source);
+
+/// The source in force: the real clock unless a test replaced it.
+bool ClockIsReal();
