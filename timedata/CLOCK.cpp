@@ -1,5 +1,6 @@
 #include "timedata/CLOCK.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -33,7 +34,22 @@ void RealSleepMs(int64_t ms) {
   }
 }
 
-const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs};
+int RealSet(const LocalTime& lt) {
+  tm t{};
+  t.tm_year = lt.year - 1900;
+  t.tm_mon = lt.month - 1;
+  t.tm_mday = lt.day;
+  t.tm_hour = lt.hour;
+  t.tm_min = lt.minute;
+  t.tm_sec = lt.second;
+  t.tm_isdst = -1;
+  const time_t when = mktime(&t);
+  if (when == static_cast<time_t>(-1)) return EINVAL;
+  const timespec ts{when, static_cast<long>(lt.hundredths) * 10000000};
+  return clock_settime(CLOCK_REALTIME, &ts) == 0 ? 0 : errno;
+}
+
+const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs, RealSet};
 const ClockSource* gSource = &kReal;
 
 }  // namespace
@@ -41,5 +57,6 @@ const ClockSource* gSource = &kReal;
 LocalTime ClockNow() { return gSource->now(); }
 int64_t ClockMonotonicMs() { return gSource->monotonicMs(); }
 void ClockSleepMs(int64_t ms) { gSource->sleepMs(ms); }
+int ClockSet(const LocalTime& t) { return gSource->set(t); }
 void ClockSetSource(const ClockSource* source) { gSource = source ? source : &kReal; }
 bool ClockIsReal() { return gSource == &kReal; }
