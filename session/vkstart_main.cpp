@@ -1,0 +1,3 @@
+#include "session/SESSPROG.h"
+
+int main() { return RunVkStart(ScreenBackend::Terminal); }

@@ -1,0 +1,3 @@
+#include "session/SESSPROG.h"
+
+int main() { return RunVkStopX(ScreenBackend::Terminal); }
