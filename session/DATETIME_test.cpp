@@ -81,7 +81,6 @@ class Dialogue : public ::testing::Test {
  protected:
   void SetUp() override {
     TestClockSet(1994, 3, 3, 10, 0, 0, 25);
-    ScriptClear();
     ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
     ClearScreen();
     Locate(16, 1);

@@ -6,6 +6,7 @@
 #include "screen/CP437.h"
 #include "screen/CONSOLE.h"
 #include "screen/KEYBOARD.h"
+#include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "session/DATETIME.h"
 #include "timedata/ERRCODES.h"
@@ -99,8 +100,8 @@ std::string FatalReportText(std::string_view program, const SessionError& err) {
          ")";
 }
 
-int RunVkStart(ScreenBackend backend) {
-  if (!ScreenOpen(backend)) return NoTerminal("vkstart");
+int RunVkStart(bool screenOpen) {
+  if (!screenOpen) return NoTerminal("vkstart");
   ClearScreen();
   StateRecord record;
   // read once before the question, so that a missing or short file is reported at once
@@ -111,8 +112,8 @@ int RunVkStart(ScreenBackend backend) {
   return Finish(0);
 }
 
-int RunVkStartX(ScreenBackend backend) {
-  ScreenOpen(backend);  // without a terminal the file work goes on unseen
+int RunVkStartX(bool) {
+  // without a terminal the file work goes on unseen
   ClearScreen();
   StateRecord record;
   if (const int rc = ReadStateRecord(record)) return Fatal("vkstartx", SessionError{rc, StateFileName});
@@ -121,8 +122,8 @@ int RunVkStartX(ScreenBackend backend) {
   return Finish(0);
 }
 
-int RunVkStop(ScreenBackend backend) {
-  if (!ScreenOpen(backend)) return NoTerminal("vkstop");
+int RunVkStop(bool screenOpen) {
+  if (!screenOpen) return NoTerminal("vkstop");
   ClearScreen();
   DrawStopScreen();
   Locate(16, 1);
@@ -135,8 +136,7 @@ int RunVkStop(ScreenBackend backend) {
   return Finish(0);
 }
 
-int RunVkStopX(ScreenBackend backend) {
-  ScreenOpen(backend);
+int RunVkStopX(bool) {
   ClearScreen();
   DrawStopXBanner();
   if (const int rc = Record("vkstopx", EndSession, DayListLower)) return rc;

@@ -9,6 +9,7 @@
 
 #include "screen/CP437.h"
 #include "screen/SCRIPT.h"
+#include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
 
@@ -26,7 +27,7 @@ class Program : public ::testing::Test {
     old_ = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     TestClockSet(1994, 3, 3, 10, 0, 0);
-    ScriptClear();
+    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));  // before the script: opening clears it
   }
   void TearDown() override {
     ScreenClose();
@@ -58,7 +59,7 @@ TEST_F(Program, StartPromptLine) {
   ScriptBytes("x\x1b[A\x1b[D");  // ignored: a letter, cursor keys
   ScriptBytes("\x1b", 100);       // a lone Escape
   ScriptBytes("w", 200);
-  EXPECT_EQ(RunVkStart(ScreenBackend::Memory), 0);
+  EXPECT_EQ(RunVkStart(true), 0);
   EXPECT_EQ(Get("VKDATEN.DAX"), kExample);
   EXPECT_NE(access("VKLISTE.DAX", F_OK), 0);
   EXPECT_EQ(Row(24), "   B > BEGINN     W > WIEDERAUFNAHME ████████████ *** VEL-KOR Version 2.0 *** ██");
@@ -72,14 +73,14 @@ TEST_F(Program, StartPromptLine) {
 TEST_F(Program, StartWithEnterCountsASession) {
   Put("VKDATEN.DAX", kExample);
   ScriptBytes("\r");
-  EXPECT_EQ(RunVkStart(ScreenBackend::Memory), 0);
+  EXPECT_EQ(RunVkStart(true), 0);
   EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 36000 \r\n 3720 \r\n123:04:05\r\n 3 \r\n");
 }
 
 TEST_F(Program, StartXBannerAndNewDay) {
   Put("VKDATEN.DAX", kExample);
   TestClockSet(1994, 3, 4, 8, 0, 0);
-  EXPECT_EQ(RunVkStartX(ScreenBackend::Memory), 0);
+  EXPECT_EQ(RunVkStartX(true), 0);
   EXPECT_EQ(Get("VKDATEN.DAX"), "03-04-1994\r\n 28800 \r\n 0 \r\n123:04:05\r\n 1 \r\n");
   EXPECT_EQ(Get("VKLISTE.DAX"), "03.03.1994\r\n01:02:00\r\n 2 \r\n");
   const std::string row = Row(24);
@@ -90,7 +91,7 @@ TEST_F(Program, StartXBannerAndNewDay) {
 
 TEST_F(Program, StopXBanner) {
   Put("VKDATEN.DAX", kExample);
-  EXPECT_EQ(RunVkStopX(ScreenBackend::Memory), 0);
+  EXPECT_EQ(RunVkStopX(true), 0);
   EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
   const std::string row = Row(24);
   EXPECT_EQ(row.substr(0, 55), "   < ENDE >         *** VEL-KOR Version 2.0 ***        ");
@@ -103,7 +104,7 @@ TEST_F(Program, StopDialogueAsksAgainAndKeepsWithReturn) {
   ScriptBytes("\r", 50);
   ScriptBytes("25:00\r", 100);
   ScriptBytes("\r", 150);
-  EXPECT_EQ(RunVkStop(ScreenBackend::Memory), 0);
+  EXPECT_EQ(RunVkStop(true), 0);
   EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
   for (int r = 1; r <= ScreenRows; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "the end screen is black, row " << r;
 }
@@ -112,7 +113,7 @@ TEST_F(Program, StopDialogueSetsTheClock) {
   Put("VKDATEN.DAX", kExample);
   ScriptBytes("04.03.1994\r");
   ScriptBytes("00:30\r", 50);
-  EXPECT_EQ(RunVkStop(ScreenBackend::Memory), 0);
+  EXPECT_EQ(RunVkStop(true), 0);
   EXPECT_EQ(Get("VKDATEN.DAX"), "03-04-1994\r\n 0 \r\n 1800 \r\n139:18:35\r\n 1 \r\n");
   EXPECT_EQ(Get("vkliste.dax"), "03.03.1994\r\n16:46:30\r\n 2 \r\n");
 }
@@ -122,13 +123,13 @@ TEST_F(Program, StopDialogueSaysWhenTheClockMayNotBeSet) {
   TestClockRefuseSet(true);
   ScriptBytes("04.03.1994\r");
   ScriptBytes("\r", 50);
-  EXPECT_EQ(RunVkStop(ScreenBackend::Memory), 0);
+  EXPECT_EQ(RunVkStop(true), 0);
   EXPECT_EQ(ClockNow().day, 3);
   EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
 }
 
 TEST_F(Program, FatalReportOnScreen) {
-  EXPECT_NE(RunVkStopX(ScreenBackend::Memory), 0);
+  EXPECT_NE(RunVkStopX(true), 0);
   EXPECT_EQ(Row(24).substr(0, 61), "vkstopx: Datei nicht gefunden: VKDATEN.DAX (Fehler 53)       ");
   EXPECT_EQ(Attr(24, 1), 79);
   EXPECT_NE(access("VKDATEN.DAX", F_OK), 0);

@@ -6,7 +6,7 @@ new_workdir
 write_state 03-03-1994 35000 0 0:00:00 1
 pids=()
 for i in $(seq 20); do
-  (cd "$WORK" && faketime '1994-03-03 10:00:00' "$VK_BIN/session/vkstopx" </dev/null >/dev/null) &
+  (cd "$WORK" && faketime -f '1994-03-03 10:00:00' "$VK_BIN/session/vkstopx" </dev/null >/dev/null) &
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p" || fail "a vkstopx failed"; done
