@@ -28,7 +28,7 @@ void NextColumnStop(std::string& line) {
 }
 
 std::string ExportNumber(int value) {
-  return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+  return CountText(value) + " ";
 }
 
 std::string ExportFileName(int month, std::string_view year) {

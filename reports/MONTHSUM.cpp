@@ -75,5 +75,6 @@ std::string HoursText(int hours, int minutes, int seconds) {
 }
 
 std::string CountText(int count) {
-  return count < 0 ? std::to_string(count) : " " + std::to_string(count);
+  std::string text(count < 0 ? "" : " ");  // the sign position
+  return text += std::to_string(count);
 }
