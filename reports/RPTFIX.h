@@ -1,7 +1,9 @@
 #pragma once
 // Fixtures of the reports' tests: a fresh working directory holding the
-// built screen images, day lists written from entries or raw bytes, and the
-// bytes of a file read back. Linked only into tests.
+// built screen images, day lists written from entries or raw bytes, the
+// bytes of a file read back, a fresh in-memory machine, scripted input
+// events and the screen read back. Linked only into tests.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,3 +24,26 @@ void WriteDayList(const std::vector<FixtureEntry>& entries);
 void WriteFileBytes(const std::string& name, std::string_view bytes);
 /// The file's bytes; "<missing>" when it does not exist.
 std::string FileBytes(const std::string& name);
+
+/// The memory screen opened afresh, the mouse reset and the status line's
+/// timer event set with a handler that does nothing (left off).
+void FreshMachine();
+
+/// An input event: a key code as WaitInput returns it, or a button
+/// (1000-1002) pressed and released at a cell.
+struct InputStep {
+  int code;
+  int row = 1;
+  int column = 1;
+};
+void ScriptStep(const InputStep& step, int64_t delayMs);
+
+/// The characters (code page 437) of a run of cells, and one cell's attribute.
+std::string ScreenText(int row, int column, int length);
+int ScreenAttr(int row, int column);
+
+/// Thrown by ThrowOnExit, the program-end hook of the tests.
+struct ProgramExit {
+  int status;
+};
+[[noreturn]] void ThrowOnExit(int status);

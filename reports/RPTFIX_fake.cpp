@@ -5,10 +5,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "screen/MOUSE.h"
+#include "screen/SCRIPT.h"
+#include "screen/TERMINAL.h"
+#include "screen/TIMER.h"
+#include "screen/VIDEO.h"
+
 namespace {
 
 std::filesystem::path gPrevious;
 std::filesystem::path gDir;
+
+void NoTick() {}
 
 }  // namespace
 
@@ -44,3 +52,35 @@ std::string FileBytes(const std::string& name) {
   s << in.rdbuf();
   return s.str();
 }
+
+void FreshMachine() {
+  ScreenOpen(ScreenBackend::Memory);
+  int status = 0;
+  MouseReset(status);
+  TimerEventSet(1, NoTick);
+}
+
+void ScriptStep(const InputStep& step, int64_t delayMs) {
+  if (step.code >= 1000) {
+    ScriptMouse(step.row, step.column, 1 << (step.code - 1000), delayMs);
+    ScriptMouse(step.row, step.column, 0, 20);
+  } else if (step.code < 0) {
+    ScriptKey({0, static_cast<uint8_t>(-step.code)}, delayMs);
+  } else {
+    ScriptKey({static_cast<uint8_t>(step.code), 0}, delayMs);
+  }
+}
+
+std::string ScreenText(int row, int column, int length) {
+  std::string s;
+  for (int c = column; c < column + length; ++c)
+    if (const Cell* cell = CellAt(row, c)) s += static_cast<char>(cell->ch);
+  return s;
+}
+
+int ScreenAttr(int row, int column) {
+  const Cell* cell = CellAt(row, column);
+  return cell ? cell->attr : -1;
+}
+
+void ThrowOnExit(int status) { throw ProgramExit{status}; }

@@ -72,10 +72,7 @@ std::string ChartHoursText(const MonthTotals& t) {
   return ZeroPadded(t.hours, 3) + ":" + ZeroPadded(t.minutes, 2) + ":" + ZeroPadded(t.seconds, 2);
 }
 
-void StatisticsChart() {
-  ErrorFileIndex = 13;
-  ClockOverlay(1, 72, 23, 1);
-  TimerEventOff();
+void DrawChart() {
   FailOnError(LoadScreenImage("VKSTATSK.SCR", false));
   WriteFrame();
   for (int month = 1; month <= 12; ++month) {
@@ -83,6 +80,13 @@ void StatisticsChart() {
     SafePoint();  // the bars appear one after another, the tick clock keeps going
   }
   DayListClose();
+}
+
+void StatisticsChart() {
+  ErrorFileIndex = 13;
+  ClockOverlay(1, 72, 23, 1);
+  TimerEventOff();
+  DrawChart();
   int row = 0, column = 0;
   WaitInput(row, column);
   ClockOverlay(1, 72, 23, 0);

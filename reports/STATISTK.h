@@ -11,6 +11,10 @@
 /// clock stopped and the status line on. Failures end in the error handler.
 void StatisticsChart();
 
+/// The chart without its wait: the screen image, the captions and the
+/// twelve passes over the day list, each drawing its month's bar.
+void DrawChart();
+
 /// Cells of a month's bar: whole hours / 10 rounded to the nearest, a half
 /// to the even neighbour, at most 50.
 int BarCells(int hours);
