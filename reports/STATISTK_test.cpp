@@ -118,7 +118,7 @@ TEST_F(Chart, KeysPressedWhileDrawingAreDiscarded) {
 }
 
 TEST_F(Chart, AnyKeyOrButtonEndsIt) {
-  for (int code : {27, 'a', -72, 1000, 1001, 1002}) {
+  for (int code : {27, int{'a'}, -72, 1000, 1001, 1002}) {
     WriteDayList({});
     ScriptClear();
     ScriptStep({code, 3, 3}, 100);
