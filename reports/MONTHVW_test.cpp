@@ -128,7 +128,7 @@ TEST_F(MonthView, FillsLeftThenRightListAndWrapsThe33rd) {
   const struct { int selected; int row, column; const char* shown; } cases[] = {
       {0, 6, 7, nullptr},    // no entries: grey fields, zero summary
       {16, 21, 7, "16.03.93"}, {16, 6, 46, nullptr},
-      {17, 6, 46, "17.03.93"}, {17, 6, 69, nullptr},
+      {17, 6, 46, "17.03.93"},
       {33, 6, 46, "33.03.93"}, {33, 7, 46, "18.03.93"}, {33, 21, 46, "32.03.93"},
   };
   for (const auto& c : cases) {
@@ -143,13 +143,15 @@ TEST_F(MonthView, FillsLeftThenRightListAndWrapsThe33rd) {
     if (c.shown) {
       EXPECT_EQ(Text(c.row, c.column, 8), c.shown) << c.selected;
       EXPECT_EQ(Attr(c.row, c.column), 112) << c.selected;
+      // entry i has i sessions: its count's leading blank at column + 23
+      EXPECT_EQ(Text(c.row, c.column + 23, 3), " " + std::string(c.shown, 2)) << c.selected;
     } else {
       EXPECT_EQ(Text(c.row, c.column, 1), Cp437("█")) << c.selected << " at " << c.row << "," << c.column;
       EXPECT_EQ(Attr(c.row, c.column), 7);
     }
-    EXPECT_EQ(Text(22, 46, 5), " " + std::to_string(c.selected) + " T");
+    const std::string days = " " + std::to_string(c.selected) + " Tage";
+    EXPECT_EQ(Text(22, 46, static_cast<int>(days.size())), days);
   }
-  EXPECT_EQ(Text(6, 69, 3), " 17") << "right list session count from column 69";
   WriteDayList({});
   Run({});
   EXPECT_EQ(Text(22, 57, 7), "0:00:00");
