@@ -120,6 +120,7 @@ TEST_F(MonthView, ShowsTheMonthWithCaptionsAndSummary) {
   // left as the dispatcher expects
   EXPECT_FALSE(ClockOverlayRunning());
   EXPECT_TRUE(TimerEventEnabled());
+  EXPECT_EQ(MouseVisibility(), -1) << "pointer hidden for the main screen to show";
   EXPECT_EQ(SelectedMonth, 3);
   EXPECT_EQ(SelectedYear, "1993");
 }
@@ -211,6 +212,7 @@ TEST_F(MonthView, ExportWritesTheFileAndTheViewGoesOn) {
   EXPECT_EQ(FileBytes("03_1993.lis"), FileBytes(VK_SOURCE_DIR "/reports/testdata/03_1993.lis"));
   EXPECT_EQ(FileBytes("04_1993.lis"), "<missing>") << "a month step does not export";
   EXPECT_EQ(SelectedMonth, 4);
+  EXPECT_EQ(MouseVisibility(), -1);
   ScriptClear();
   SelectedMonth = 6;
   Run({{'F'}});
