@@ -136,7 +136,7 @@ TEST_F(MonthView, FillsLeftThenRightListAndWrapsThe33rd) {
     std::vector<FixtureEntry> list;
     for (int i = 1; i <= c.selected; ++i) {
       list.push_back({"01.04.1993", "01:00:00", 1});  // read but not shown
-      list.push_back({(i < 10 ? "0" : "") + std::to_string(i) + ".03.1993", "01:00:00", i});
+      list.push_back({ZeroPadded(i, 2) + ".03.1993", "01:00:00", i});
     }
     WriteDayList(list);
     ScriptClear();
@@ -192,9 +192,10 @@ TEST_F(MonthView, CommandsInTheirTestOrder) {
     EXPECT_EQ(SelectedMonth, c.wantMonth) << c.name;
     EXPECT_EQ(SelectedYear, "1993") << c.name;
     EXPECT_EQ(Text(22, 25, 8), MonthAbbrev(c.wantMonth) + " 1993") << c.name;
-    if (c.exportFile) EXPECT_NE(FileBytes(c.exportFile), "<missing>") << c.name;
-    for (const char* f : {"03_1993.lis", "04_1993.lis"})
-      if (!c.exportFile || std::string(f) != c.exportFile) EXPECT_EQ(FileBytes(f), "<missing>") << c.name;
+    for (const std::string f : {"03_1993.lis", "04_1993.lis"}) {
+      const bool written = c.exportFile && f == c.exportFile;
+      EXPECT_EQ(FileBytes(f) != "<missing>", written) << c.name << ": " << f;
+    }
     ScriptClear();
   }
 }

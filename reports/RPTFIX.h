@@ -25,8 +25,8 @@ void WriteFileBytes(const std::string& name, std::string_view bytes);
 /// The file's bytes; "<missing>" when it does not exist.
 std::string FileBytes(const std::string& name);
 
-/// The memory screen opened afresh, the mouse reset and the status line's
-/// timer event set with a handler that does nothing (left off).
+/// The memory screen opened afresh, the mouse reset and its pointer shown,
+/// and the status line's timer event set with a handler that does nothing.
 void FreshMachine();
 
 /// An input event: a key code as WaitInput returns it, or a button

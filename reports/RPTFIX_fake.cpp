@@ -57,6 +57,7 @@ void FreshMachine() {
   ScreenOpen(ScreenBackend::Memory);
   int status = 0;
   MouseReset(status);
+  MouseShow();  // as the main screen leaves it
   TimerEventSet(1, NoTick);
 }
 

@@ -141,7 +141,7 @@ TEST_F(Chart, FailuresEndUnderIndex13) {
     FreshMachine();
     EXPECT_NE(RunFailing(), 0) << c.name;
     EXPECT_EQ(ErrorFileIndex, 13) << c.name;
-    EXPECT_EQ(ScreenText(15, 31, 3), " " + std::to_string(c.code)) << c.name;
+    EXPECT_EQ(ScreenText(15, 31, 3), CountText(c.code)) << c.name;
     EXPECT_EQ(ScreenText(13, 10, 9), std::string(9, ' ')) << c.name << ": no message for index 13";
     if (c.noImage) std::filesystem::rename("VKSTATSK.OFF", "VKSTATSK.SCR");
   }
