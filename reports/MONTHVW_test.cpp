@@ -227,10 +227,10 @@ TEST_F(MonthView, ExportsDoNotNestCalls) {
   SelectedMonth = 6;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 512 * 1024);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
   pthread_t thread;
   auto body = [](void*) -> void* {
-    std::vector<Event> events(6000, Event{'f'});
+    std::vector<Event> events(3000, Event{'f'});
     Run(events);
     return nullptr;
   };
