@@ -8,6 +8,7 @@ for p in vkstart vkstartx vkstop vkstopx; do
   [ -x "$VK_BIN/session/$p" ] || { echo "SKIP: $p is not built"; exit 77; }
 done
 install_prefix
+trap '[ -n "${TMUX_SOCK:-}" ] && tmux -L "$TMUX_SOCK" kill-server 2>/dev/null; rm -rf "$ROOT"' EXIT
 faketime '2026-03-03 08:00:00' velkor-setup --hook none > /dev/null
 elsewhere=$ROOT/elsewhere
 mkdir "$elsewhere"
@@ -39,7 +40,6 @@ tmux_keys b
 STEP="vkstart b"
 expect_state 03-04-2026 32400 0 1:44:30 1
 expect_list '03.03.2026\r\n01:44:30\r\n 1 \r\n'
-tmux -L "$TMUX_SOCK" kill-server
 
 # the service's own commands end this session and record the next day's
 unit=$PREFIX/lib/systemd/user/velkor-session.service
