@@ -67,7 +67,8 @@ velkor-setup --hook autostart > /dev/null
 entry=$HOME/.config/autostart/velkor.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$exec_line" ] || fail "autostart Exec is not a program: $exec_line"
-grep -qx 'Type=Application' "$entry" || fail "autostart entry has no type"
+command -v desktop-file-validate > /dev/null || fail "desktop-file-validate is missing (Debian package desktop-file-utils)"
+desktop-file-validate "$entry" || fail "autostart entry is not valid"
 # the session manager ends: the watcher ends the session
 bash -c "'$exec_line' & echo \$! > '$ROOT/watcher1.pid'; sleep 1" &
 wait $!
