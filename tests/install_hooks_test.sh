@@ -6,7 +6,7 @@
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix
 # a watcher that failed to end must not outlive the test
-trap 'for f in "$ROOT"/*.pid; do [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null; done; rm -rf "$ROOT"' EXIT
+trap 'for f in "$ROOT"/*.pid; do kill "$(cat "$f")" 2>/dev/null || true; done; rm -rf "$ROOT"' EXIT
 stub_programs
 velkor-setup --hook none > /dev/null
 expect_log() {
