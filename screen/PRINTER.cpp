@@ -126,28 +126,24 @@ bool DeviceWritable(const std::string& path) {
   return true;
 }
 
+// Whatever goes wrong on a device file is the device's I/O error.
 int WriteDevice(const std::string& path, std::string_view text) {
   int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    LastError = DosErrorFromErrno(errno);
+    LastError = ErrDeviceIO;
     return 0;
   }
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      LastError = n < 0 ? DosErrorFromErrno(errno) : ErrDeviceFault;
-      close(fd);
-      return static_cast<int>(done % 256);
-    }
+    if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  if (close(fd) != 0) {
-    LastError = DosErrorFromErrno(errno);
-    return static_cast<int>(done % 256);
-  }
-  return -1;
+  bool ok = close(fd) == 0 && done == text.size();
+  if (ok) return -1;
+  LastError = ErrDeviceIO;
+  return static_cast<int>(done % 256);
 }
 
 // A refusal by the printer or the service is a device fault; a service

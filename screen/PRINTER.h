@@ -71,6 +71,6 @@ bool PrinterTakesControlCodes(int printer);
 /// then tells why. An empty text sends nothing and gives -1.
 int PrintText(int printer, std::string_view text);
 /// 0 after a PrintText that succeeded; 25 when the printer or the print
-/// service refused the job, 57 when it could not be reached or failed, 24
-/// when the port has no printer, a file error code for a device file.
+/// service refused the job, 57 when it could not be reached or failed (or
+/// a device file failed), 24 when the port has no printer.
 int PrinterLastError();
