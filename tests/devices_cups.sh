@@ -95,7 +95,7 @@ cups_start() {
   cupsd -f -c "$CUPSDIR/conf/cupsd.conf" -s "$CUPSDIR/conf/cups-files.conf" &
   CUPS_PID=$!
   local i=0
-  until lpstat -r >/dev/null 2>&1; do
+  until [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ]; do
     i=$((i + 1)); [ "$i" -gt 100 ] && { cat "$CUPSDIR/log/error_log" >&2; fail "print server did not start"; }
     sleep 0.05
   done
@@ -115,12 +115,14 @@ cups_stop() {
 # queue that looks ready but refuses every job.
 cups_queue() {
   local name=$1 kind=$2
+  local how=(-P "$CUPSDIR/passtext.ppd")
   case $kind in
-    raw) lpadmin -p "$name" -v "file:$CUPS_OUT/$name.out" -m raw -E 2>/dev/null ;;
-    text) lpadmin -p "$name" -v "file:$CUPS_OUT/$name.out" -P "$CUPSDIR/passtext.ppd" -E 2>/dev/null ;;
-    refuse) lpadmin -p "$name" -v "file:$CUPS_OUT/$name.out" -P "$CUPSDIR/passtext.ppd" -E \
-              -o printer-op-policy=nojobs 2>/dev/null ;;
+    raw) how=(-m raw) ;;
+    refuse) how+=(-o printer-op-policy=nojobs) ;;
   esac
+  # lpadmin warns that drivers and raw queues are deprecated
+  lpadmin -p "$name" -v "file:$CUPS_OUT/$name.out" "${how[@]}" -E 2>"$CUPSDIR/lpadmin.err" ||
+    fail "queue $name: $(cat "$CUPSDIR/lpadmin.err")"
 }
 
 # The document of the server's last job, as it was sent.
