@@ -18,6 +18,7 @@
 // The command modules; each one adds its include here with its row below.
 #include "reports/MONTHVW.h"
 #include "reports/STATISTK.h"
+#include "tools/DRUCKWEC.h"
 
 int CurrentItem = 1;
 
@@ -30,7 +31,7 @@ constexpr DispatchRow kDispatch[] = {
     {.menu = 0, .firstItem = 3, .lastItem = 14, .around = Around::MonthChosen, .command = MonthOverview},
     {.menu = 0, .firstItem = 16, .lastItem = 16, .around = Around::Chart, .command = StatisticsChart},
     {.menu = 1, .firstItem = 1, .lastItem = 9, .around = Around::Year, .command = nullptr},
-    // {.menu = 2, .firstItem = 1, .lastItem = 1, .around = Around::SaveOnly, .command = PrinterSwap},
+    {.menu = 2, .firstItem = 1, .lastItem = 1, .around = Around::SaveOnly, .command = PrinterSwap},
     // {.menu = 2, .firstItem = 2, .lastItem = 2, .around = Around::Tool, .command = CalendarCommand},
     // {.menu = 2, .firstItem = 3, .lastItem = 3, .around = Around::Tool, .command = SystemInfo},
     // {.menu = 2, .firstItem = 4, .lastItem = 4, .around = Around::Tool, .command = BigClock},

@@ -8,6 +8,7 @@
 #include "main/VKGLOBAL.h"
 #include "reports/DAYLIST.h"
 #include "reports/EXPORT.h"
+#include "reports/PRINTOUT.h"
 #include "screen/CP437.h"
 #include "screen/MOUSE.h"
 #include "screen/OVERLAY.h"
@@ -31,7 +32,8 @@ constexpr int kEntryAttr = 112;
 constexpr ViewCommand kCommands[] = {
     {.keys = {-77}, .step = ViewStep::NextMonth},
     {.keys = {-75}, .step = ViewStep::PreviousMonth},
-    // the printout's row: "D", "d" and both buttons on row 25, columns 50-66
+    {.keys = {'D', 'd'}, .buttons = LeftButton | RightButton, .row = 25, .firstCol = 50, .lastCol = 66,
+     .step = ViewStep::Print, .command = PrintMonth},
     {.keys = {'F', 'f'}, .buttons = LeftButton | RightButton, .row = 25, .firstCol = 69, .lastCol = 80,
      .step = ViewStep::Export},
     {.buttons = LeftButton, .step = ViewStep::PreviousMonth},

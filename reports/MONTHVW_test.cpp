@@ -85,6 +85,7 @@ class MonthView : public ::testing::Test {
 
 TEST_F(MonthView, ShowsTheMonthWithCaptionsAndSummary) {
   WriteDayList(kYear1993);
+  SelectedYear = "";  // filled with the start-up year
   Run({});
   EXPECT_EQ(Text(1, 2, 12), Cp437("15.03.1993 │"));
   EXPECT_EQ(Text(1, 70, 2), Cp437("│ "));
