@@ -56,26 +56,29 @@ const DispatchRow* FindDispatchRow(int menu, int item) {
 
 bool Dispatch(int menu, int item) {
   const DispatchRow* row = FindDispatchRow(menu, item);
-  if (!row) return false;
-  switch (row->around) {
+  return row && RunDispatchRow(*row, item);
+}
+
+bool RunDispatchRow(const DispatchRow& row, int item) {
+  switch (row.around) {
     case Around::MonthCurrent:
       MouseHide();
       TimerEventOff();
       SelectedMonth = StartMonth;
       SelectedYear = StartYear;
-      row->command();
+      row.command();
       return true;
     case Around::MonthChosen:
       MouseHide();
       TimerEventOff();
       SelectedMonth = item - 2;
-      row->command();
+      row.command();
       return true;
     case Around::Chart:
       MouseHide();
       SaveScreen();
       TimerEventOff();
-      row->command();
+      row.command();
       RestoreScreen();
       MouseShow();
       return false;
@@ -84,15 +87,15 @@ bool Dispatch(int menu, int item) {
       return false;
     case Around::SaveOnly:
       SaveScreen();
-      row->command();
+      row.command();
       RestoreScreen();
       return false;
     case Around::Tool:
     case Around::Countdown:
       SaveScreen();
       MouseHide();
-      if (row->around == Around::Countdown) WarningGiven = 0;
-      row->command();
+      if (row.around == Around::Countdown) WarningGiven = 0;
+      row.command();
       MouseShow();
       RestoreScreen();
       StopTickClock();
