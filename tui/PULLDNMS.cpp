@@ -29,7 +29,6 @@ constexpr int kAttrDisabled = 120;
 constexpr int kAttrShadow = 8;
 constexpr int kEsc = 27;
 constexpr int kEnter = 13;
-constexpr int kF10Scan = 68;
 
 std::string gArguments;
 std::string gCommandLine;
@@ -133,6 +132,9 @@ void AltTracking(MenuTable& t, std::string& key) {
     if (!gAltHeld) {
       gAltHeld = true;
       if (!BarMode) ShowHotLetters(t);
+      // A key that comes together with the first sight of Alt was typed with
+      // it (a terminal that sends Alt + key as one event), so Alt was used.
+      if (!key.empty()) gAltUsed = true;
     } else if (!key.empty()) {
       gAltHeld = false;
       gAltUsed = true;
@@ -424,18 +426,8 @@ int MenuPoll(std::string& key, MenuTable& table) {
   }
   if (AltLatch) AltLatch = AltHeld() != 0;
   if (hit == -1 && !AltLatch) {
-    // Where the terminal cannot show a lone Alt, F10 stands for it.
-    bool f10 = key.size() == 2 && static_cast<unsigned char>(key[1]) == kF10Scan && !AltHeld();
-    if (f10 && !BarMode) {
-      key.clear();
-      ShowHotLetters(table);
-      BarMode = true;
-      gBarSelected = 0;
-      ShowBarSelection(table);
-    } else {
-      AltTracking(table, key);
-      if (BarMode && !key.empty()) BarKey(table, key, hit);
-    }
+    AltTracking(table, key);
+    if (BarMode && !key.empty()) BarKey(table, key, hit);
   }
   if (hit > -1) {
     LeaveBar(table);

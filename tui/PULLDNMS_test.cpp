@@ -38,8 +38,9 @@ MenuTable MainTable() {
 
 // One scripted input event; delay in ms after the one before.
 struct Step {
-  enum Kind { Key, Mouse, Flags } kind;
+  enum Kind { Key, Mouse, Flags, Bytes } kind;
   KeyCode key{};
+  std::string bytes;
   int row = 0, column = 0, buttons = 0;
   uint8_t flags = 0;
   int64_t delay = 60;
@@ -49,6 +50,7 @@ Step X(uint8_t scan) { return {.kind = Step::Key, .key = {0, scan}}; }
 Step M(int row, int column, int buttons) {
   return {.kind = Step::Mouse, .row = row, .column = column, .buttons = buttons};
 }
+Step B(const char* bytes) { return {.kind = Step::Bytes, .bytes = bytes}; }
 Step A(bool held) { return {.kind = Step::Flags, .flags = static_cast<uint8_t>(held ? kAlt : 0)}; }
 
 constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79, kF10 = 68;
@@ -64,6 +66,7 @@ void Play(const std::vector<Step>& steps) {
       case Step::Key: ScriptKey(s.key, s.delay); break;
       case Step::Mouse: ScriptMouse(s.row, s.column, s.buttons, s.delay); break;
       case Step::Flags: ScriptFlags(s.flags, s.delay); break;
+      case Step::Bytes: ScriptBytes(s.bytes, s.delay); break;
     }
   }
 }
@@ -154,6 +157,11 @@ TEST_F(Menus, KeyboardAndMouseTable) {
       {"second lone Alt leaves the bar", {A(true), A(false), A(true), A(false), K('\r')}, std::nullopt},
       {"Alt+X selects nothing", {A(true), X(AltScan('X')), A(false), K('\r')}, std::nullopt},
       {"a plain key opens nothing", {K('a'), K('\r')}, std::nullopt},
+      // as a terminal without the kitty protocol sends them
+      {"ESC a is Alt+A", {B("\x1b" "a"), K('\r')}, Outcome{0, 1, true}},
+      {"ESC x selects nothing", {B("\x1b" "x"), K('\r')}, std::nullopt},
+      {"ESC 5 in an open menu is Alt+5", {B("\x1b" "j"), B("\x1b" "5")}, Outcome{1, 5, true}},
+      {"the terminal's F10", {B("\x1b[21~"), K('\r'), K('\r')}, Outcome{0, 1, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
