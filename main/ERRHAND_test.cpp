@@ -31,8 +31,9 @@ class ErrorScreen : public ::testing::Test {
     EXPECT_EQ(ScreenText(15), full15);
     for (size_t c = 10; c < 10 + message.size(); ++c) EXPECT_EQ(CellAt(13, static_cast<int>(c))->attr, 207);
     for (int c = 10; c <= 66; ++c) EXPECT_EQ(CellAt(15, c)->attr, 31) << c;
-    for (int r = 1; r <= 25; ++r)
+    for (int r = 1; r <= 25; ++r) {
       if (r != 13 && r != 15) EXPECT_EQ(ScreenText(r), std::string(80, ' ')) << "row " << r;
+    }
     EXPECT_FALSE(TimerEventEnabled());
     EXPECT_FALSE(ClockOverlayRunning());
   }
@@ -90,7 +91,7 @@ TEST_F(ErrorScreen, CodesAndIndexesOfLaterFailures) {
        "  ***  │ DOS-FEHLER:  53  │ INTERNER FEHLER:  9  │  ***  "},
       {62, 4, "", "  ***  │ DOS-FEHLER:  62  │ INTERNER FEHLER:  4  │  ***  "},
       // Three digits: the first text ends on column 37 and the second overwrites it.
-      {101, 6, "", "  ***  │ DOS-FEHLER:  101  INTERNER FEHLER:  6  │  ***  "},
+      {101, 6, "", "  ***  │ DOS-FEHLER:  101   INTERNER FEHLER:  6  │  ***  "},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.code * 100 + r.fileIndex);

@@ -142,6 +142,8 @@ void ProgramEnd() {
   std::string black;
   for (int i = 0; i < 2000; ++i) black += Cp437("█");
   PrintAttr(black, 0);
+  // The shell's prompt comes at the top left of the black screen.
+  ShowCursor(true);
   SetTextColor(7);
   EndProgram(0);
 }

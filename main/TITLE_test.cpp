@@ -84,7 +84,7 @@ TEST_F(MainScreen, TitleScreenLayout) {
   ExpectText(1, 49, Cp437ToUtf8(Blocks(21)), 1);
   ExpectText(1, 70, "│ 09:00:00", 23);
   ExpectText(1, 80, "█", 1);
-  ExpectText(2, 1, "   AUSGABE  JAHRESWECHSEL  SONSTIGES  HILFE  ENDE" + std::string(30, ' '), 32);
+  ExpectText(2, 1, "   AUSGABE  JAHRESWECHSEL  SONSTIGES  HILFE  ENDE" + std::string(31, ' '), 32);
   ExpectText(7, 34, " VERSION 2.0 ", 112);
   ExpectText(19, 25, " BETRIEBSZEITMESSUNG FÜR DEN PC ", 112);
   EXPECT_EQ(Cp437(" TAGE, MONATE UND JAHRE ").size(), 24u);

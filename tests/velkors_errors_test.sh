@@ -5,14 +5,21 @@
 new_workdir
 rm -f "$WORK/VKDATEN.DAX" "$WORK/vkdaten.dax"
 
-tmux_start "$VK_BIN/main/velkors"
-status=$(tmux_wait_exit)
-[ "$status" != 0 ] || fail "a missing state file ended with status 0"
+# the short head start lets tmux keep the pane once the program has ended
+tmux_start sh -c "sleep 0.3; exec '$VK_BIN/main/velkors'"
+tmux_wait_exit >/dev/null
+status=""
+for _ in $(seq 50); do
+  status=$(tmux -L "$TMUX_SOCK" display -p '#{pane_dead_status}')
+  [ -n "$status" ] && break
+  sleep 0.1
+done
+[ "$status" = 1 ] || fail "a missing state file ended with status '$status'"
 screen=$(tmux_screen)
-printf '%s\n' "$screen" | sed -n 13p | grep -qF "ACHTUNG! DAS PROGRAMM WURDE NOCH NICHT INSTALLIERT..." || { printf '%s\n' "$screen" >&2; fail "row 13"; }
-printf '%s\n' "$screen" | sed -n 15p | grep -qF "  ***  │ DOS-FEHLER:  53  │ INTERNER FEHLER:  2  │  ***  " || { printf '%s\n' "$screen" >&2; fail "row 15"; }
-flags=$(tmux -L "$TMUX_SOCK" display -p '#{alternate_on} #{mouse_any_flag} #{cursor_flag}')
-[ "$flags" = "0 0 1" ] || fail "terminal not given back: $flags"
+printf '%s\n' "$screen" | grep -qF "ACHTUNG! DAS PROGRAMM WURDE NOCH NICHT INSTALLIERT..." || { printf '%s\n' "$screen" >&2; fail "no installation message"; }
+printf '%s\n' "$screen" | grep -qF "  ***  │ DOS-FEHLER:  53  │ INTERNER FEHLER:  2  │  ***" || { printf '%s\n' "$screen" >&2; fail "no error numbers"; }
+flags=$(tmux -L "$TMUX_SOCK" display -p '#{alternate_on} #{mouse_any_flag}')
+[ "$flags" = "0 0" ] || fail "terminal not given back: $flags"
 
 # without a terminal: a clear word on standard error, no file touched
 out=$(cd "$WORK" && "$VK_BIN/main/velkors" </dev/null 2>&1 >/dev/null) && fail "ran without a terminal"

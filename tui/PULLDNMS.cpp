@@ -360,7 +360,11 @@ void RunMouse(Run& run, std::string& key, Pointer& last, bool& drag) {
   } else if (state & 2) {
     key.assign(1, kEsc);
     int bx, by, buttons;
-    for (MouseState(bx, by, buttons); buttons & 2; MouseState(bx, by, buttons)) IdleWait();
+    for (MouseState(bx, by, buttons); buttons & 2; MouseState(bx, by, buttons)) {
+      // KeyPressed lets the next mouse change show and sleeps while nothing
+      // comes; a key typed meanwhile stays for later and must not make this spin.
+      if (KeyPressed()) IdleWait();
+    }
     state = buttons;
   }
   if (state == 0 && drag) {

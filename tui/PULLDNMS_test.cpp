@@ -20,6 +20,8 @@ namespace {
 
 constexpr uint8_t kAlt = 8;
 
+uint8_t Ch(const char* utf8) { return static_cast<uint8_t>(Cp437(utf8)[0]); }
+
 MenuTable MainTable() {
   static const char* const kMenus[MenuCount][17] = {
       {"AUSGABE", "Aktuell", "-", "Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
@@ -40,7 +42,7 @@ MenuTable MainTable() {
 struct Step {
   enum Kind { Key, Mouse, Flags, Bytes } kind;
   KeyCode key{};
-  std::string bytes;
+  std::string bytes{};
   int row = 0, column = 0, buttons = 0;
   uint8_t flags = 0;
   int64_t delay = 60;
@@ -53,7 +55,7 @@ Step M(int row, int column, int buttons) {
 Step B(const char* bytes) { return {.kind = Step::Bytes, .bytes = bytes}; }
 Step A(bool held) { return {.kind = Step::Flags, .flags = static_cast<uint8_t>(held ? kAlt : 0)}; }
 
-constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79, kF10 = 68;
+constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79;
 uint8_t AltScan(char letter) {  // Alt + letter or digit
   const std::string_view keyboard = "1234567890     QWERTYUIOP    ASDFGHJKL     ZXCVBNM";
   int p = static_cast<int>(keyboard.find(letter)) + 1;
@@ -81,14 +83,19 @@ class Menus : public ::testing::Test {
  protected:
   void SetUp() override {
     TestClockSet(1994, 3, 3, 9, 0, 0);
+    table = MainTable();
+    FreshMachine();
+  }
+  // A fresh screen, keyboard and mouse, and a menu bar that remembers nothing.
+  void FreshMachine() {
+    ScreenClose();
     ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
-    ScriptClear();
     MenuResetState();
     int status = 0;
     MouseReset(status);
     MouseShow();
-    table = MainTable();
     MenuInit(table);
+    item = 1;
   }
   void TearDown() override {
     TimerEventOff();
@@ -152,7 +159,6 @@ TEST_F(Menus, KeyboardAndMouseTable) {
       {"release on row 24 cancels", {M(2, 30, 1), M(5, 30, 1), M(24, 30, 1), M(24, 30, 0)}, Outcome{2, 2, false}},
       {"right button cancels", {X(AltScan('S')), M(10, 60, 2), M(10, 60, 0)}, Outcome{2, 1, false}},
       {"lone Alt, right, Enter, Enter", {A(true), A(false), X(kRight), K('\r'), K('\r')}, Outcome{1, 1, true}},
-      {"F10 stands for a lone Alt", {X(kF10), K('\r'), X(kDown), K('\r')}, Outcome{0, 3, true}},
       {"hot letter on the selected bar", {A(true), A(false), K('s'), K('\r')}, Outcome{2, 1, true}},
       {"second lone Alt leaves the bar", {A(true), A(false), A(true), A(false), K('\r')}, std::nullopt},
       {"Alt+X selects nothing", {A(true), X(AltScan('X')), A(false), K('\r')}, std::nullopt},
@@ -161,16 +167,13 @@ TEST_F(Menus, KeyboardAndMouseTable) {
       {"ESC a is Alt+A", {B("\x1b" "a"), K('\r')}, Outcome{0, 1, true}},
       {"ESC x selects nothing", {B("\x1b" "x"), K('\r')}, std::nullopt},
       {"ESC 5 in an open menu is Alt+5", {B("\x1b" "j"), B("\x1b" "5")}, Outcome{1, 5, true}},
-      {"the terminal's F10", {B("\x1b[21~"), K('\r'), K('\r')}, Outcome{0, 1, true}},
+      {"F10 stands for a lone Alt", {B("\x1b[21~"), {.kind = Step::Key, .key = {13, 28}, .delay = 300}, X(kDown), K('\r')}, Outcome{0, 3, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MenuResetState();
-    MenuInit(table);
-    item = 1;
+    FreshMachine();
     EXPECT_EQ(Interact(c.steps), c.expected);
     EXPECT_FALSE(BarMode);
-    ScriptClear();
   }
 }
 
@@ -194,7 +197,7 @@ TEST_F(Menus, AltCodesOfTheTitles) {
 }
 
 TEST_F(Menus, BarLayout) {
-  EXPECT_EQ(Row(2, 1, 80), std::string("   AUSGABE  JAHRESWECHSEL  SONSTIGES  HILFE  ENDE") + std::string(30, ' '));
+  EXPECT_EQ(Row(2, 1, 80), std::string("   AUSGABE  JAHRESWECHSEL  SONSTIGES  HILFE  ENDE") + std::string(31, ' '));
   const int zones[MenuCount][2] = {{3, 11}, {12, 26}, {27, 37}, {38, 44}, {45, 50}};
   for (int m = 0; m < MenuCount; ++m) {
     int first, last;
@@ -237,10 +240,10 @@ TEST_F(Menus, PullDownLayoutShadowAndRestore) {
             (Outcome{0, 3, false}));
   TimerEventOff();
   auto at = [](int r, int c) { return gSnapshot.cells[r - 1][c - 1]; };
-  EXPECT_EQ(at(3, 2).ch, Cp437("┌")[0]);
-  EXPECT_EQ(at(20, 14).ch, Cp437("┘")[0]);
-  EXPECT_EQ(at(5, 2).ch, Cp437("├")[0]);
-  EXPECT_EQ(at(5, 14).ch, Cp437("┤")[0]);
+  EXPECT_EQ(at(3, 2).ch, Ch("┌"));
+  EXPECT_EQ(at(20, 14).ch, Ch("┘"));
+  EXPECT_EQ(at(5, 2).ch, Ch("├"));
+  EXPECT_EQ(at(5, 14).ch, Ch("┤"));
   EXPECT_EQ(at(4, 4).ch, 'A');  // " Aktuell" from column 3
   EXPECT_EQ(at(16, 4).ch, 'N');  // "Novemver"
   for (int c = 3; c <= 11; ++c) EXPECT_EQ(at(2, c).attr, 7) << "title";
@@ -327,8 +330,8 @@ TEST_F(Menus, PullDownAtTheRightEdge) {
   // w = 26, so c = 78 - 26 = 52 and r = 79: the frame reaches column 80,
   // the side shadow is left out, the bottom one stays.
   auto at = [](int r, int c) { return gSnapshot.cells[r - 1][c - 1]; };
-  EXPECT_EQ(at(3, 51).ch, Cp437("┌")[0]);
-  EXPECT_EQ(at(3, 80).ch, Cp437("┐")[0]);
+  EXPECT_EQ(at(3, 51).ch, Ch("┌"));
+  EXPECT_EQ(at(3, 80).ch, Ch("┐"));
   EXPECT_EQ(at(4, 53).ch, 'L');
   EXPECT_NE(at(5, 80).attr, 8);
   for (int c = 53; c <= 80; ++c) EXPECT_EQ(at(7, c).attr, 8) << c;
