@@ -20,8 +20,8 @@ start=$(date +%s%N)
 until tmux -L "$sock" capture-pane -p | grep -q "Buchstaben des gew"; do sleep 0.002; done
 first=$(date +%s%N)
 pid=$(tmux -L "$sock" display -p '#{pane_pid}')
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# nanoseconds on a CPU (the scheduler's count, finer than the tick-based one)
+cpu() { awk '{print $1}' "/proc/$1/schedstat"; }
 # the start includes the 0.5 s head start that lets pipe-pane attach first
 echo "first full frame: $(( (first - start) / 1000000 - 500 )) ms after start (tmux polling, about 2 ms)"
 sleep 2
@@ -29,7 +29,7 @@ c0=$(cpu "$pid"); b0=$(stat -c %s "$work/tty.out"); t0=$(date +%s%N)
 sleep "$seconds"
 c1=$(cpu "$pid"); b1=$(stat -c %s "$work/tty.out"); t1=$(date +%s%N)
 elapsed_ms=$(( (t1 - t0) / 1000000 ))
-awk -v c="$((c1 - c0))" -v hz="$ticks" -v ms="$elapsed_ms" -v b="$((b1 - b0))" 'BEGIN {
-  printf "idle %.1f s: CPU %.3f s = %.3f %% of one core\n", ms / 1000, c / hz, 100 * c / hz / (ms / 1000)
+awk -v c="$((c1 - c0))" -v ms="$elapsed_ms" -v b="$((b1 - b0))" 'BEGIN {
+  printf "idle %.1f s: CPU %.4f s = %.3f %% of one core\n", ms / 1000, c / 1e9, 100 * c / 1e9 / (ms / 1000)
   printf "terminal output: %d bytes = %.1f bytes/s\n", b, b / (ms / 1000)
 }'
