@@ -16,6 +16,7 @@
 #include "screen/VIDEO.h"
 #include "tui/PULLDNMS.h"
 // The command modules; each one adds its include here with its row below.
+#include "tools/BIGCLOCK.h"
 
 int CurrentItem = 1;
 
@@ -31,9 +32,9 @@ constexpr DispatchRow kDispatch[] = {
     // {.menu = 2, .firstItem = 1, .lastItem = 1, .around = Around::SaveOnly, .command = PrinterSwap},
     // {.menu = 2, .firstItem = 2, .lastItem = 2, .around = Around::Tool, .command = CalendarCommand},
     // {.menu = 2, .firstItem = 3, .lastItem = 3, .around = Around::Tool, .command = SystemInfo},
-    // {.menu = 2, .firstItem = 4, .lastItem = 4, .around = Around::Tool, .command = BigClock},
+    {.menu = 2, .firstItem = 4, .lastItem = 4, .around = Around::Tool, .command = BigClock},
     // {.menu = 2, .firstItem = 5, .lastItem = 5, .around = Around::Tool, .command = WorldTime},
-    // {.menu = 2, .firstItem = 6, .lastItem = 6, .around = Around::Countdown, .command = Countdown},
+    {.menu = 2, .firstItem = 6, .lastItem = 6, .around = Around::Countdown, .command = Countdown},
     // {.menu = 3, .firstItem = 1, .lastItem = 1, .around = Around::Tool, .command = HelpViewer},
     {.menu = 4, .firstItem = 2, .lastItem = 2, .around = Around::End, .command = nullptr},
 };
