@@ -15,6 +15,7 @@
 #include "main/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/FILECRPT.h"
+#include "screen/MOUSE.h"
 #include "screen/OVERLAY.h"
 #include "screen/SCRIPT.h"
 #include "screen/SPEAKER.h"
@@ -113,6 +114,9 @@ class BigDigits : public ::testing::Test {
     SpeakerCaptureOn();
     SetProgramExitHook(ThrowOnEnd);
     ClockOverlay(1, 72, 23, 0);
+    int mouse = 0;
+    MouseReset(mouse);
+    ASSERT_EQ(mouse, -1);
     TimerEventSet(1, StatusLineTick);
     TimerEventOn();
   }

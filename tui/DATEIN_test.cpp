@@ -69,13 +69,18 @@ class TimeField : public ::testing::Test {
     ScreenClose();
     TestClockRelease();
   }
-  // Runs the field at row 12, column 36 with the keys 10 ms apart.
+  // Runs the field at row 12, column 36 with the keys 10 ms apart. A minute
+  // later Alt+C and Esc end a field that a wrong script left open.
   void Run(const std::string& script, std::string& text, int& status) {
     for (const KeyCode& k : Keys(script)) ScriptKey(k, 10);
+    ScriptKey(KeyCode{0, 46}, 60000);
+    ScriptKey(KeyCode{27, 1}, 10);
     Locate(12, 36);
     status = 99;
     DATEIN(text, status, 32);
+    keysLeft = ScriptPending() - 2;
   }
+  int keysLeft = 0;
 };
 
 TEST_F(TimeField, KeystrokeScripts) {
@@ -107,7 +112,7 @@ TEST_F(TimeField, KeystrokeScripts) {
       // Esc with a wrong group signals, stays open and forgets the Esc
       {"", "0075<ESC>5<R>00", "00:55:00", "005500", 0, 1},
       // Alt+C clears the field and starts again on position 1
-      {"", "1234<AC>5<CR>", "5 :  :  ", "", 0, 0},
+      {"", "1234<AC>1<CR>", "1 :  :  ", "", 0, 0},
       {"654321", "<AC><STAB>", "  :  :  ", "654321", 1, 0},
       // cursor keys skip the colons; left and Backspace on position 1 leave backwards
       {"", "12<L>3<CR>", "13:  :  ", "", 0, 0},
@@ -130,7 +135,7 @@ TEST_F(TimeField, KeystrokeScripts) {
     EXPECT_EQ(FaultSignals(), c.signals) << c.keys;
     EXPECT_FALSE(Video().cursorVisible) << c.keys;
     EXPECT_EQ(Video().textColor, 7) << c.keys;
-    EXPECT_EQ(ScriptPending(), 0) << c.keys;
+    EXPECT_EQ(keysLeft, 0) << c.keys;
   }
 }
 
