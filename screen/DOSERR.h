@@ -1,23 +1,5 @@
 #pragma once
 // The classic error codes that the main program's error screen shows, and
-// the mapping from the errno of a failed system call.
-constexpr int ErrIllegalFunction = 5;
-constexpr int ErrOutOfMemory = 7;
-constexpr int ErrSubscript = 9;
-constexpr int ErrDeviceTimeout = 24;
-constexpr int ErrDeviceFault = 25;
-constexpr int ErrOutOfPaper = 27;
-constexpr int ErrBadFileNumber = 52;
-constexpr int ErrFileNotFound = 53;
-constexpr int ErrDeviceIO = 57;
-constexpr int ErrDiskFull = 61;
-constexpr int ErrInputPastEnd = 62;
-constexpr int ErrBadFileName = 64;
-constexpr int ErrTooManyFiles = 67;
-constexpr int ErrPermissionDenied = 70;
-constexpr int ErrDiskNotReady = 71;
-constexpr int ErrPathFileAccess = 75;
-constexpr int ErrPathNotFound = 76;
-
-/// Error code for an errno value; 57 for one without a closer meaning.
-int DosErrorFromErrno(int err);
+// the mapping from the errno of a failed system call. They live with the
+// data files (timedata/ERRCODES.h), which report the same codes.
+#include "timedata/ERRCODES.h"

@@ -1,0 +1,53 @@
+#pragma once
+// Access to the data files in the current directory as the system expects
+// it: names matched without regard to case, text files read one item per
+// line, the state file replaced in one step, appends written whole, and the
+// lock on the data directory that keeps two session programs from losing
+// each other's work. Every operation returns 0 or an error code of
+// timedata/ERRCODES.h; nothing here ends the program.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// The name of the existing file in dir whose name matches without regard to
+/// case (the exact spelling first, else the first match in name order); the
+/// name itself when none matches.
+std::string ResolveName(const std::string& name, const std::string& dir = ".");
+
+/// A file's bytes, read line by line: each line one item. Byte 26 ends the
+/// file; lines end in CR LF (a lone LF is taken as well).
+struct ItemReader {
+  std::string bytes;
+  size_t pos = 0;
+};
+
+/// Reads the whole file (name resolved in the current directory) into the reader.
+int OpenItems(const std::string& name, ItemReader& reader);
+ItemReader ItemsFromBytes(std::string_view bytes);
+/// No item left.
+bool ItemsAtEnd(const ItemReader& reader);
+/// A text item: the line without its leading blanks, ended by a comma. 62 past the end.
+int ReadTextItem(ItemReader& reader, std::string& text);
+/// A number item: blanks around the digits ignored, an optional sign, ended
+/// by a comma. 62 past the end, 13 when the line is no number in range.
+int ReadIntItem(ItemReader& reader, int32_t& value);
+int ReadIntItem(ItemReader& reader, int16_t& value);
+
+/// Reads a whole file; 53 when it is missing.
+int ReadWholeFile(const std::string& name, std::string& bytes);
+/// Replaces the file in one step: a temporary file in the same directory,
+/// fsync, rename over the old one, fsync of the directory. The old file is
+/// untouched on any failure.
+int ReplaceFile(const std::string& name, std::string_view bytes);
+/// Appends the bytes with one write (created if missing); fsync when sync.
+int AppendFile(const std::string& name, std::string_view bytes, bool sync);
+
+/// An exclusive lock on a directory (the file inodes change at every
+/// replace, the directory's does not). Released by UnlockDirectory.
+struct DirLock {
+  int fd = -1;
+};
+/// Waits until the lock is held.
+int LockDirectory(DirLock& lock, const std::string& dir = ".");
+void UnlockDirectory(DirLock& lock);

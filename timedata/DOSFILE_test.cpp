@@ -1,0 +1,155 @@
+#include "timedata/DOSFILE.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "timedata/ERRCODES.h"
+
+namespace {
+
+// Each test runs in a fresh empty directory of its own.
+class InDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vkdosfile.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_), 0);
+    free(old_);
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  static void Put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+  static std::string Get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::string Listing() {
+    std::string out;
+    FILE* p = popen("ls -A", "r");
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    return out;
+  }
+  std::string dir_;
+  char* old_ = nullptr;
+};
+
+TEST(ItemReader, LinesAreItems) {
+  ItemReader r = ItemsFromBytes("  text, more\r\n -42 \r\n7\nlast\x1a 99 \r\n");
+  std::string text;
+  int32_t n = 0;
+  ASSERT_EQ(ReadTextItem(r, text), 0);
+  EXPECT_EQ(text, "text");  // leading blanks dropped, a comma ends it
+  ASSERT_EQ(ReadIntItem(r, n), 0);
+  EXPECT_EQ(n, -42);
+  ASSERT_EQ(ReadIntItem(r, n), 0);  // a lone LF ends a line as well
+  EXPECT_EQ(n, 7);
+  ASSERT_EQ(ReadTextItem(r, text), 0);  // last line without its line end
+  EXPECT_EQ(text, "last");
+  EXPECT_TRUE(ItemsAtEnd(r));  // byte 26 ended the file
+  EXPECT_EQ(ReadIntItem(r, n), ErrInputPastEnd);
+  EXPECT_EQ(ReadTextItem(r, text), ErrInputPastEnd);
+}
+
+TEST(ItemReader, NumbersThatAreNone) {
+  const struct {
+    const char* line;
+    int rc;
+    int32_t value;
+  } cases[] = {
+      {" 3600 ", 0, 3600},        {"+5", 0, 5},          {"12,34", 0, 12},
+      {"", ErrTypeMismatch, 0},   {"abc", ErrTypeMismatch, 0}, {"1 2", ErrTypeMismatch, 0},
+      {"12x", ErrTypeMismatch, 0}, {"-", ErrTypeMismatch, 0},   {" 2147483648 ", ErrTypeMismatch, 0},
+      {"-2147483648", 0, INT32_MIN},
+  };
+  for (const auto& c : cases) {
+    ItemReader r = ItemsFromBytes(std::string(c.line) + "\r\n");
+    int32_t v = 0;
+    EXPECT_EQ(ReadIntItem(r, v), c.rc) << c.line;
+    if (c.rc == 0) {
+      EXPECT_EQ(v, c.value) << c.line;
+    }
+  }
+  ItemReader r = ItemsFromBytes(" 32768 \r\n");
+  int16_t small = 0;
+  EXPECT_EQ(ReadIntItem(r, small), ErrTypeMismatch);  // out of a 16-bit item's range
+}
+
+TEST_F(InDir, NamesMatchWithoutRegardToCase) {
+  EXPECT_EQ(ResolveName("VKLISTE.DAX"), "VKLISTE.DAX");  // none yet: the program's spelling
+  Put("vkliste.dax", "x");
+  EXPECT_EQ(ResolveName("VKLISTE.DAX"), "vkliste.dax");
+  ASSERT_EQ(AppendFile("VKLISTE.DAX", "y", true), 0);
+  EXPECT_EQ(Get("vkliste.dax"), "xy");
+  EXPECT_EQ(Listing(), "vkliste.dax\n");
+  Put("VkListe.Dax", "z");
+  EXPECT_EQ(ResolveName("vkliste.dax"), "vkliste.dax");  // the exact spelling wins
+  EXPECT_EQ(ResolveName("VKLISTE.DAX"), "VkListe.Dax");  // else the first in name order
+}
+
+TEST_F(InDir, ReadingAMissingFile) {
+  ItemReader r;
+  EXPECT_EQ(OpenItems("nothere.dax", r), ErrFileNotFound);
+  Put("Data.Dax", " 5 \r\n");
+  ASSERT_EQ(OpenItems("DATA.DAX", r), 0);
+  int32_t v = 0;
+  EXPECT_EQ(ReadIntItem(r, v), 0);
+  EXPECT_EQ(v, 5);
+}
+
+TEST_F(InDir, ReplaceKeepsTheSpellingAndModeAndLeavesNoTemporary) {
+  Put("vkdaten.dax", "old");
+  ASSERT_EQ(chmod("vkdaten.dax", 0640), 0);
+  ASSERT_EQ(ReplaceFile("VKDATEN.DAX", "new\r\n"), 0);
+  EXPECT_EQ(Get("vkdaten.dax"), "new\r\n");
+  EXPECT_EQ(Listing(), "vkdaten.dax\n");
+  struct stat st {};
+  ASSERT_EQ(stat("vkdaten.dax", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(InDir, FailedReplaceLeavesTheOldFile) {
+  Put("VKDATEN.DAX", "old");
+  ASSERT_EQ(chmod(".", 0555), 0);
+  const bool mayWrite = access(".", W_OK) == 0;  // root may write anyway
+  if (!mayWrite) {
+    EXPECT_EQ(ReplaceFile("VKDATEN.DAX", "new"), ErrPermissionDenied);
+    EXPECT_EQ(Get("VKDATEN.DAX"), "old");
+  }
+  ASSERT_EQ(chmod(".", 0755), 0);
+  if (mayWrite) GTEST_SKIP() << "the directory stays writable for this user";
+}
+
+TEST_F(InDir, AppendCreatesTheFile) {
+  ASSERT_EQ(AppendFile("VKLISTE.DAX", "a\r\n", true), 0);
+  ASSERT_EQ(AppendFile("VKLISTE.DAX", "b\r\n", false), 0);
+  EXPECT_EQ(Get("VKLISTE.DAX"), "a\r\nb\r\n");
+}
+
+TEST_F(InDir, DirectoryLockExcludesAnotherHolder) {
+  DirLock lock;
+  ASSERT_EQ(LockDirectory(lock), 0);
+  // a second open of the directory is another holder, as another program would be
+  const int other = open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  UnlockDirectory(lock);
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
+}
+
+}  // namespace

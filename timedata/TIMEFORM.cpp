@@ -1,0 +1,135 @@
+#include "timedata/TIMEFORM.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string TwoDigits(int64_t value) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%02lld", static_cast<long long>(value));
+  return buf;
+}
+
+// The numeric value of a piece: leading blanks skipped, digits up to the
+// first other character, 0 when there are none.
+int LeadingNumber(std::string_view piece) {
+  size_t i = 0;
+  while (i < piece.size() && piece[i] == ' ') ++i;
+  int value = 0;
+  for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) value = value * 10 + (piece[i] - '0');
+  return value;
+}
+
+std::string_view Piece(std::string_view text, size_t from, size_t count) {
+  if (from >= text.size()) return {};
+  return text.substr(from, count);
+}
+
+bool AllDigits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string SecondsToClock(int32_t seconds) {
+  const int64_t value = std::llabs(static_cast<int64_t>(seconds));
+  const int64_t rest = value % 3600;
+  return TwoDigits(value / 3600) + ":" + TwoDigits(rest / 60) + ":" + TwoDigits(rest % 60);
+}
+
+int32_t ClockToSeconds(std::string_view clock) {
+  size_t pos = 0;
+  int field[3] = {0, 0, 0};
+  for (int& f : field) {
+    for (int digit = 0; digit < 2; ++digit) {
+      if (pos < clock.size() && clock[pos] == ':') ++pos;
+      const int d = pos < clock.size() ? static_cast<unsigned char>(clock[pos]) - 48 : 0;
+      if (pos < clock.size()) ++pos;
+      f = f * 10 + d;
+    }
+  }
+  return field[0] * 3600 + field[1] * 60 + field[2];
+}
+
+std::string ListDate(std::string_view systemDate) {
+  return std::string(Piece(systemDate, 3, 2)) + "." + std::string(Piece(systemDate, 0, 2)) + "." +
+         std::string(Piece(systemDate, 6, 4));
+}
+
+TotalTime ReadTotal(std::string_view total) {
+  size_t hourDigits = 2;
+  switch (total.size()) {
+    case 7: hourDigits = 1; break;
+    case 9: hourDigits = 3; break;
+    case 10: hourDigits = 4; break;
+    case 11: hourDigits = 5; break;
+    default: break;
+  }
+  TotalTime t;
+  t.hours = LeadingNumber(Piece(total, 0, hourDigits));
+  t.minutes = LeadingNumber(Piece(total, hourDigits + 1, 2));
+  t.seconds = LeadingNumber(total.size() >= 2 ? total.substr(total.size() - 2) : total);
+  return t;
+}
+
+std::string FormatTotal(int hours, int minutes, int seconds) {
+  std::string h = std::to_string(std::llabs(static_cast<long long>(hours)));
+  if (h.size() > 5) h = h.substr(h.size() - 5);
+  return h + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds);
+}
+
+std::string FormatTotal(const TotalTime& total) { return FormatTotal(total.hours, total.minutes, total.seconds); }
+
+TotalTime AddSessionToTotal(TotalTime total, int32_t sessionSeconds) {
+  const int64_t magnitude = std::llabs(static_cast<int64_t>(sessionSeconds));
+  int sessionHours = static_cast<int>(magnitude / 3600);
+  int sessionMinutes = static_cast<int>(magnitude % 3600 / 60);
+  const int sessionSecs = static_cast<int>(magnitude % 60);
+  total.seconds += sessionSecs;
+  if (total.seconds > 59) {
+    total.seconds -= 60;
+    ++sessionMinutes;
+  }
+  total.minutes += sessionMinutes;
+  if (total.minutes > 59) {
+    total.minutes -= 60;
+    ++sessionHours;
+  }
+  total.hours += sessionHours;
+  return total;
+}
+
+bool IsTotalText(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.size() < 7 || text.size() > 11) return false;
+  const size_t h = text.size() - 6;
+  return AllDigits(text.substr(0, h)) && text[h] == ':' && AllDigits(text.substr(h + 1, 2)) &&
+         text[h + 3] == ':' && AllDigits(text.substr(h + 4, 2));
+}
+
+bool IsSystemDate(std::string_view text) {
+  return text.size() == 10 && AllDigits(text.substr(0, 2)) && text[2] == '-' && AllDigits(text.substr(3, 2)) &&
+         text[5] == '-' && AllDigits(text.substr(6, 4));
+}
+
+std::string SystemDate(const LocalTime& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.month, t.day, t.year);
+  return buf;
+}
+
+int32_t TimeOfDaySeconds(const LocalTime& t) {
+  return (t.hour * 60 + t.minute) * 60 + t.second + (t.hundredths >= 50 ? 1 : 0);
+}
+
+std::string SystemDate() { return SystemDate(ClockNow()); }
+int32_t TimeOfDaySeconds() { return TimeOfDaySeconds(ClockNow()); }
+std::string TimeOfDayClock() { return SecondsToClock(TimeOfDaySeconds()); }
+
+std::string IntItem(int32_t value) {
+  const std::string digits = std::to_string(std::llabs(static_cast<long long>(value)));
+  return (value < 0 ? "-" : " ") + digits + " ";
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The text forms of dates and times shared by all programs and the
+// conversions between them: system date MM-DD-YYYY, list date DD.MM.YYYY,
+// clock text HH:MM:SS, total text H:MM:SS and counts of seconds; the rule
+// for adding a session to a total; the current date and time of day as the
+// programs read them (through the clock seam only); and the integer item
+// form of the data files.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "timedata/CLOCK.h"
+
+/// Hours, minutes and seconds of a total text.
+struct TotalTime {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+};
+
+/// HH:MM:SS of the magnitude; no wrap at 24 hours. From 100 hours on the
+/// hours take as many digits as they need (the text grows past 8 characters).
+std::string SecondsToClock(int32_t seconds);
+/// HH:MM:SS or HHMMSS; characters are not validated (each counts as its code
+/// minus 48); missing characters count as 0.
+int32_t ClockToSeconds(std::string_view clock);
+/// MM-DD-YYYY to DD.MM.YYYY; missing characters are left out.
+std::string ListDate(std::string_view systemDate);
+
+/// The hour digits are told by the length: 7 -> 1, 9 -> 3, 10 -> 4, 11 -> 5,
+/// any other length (the empty text included) -> 2.
+TotalTime ReadTotal(std::string_view total);
+/// Hours without leading zeros (at most the last five digits), MM, SS.
+std::string FormatTotal(int hours, int minutes, int seconds);
+std::string FormatTotal(const TotalTime& total);
+/// Adds a session, given as its clock fields (hours, minutes, seconds of
+/// SecondsToClock, i.e. of its magnitude): seconds first, then minutes, each
+/// sum above 59 reduced by 60 with one carry into the session's next field.
+TotalTime AddSessionToTotal(TotalTime total, int32_t sessionSeconds);
+
+/// Whether a text is a total text the programs can read back: empty, or 1 to
+/// 5 hour digits, ":", two digits, ":", two digits.
+bool IsTotalText(std::string_view text);
+/// Whether a text has the shape of a system date (MM-DD-YYYY, digits).
+bool IsSystemDate(std::string_view text);
+
+/// MM-DD-YYYY of a local time.
+std::string SystemDate(const LocalTime& t);
+/// Seconds since midnight rounded to the whole second: hundredths of 50 or
+/// more add one, so the last half second of a day gives 86400.
+int32_t TimeOfDaySeconds(const LocalTime& t);
+
+/// Today's date from the clock (MM-DD-YYYY).
+std::string SystemDate();
+/// The current time of day from the clock, rounded (0 .. 86400).
+int32_t TimeOfDaySeconds();
+/// The same as HH:MM:SS (24:00:00 in the last half second).
+std::string TimeOfDayClock();
+
+/// An integer item: sign position (blank or "-"), digits, one trailing blank.
+std::string IntItem(int32_t value);

@@ -1,0 +1,62 @@
+#include "timedata/VKFILES.h"
+
+#include "timedata/ERRCODES.h"
+#include "timedata/TIMEFORM.h"
+
+namespace {
+
+const char* const kLineEnd = "\r\n";
+
+int ReadDate(ItemReader& reader, std::string& date) {
+  if (const int rc = ReadTextItem(reader, date)) return rc;
+  return IsSystemDate(date) ? 0 : ErrTypeMismatch;
+}
+
+int ReadTotalText(ItemReader& reader, std::string& total) {
+  if (const int rc = ReadTextItem(reader, total)) return rc;
+  return IsTotalText(total) ? 0 : ErrTypeMismatch;
+}
+
+}  // namespace
+
+int ParseStateRecord(std::string_view bytes, StateRecord& record) {
+  ItemReader reader = ItemsFromBytes(bytes);
+  StateRecord r;
+  int rc = ReadDate(reader, r.recordDate);
+  if (rc == 0) rc = ReadIntItem(reader, r.sessionStart);
+  if (rc == 0) rc = ReadIntItem(reader, r.dayTotal);
+  if (rc == 0) rc = ReadTotalText(reader, r.grandTotal);
+  if (rc == 0) rc = ReadIntItem(reader, r.sessionCount);
+  if (rc == 0) record = r;
+  return rc;
+}
+
+int ReadStateRecord(StateRecord& record) {
+  std::string bytes;
+  if (const int rc = ReadWholeFile(StateFileName, bytes)) return rc;
+  return ParseStateRecord(bytes, record);
+}
+
+std::string StateRecordBytes(const StateRecord& r) {
+  return r.recordDate + kLineEnd + IntItem(r.sessionStart) + kLineEnd + IntItem(r.dayTotal) + kLineEnd +
+         r.grandTotal + kLineEnd + IntItem(r.sessionCount) + kLineEnd;
+}
+
+int WriteStateRecord(const StateRecord& record) { return ReplaceFile(StateFileName, StateRecordBytes(record)); }
+
+int ReadDayListEntry(ItemReader& reader, DayListEntry& entry) {
+  DayListEntry e;
+  int rc = ReadTextItem(reader, e.entryDate);
+  if (rc == 0) rc = ReadTextItem(reader, e.entryTotal);
+  if (rc == 0) rc = ReadIntItem(reader, e.entrySessions);
+  if (rc == 0) entry = e;
+  return rc;
+}
+
+std::string DayListEntryBytes(const DayListEntry& e) {
+  return e.entryDate + kLineEnd + e.entryTotal + kLineEnd + IntItem(e.entrySessions) + kLineEnd;
+}
+
+int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling) {
+  return AppendFile(spelling, DayListEntryBytes(entry), true);
+}
