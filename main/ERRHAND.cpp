@@ -35,7 +35,9 @@ constexpr FileMessage kMessages[] = {
 
 // A number with its sign position: " 53", "-1".
 std::string Signed(int value) {
-  return (value < 0 ? "" : " ") + std::to_string(value);
+  std::string text = std::to_string(value);
+  if (value >= 0) text.insert(0, 1, ' ');
+  return text;
 }
 
 void CloseFiles() {

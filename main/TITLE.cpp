@@ -1,0 +1,127 @@
+#include "main/TITLE.h"
+
+#include <string>
+
+#include "main/ERRHAND.h"
+#include "main/MAINLOOP.h"
+#include "main/STATLINE.h"
+#include "main/VKGLOBAL.h"
+#include "screen/CP437.h"
+#include "screen/MOUSE.h"
+#include "screen/VIDEO.h"
+#include "timedata/DOSFILE.h"
+#include "timedata/TIMEFORM.h"
+#include "timedata/VKFILES.h"
+
+MenuTable MainMenu;
+
+namespace {
+
+constexpr int kAttrCaption = 112;
+constexpr int kAttrTop = 23;
+
+std::string Repeat(const char* utf8, int count) {
+  std::string one = Cp437(utf8), all;
+  for (int i = 0; i < count; ++i) all += one;
+  return all;
+}
+
+void Write(int row, int column, const std::string& text, int attr) {
+  Locate(row, column);
+  PrintAttr(text, attr);
+}
+
+void ReadPrinterKind() {
+  ErrorFileIndex = 1;
+  ItemReader reader;
+  FailOnError(OpenItems("vkprint.dax", reader));
+  FailOnError(ReadTextItem(reader, PrinterKind));
+}
+
+void ReadState() {
+  ErrorFileIndex = 2;
+  StateRecord record;
+  FailOnError(ReadStateRecord(record));
+  RecordDate = record.recordDate;
+  SessionStart = record.sessionStart;
+  DayTotal = record.dayTotal;
+  GrandTotal = record.grandTotal;
+  SessionCount = record.sessionCount;
+  TotalTime total = ReadTotal(GrandTotal);
+  TotalHours = total.hours;
+  TotalMinutes = total.minutes;
+  TotalSeconds = total.seconds;
+}
+
+void WriteCaptions() {
+  Write(7, 34, " VERSION 2.0 ", kAttrCaption);
+  Write(19, 25, Cp437(" BETRIEBSZEITMESSUNG FÜR DEN PC "), kAttrCaption);
+  Write(21, 29, Cp437(" TAGE, MONATE UND JAHRE "), kAttrCaption);
+  Write(24, 1, Cp437("    - Die ALT-Taste und den ersten Buchstaben des gewünschten Menüs drücken -   "), 32);
+  Write(25, 1, Repeat("█", 80), 1);
+}
+
+void WriteTopLine() {
+  Write(1, 1, Repeat("█", 80), 1);
+  Write(1, 31, Cp437("│ *** VELKOR *** │"), kAttrTop);
+  Write(1, 2, TodayText + Cp437(" │"), kAttrTop);
+  Write(1, 70, Cp437("│ ") + TimeOfDayClock(), kAttrTop);
+}
+
+}  // namespace
+
+void FillMainMenu(MenuTable& table) {
+  static const char* const kMenus[MenuCount][17] = {
+      {"AUSGABE", "Aktuell", "-", "Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
+       "September", "Oktober", "Novemver", "Dezember", "-", "Statistik"},
+      {"JAHRESWECHSEL", "1) 1992", "2) 1993", "3) 1994", "4) 1995", "5) 1996", "6) 1997", "7) 1998",
+       "8) 1999", "9) 2000"},
+      {"SONSTIGES", "Druckerwechsel", "Kalender", "Systeminfo", "Uhrzeit (groß)", "Weltzeit", "Zeitzähler"},
+      {"HILFE"},
+      {"ENDE", "Nein", "Ja"},
+  };
+  for (int m = 0; m < MenuCount; ++m)
+    for (int row = 0; row < 17 && kMenus[m][row]; ++row) table.texts[row][m] = Cp437(kMenus[m][row]);
+}
+
+void StartUp() {
+  PrinterNumber = 1;
+  HelpScreenKind = 7;
+  HelpScreenWidth = 80;
+  ReadPrinterKind();
+  StatusLineStart();
+  ReadState();
+  std::string date = SystemDate();
+  StartMonth = std::stoi(date.substr(0, 2));
+  StartYear = date.substr(6, 4);
+  SelectedYear = StartYear;
+  SelectedMonth = StartMonth;
+  ClearScreen();
+  TodayText = ListDate(date);
+  ShowCursor(false);
+  int status = 0;
+  MouseReset(status);
+  MouseTextCursor(-2, 4);
+  MouseSetPos(1, 1);
+}
+
+void TitleScreen() {
+  ErrorFileIndex = 3;
+  FailOnError(LoadScreenImage("vktitel.scr", true));
+  MouseShow();
+  WriteCaptions();
+  Locate(13, 41);
+  ShowCursor(true);
+  MainMenu = MenuTable{};
+  FillMainMenu(MainMenu);
+  MenuInit(MainMenu);
+  WriteTopLine();
+}
+
+void RunVelkors() {
+  StartUp();
+  for (;;) {
+    TitleScreen();
+    MainLoop();
+  }
+}
