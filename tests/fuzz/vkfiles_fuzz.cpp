@@ -1,0 +1,25 @@
+// The state-file and day-list readers take any bytes without crashing, and a
+// state record they accept writes back to bytes that read the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "timedata/VKFILES.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  StateRecord record;
+  if (ParseStateRecord(bytes, record) == 0) {
+    StateRecord again;
+    if (ParseStateRecord(StateRecordBytes(record), again) != 0 || again.recordDate != record.recordDate ||
+        again.sessionStart != record.sessionStart || again.dayTotal != record.dayTotal ||
+        again.grandTotal != record.grandTotal || again.sessionCount != record.sessionCount)
+      std::abort();
+  }
+  ItemReader reader = ItemsFromBytes(bytes);
+  DayListEntry entry;
+  for (int n = 0; n < 100000 && !ItemsAtEnd(reader); ++n)
+    if (ReadDayListEntry(reader, entry) != 0) break;
+  return 0;
+}
