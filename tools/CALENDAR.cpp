@@ -38,7 +38,10 @@ std::string Repeat(const char* utf8, int n) {
 }
 
 // A number as the system writes it: a sign position, then the digits.
-std::string NumberText(int n) { return (n < 0 ? "" : " ") + std::to_string(n); }
+std::string NumberText(int n) {
+  std::string text = n < 0 ? "" : " ";
+  return text += std::to_string(n);
+}
 
 void WriteAt(int row, int column, const std::string& text, int attr) {
   Locate(row, column);
@@ -78,8 +81,8 @@ void DrawDays(int month, int day, int year, int row, int column, int frameAttr, 
   for (int d = 1; d <= days; ++d) {
     WriteAt(r, c, " ", textAttr);
     c += 1;
-    std::string digits = std::to_string(d);
-    if (d < 10) digits = " " + digits;
+    std::string digits = d < 10 ? " " : "";
+    digits += std::to_string(d);
     WriteAt(r, c, digits, d == day ? HighlightAttr(textAttr) : textAttr);
     c += 2;
     ++w;

@@ -1,8 +1,5 @@
 #include "tools/HILFE.h"
 
-#include <string>
-#include <vector>
-
 #include "main/ERRHAND.h"
 #include "main/VKGLOBAL.h"
 #include "screen/CP437.h"
@@ -20,48 +17,8 @@ namespace {
 constexpr int kMaxLines = 400;
 constexpr const char* kHelpFile = "vkread.txt";
 
-struct HelpWindow {
-  int height;  // rows of the frame's inside plus one
-  int width;   // text columns
-};
-
-HelpWindow ChooseWindow() {
-  return {HelpScreenKind == 7 ? 22 : 40, HelpScreenWidth == 40 ? 38 : 78};
-}
-
-// The lines of the file; past the last one the table holds a window's worth
-// of blank lines, so the rows below the end of the text are blank.
-std::vector<std::string> ReadHelpLines(int& count, int height) {
-  ErrorFileIndex = 9;
-  std::string bytes;
-  FailOnError(ReadWholeFile(kHelpFile, bytes));
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find('\n', pos);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (static_cast<int>(lines.size()) == kMaxLines) ErrorHandler(ErrSubscript);
-    lines.push_back(line);
-    pos = end + 1;
-  }
-  count = static_cast<int>(lines.size());
-  lines.resize(lines.size() + height, std::string());
-  return lines;
-}
-
-void Display(const std::vector<std::string>& lines, int& top, int count, const HelpWindow& w) {
-  top = HelpClampTop(top, count, w.height);
-  Locate(3, 2);
-  PrintLines(&lines[top - 1], w.height - 1, 1, w.width, 112, 0);
-  Locate(25, 1);
-  ShowCursor(false);
-  PrintAttr(Cp437("  BLÄTTERN MIT ↓↑ CURSOR oder MAUSTASTEN  │           ZURÜCK MIT [ESC]         "), 23);
-}
-
 // The move of the window for an input code; false for Esc and the middle
-// button (leave); step 0 means nothing to redraw.
+// button (leave); a step of 0 leaves the window as it is.
 bool Move(int code, int& step) {
   switch (code) {
     case 1000: step = 1; return true;
@@ -90,27 +47,70 @@ int HelpClampTop(int top, int count, int height) {
   return top;
 }
 
+HelpPager HelpNewPager() {
+  HelpPager p;
+  p.height = HelpScreenKind == 7 ? 22 : 40;
+  p.width = HelpScreenWidth == 40 ? 38 : 78;
+  p.lines.assign(p.height, std::string());
+  return p;
+}
+
+void HelpLoad(HelpPager& pager) {
+  ErrorFileIndex = 9;
+  std::string bytes;
+  FailOnError(ReadWholeFile(kHelpFile, bytes));
+  pager.lines.clear();
+  for (size_t pos = 0; pos < bytes.size();) {
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (static_cast<int>(pager.lines.size()) == kMaxLines) ErrorHandler(ErrSubscript);
+    pager.lines.push_back(line);
+    pos = end + 1;
+  }
+  pager.count = static_cast<int>(pager.lines.size());
+  // Blank lines past the end, so that a window near the end reads no further
+  // than the table: the rows below the last line are blank.
+  pager.lines.resize(pager.lines.size() + pager.height);
+}
+
+void HelpDisplay(HelpPager& pager) {
+  pager.top = HelpClampTop(pager.top, pager.count, pager.height);
+  Locate(3, 2);
+  PrintLines(&pager.lines[pager.top - 1], pager.height - 1, 1, pager.width, 112, 0);
+  Locate(25, 1);
+  ShowCursor(false);
+  PrintAttr(Cp437("  BLÄTTERN MIT ↓↑ CURSOR oder MAUSTASTEN  │           ZURÜCK MIT [ESC]         "), 23);
+}
+
+void HelpRun(HelpPager& pager) {
+  int row = 0, column = 0, step = 0;
+  // The poll sleeps until something new happens or the next tick, so a held
+  // button scrolls one line per tick.
+  while (Move(PollInput(row, column), step)) {
+    if (step == 0) continue;
+    pager.top += step;
+    HelpDisplay(pager);
+  }
+}
+
 void HelpViewer() {
   TimerEventOff();
   ClockOverlay(1, 72, 23, 1);
-  const HelpWindow w = ChooseWindow();
-  DrawBox(2, 1, w.height + 2, w.width + 2, 1, 112, 0);
-  int row = 0, column = 0;
+  HelpPager pager = HelpNewPager();
+  DrawBox(2, 1, pager.height + 2, pager.width + 2, 1, 112, 0);
   if (FileExists(kHelpFile) == 0) {
     Locate(12, 15);
     PrintAttr(" Hilfs-Datei nicht vorhanden... ", 78);
+    int row = 0, column = 0;
     WaitInput(row, column);
     Leave();
     return;
   }
-  int count = 0, top = 0;
-  const std::vector<std::string> lines = ReadHelpLines(count, w.height);
-  Display(lines, top, count, w);
-  for (int step = 0; Move(PollInput(row, column), step);) {
-    if (step == 0) continue;
-    top += step;
-    Display(lines, top, count, w);
-  }
+  HelpLoad(pager);
+  HelpDisplay(pager);
+  HelpRun(pager);
   ClearScreen();
   Leave();
 }

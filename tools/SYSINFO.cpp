@@ -23,7 +23,11 @@ std::string Repeat(const char* utf8, int n) {
 }
 
 // A number as console text shows it: sign position, digits, one blank.
-std::string Number(int64_t n) { return (n < 0 ? "" : " ") + std::to_string(n) + " "; }
+std::string Number(int64_t n) {
+  std::string text = n < 0 ? "" : " ";
+  text += std::to_string(n);
+  return text + " ";
+}
 
 void Paint(int row, int column, const std::string& text, int attr) {
   Locate(row, column);
