@@ -51,17 +51,17 @@ TEST_F(CalendarTest, PainterDrawsTheBoxAndPutsBackWhatItCovered) {
   Locate(20, 5);
   Calendar(1, 15, 1994, 7, 2, 112, 112, 1);
   EXPECT_EQ(ScreenText(7, 2, 24), "╔══════════════════════╗");
-  EXPECT_EQ(ScreenText(8, 2, 24), "║  Januar     1994     ║");
+  EXPECT_EQ(ScreenText(8, 2, 24), "║   Januar     1994    ║");
   EXPECT_EQ(ScreenText(9, 2, 24), "╠══════════════════════╣");
   EXPECT_EQ(ScreenText(10, 2, 24), "║ So Mo Di Mi Do Fr Sa ║");
   EXPECT_EQ(ScreenText(12, 2, 24), "║                    1 ║");
   EXPECT_EQ(ScreenText(13, 2, 24), "║  2  3  4  5  6  7  8 ║");
   EXPECT_EQ(ScreenText(17, 2, 24), "║ 30 31                ║");  // the sixth day line
   EXPECT_EQ(ScreenText(18, 2, 24), "╚══════════════════════╝");
-  EXPECT_EQ(ScreenText(14, 16, 3), " 15");
-  EXPECT_EQ(AttrAt(14, 17), 7);   // the highlighted day: colours swapped
-  EXPECT_EQ(AttrAt(14, 16), 112); // its leading blank is not
-  EXPECT_EQ(AttrAt(14, 14), 112);
+  EXPECT_EQ(ScreenText(14, 21, 3), " 15");  // Saturday
+  EXPECT_EQ(AttrAt(14, 22), 7);    // the highlighted day: colours swapped
+  EXPECT_EQ(AttrAt(14, 21), 112);  // its leading blank is not
+  EXPECT_EQ(AttrAt(14, 19), 112);
   EXPECT_EQ(Video().cursorRow, 20);
   EXPECT_EQ(Video().cursorCol, 5);
   EXPECT_FALSE(Video().cursorVisible);
@@ -74,8 +74,8 @@ TEST_F(CalendarTest, PainterDrawsTheBoxAndPutsBackWhatItCovered) {
 TEST_F(CalendarTest, PainterMonthArgumentsOutsideTheYearAndDaysOutsideTheMonth) {
   struct Case { int month, day, year; const char* title; };
   const Case cases[] = {
-      {0, 1, 1995, "Dezember   1994"},
-      {13, 1, 1994, "Januar     1995"},
+      {0, 0, 1995, "Dezember   1994"},
+      {13, -1, 1994, "Januar     1995"},
       {3, 0, 1994, "März       1994"},
       {9, 32, 1994, "September  1994"},
   };

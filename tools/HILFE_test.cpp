@@ -74,7 +74,7 @@ TEST_F(HelpTest, LinesAreCutAndPaddedToTheWindow) {
   HelpPager pager = HelpNewPager();
   HelpLoad(pager);
   EXPECT_EQ(pager.count, 4);  // the last line needs no line end
-  PrintAt(std::string(80, '#'), 4, 1, 7);
+  PrintAt(std::string(80, '#'), 3, 1, 7);
   HelpDisplay(pager);
   EXPECT_EQ(ScreenText(3, 2, 78), std::string(78, 'x'));
   EXPECT_EQ(ScreenText(3, 80, 1), "#");  // the frame's column is not written over
@@ -95,25 +95,35 @@ TEST_F(HelpTest, KeysAndButtonsOfTheViewer) {
   ScriptKey(kPageUp, 10);    // 22
   ScriptKey(kUp, 10);        // 21
   ScriptKey({'x', 45}, 10);
-  ScriptMouse(10, 10, 2, 10);  // right button: back one line per tick
-  ScriptMouse(10, 10, 0, 1);
-  ScriptKey(kEsc, 100);
+  ScriptKey(kUp, 10);        // 20
+  ScriptKey(kEsc, 10);
   HelpRun(pager);
   EXPECT_EQ(pager.top, 20);
   EXPECT_EQ(LineInRow(1), 20);
 }
 
 TEST_F(HelpTest, AHeldButtonScrollsOneLinePerTick) {
-  WriteHelp(400);
-  HelpPager pager = HelpNewPager();
-  HelpLoad(pager);
-  HelpDisplay(pager);
-  ScriptMouse(10, 10, 1, 10);
-  ScriptMouse(10, 10, 0, 1000);  // held for a second: about 18 ticks
-  ScriptMouse(10, 10, 4, 10);    // the middle button leaves
-  HelpRun(pager);
-  EXPECT_GE(pager.top, 15);
-  EXPECT_LE(pager.top, 22);
+  struct Case { int buttons, heldMs, top, least, most; };
+  const Case cases[] = {
+      {1, 1000, 1, 16, 21},   // left: about 18 ticks in a second, one line each
+      {2, 500, 200, 8, 11},   // right: back
+  };
+  for (const Case& c : cases) {
+    ToolTestTearDown();
+    ToolTestSetUp({1994, 3, 3, 9, 0, 0, 0});
+    WriteHelp(400);
+    HelpPager pager = HelpNewPager();
+    HelpLoad(pager);
+    pager.top = c.top;
+    HelpDisplay(pager);
+    ScriptMouse(10, 10, c.buttons, 10);
+    ScriptMouse(10, 10, 0, c.heldMs);
+    ScriptKey(kEsc, 10);
+    HelpRun(pager);
+    const int moved = pager.top > c.top ? pager.top - c.top : c.top - pager.top;
+    EXPECT_GE(moved, c.least) << c.buttons;
+    EXPECT_LE(moved, c.most) << c.buttons;
+  }
 }
 
 TEST_F(HelpTest, ViewerShowsTheFileAndClearsTheScreenWhenLeft) {

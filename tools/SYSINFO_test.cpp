@@ -91,7 +91,8 @@ TEST_F(SysInfoTest, DrivesWithoutATableTextAndAPlainMachine) {
   Run(f);
   EXPECT_EQ(ScreenText(9, 11, 32), "Diskette A : Invalid drive type!");
   EXPECT_EQ(ScreenText(10, 11, 32), "Diskette B : Invalid drive type!");
-  EXPECT_EQ(ScreenText(11, 11, 36), "Harddisk C : Nicht vorhanden or PS/2");
+  // The text reaches column 46, where the right column's "High Memory" begins.
+  EXPECT_EQ(ScreenText(11, 11, 36), "Harddisk C : Nicht vorhanden or PS/H");
   EXPECT_EQ(ScreenText(12, 11, 21), "Harddisk D : Type 10 ");
   EXPECT_EQ(ScreenText(13, 11, 19), "Prozessor  : 80286 ");
   EXPECT_EQ(ScreenText(14, 11, 28), "Ext.Coproz.: Nicht vorhanden");

@@ -8,6 +8,7 @@
 #include "main/ERRHAND.h"
 #include "main/VKGLOBAL.h"
 #include "screen/CP437.h"
+#include "screen/MOUSE.h"
 #include "screen/SCRIPT.h"
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
@@ -39,6 +40,8 @@ void ToolTestSetUpIn(const LocalTime& now, const std::string& dataDir) {
   SetProgramExitHook(ThrowEnd);
   ScriptClear();
   ScreenOpen(ScreenBackend::Memory);
+  int mouse = 0;
+  MouseReset(mouse);  // as VELKORS does at start-up
 }
 
 void ToolTestTearDown() {
