@@ -61,11 +61,19 @@ int ButtonResult(int mask) { return mask == 1 ? 1000 : mask == 2 ? 1001 : mask =
 
 namespace {
 
+// A scripted event that sets the whole button mask at once.
+constexpr int kAbsoluteMask = 1;
+
 // Applies one event; true when it changed the buttons.
 bool Apply(const InputEvent& ev) {
   MoveTo((ev.column - 1) * 8, (ev.row - 1) * 8);
   ++gMouse.serial;
   const int before = gMouse.buttons;
+  if (ev.value == kAbsoluteMask) {
+    for (int mask : {1, 2, 4})
+      if ((ev.button & mask) && !(before & mask)) Press(mask);
+    gMouse.buttons = ev.button & 7;
+  }
   if (ev.kind == InputKind::MouseDown) Press(ev.button);
   if (ev.kind == InputKind::MouseUp) gMouse.buttons &= ev.button ? ~ev.button : 0;
   return gMouse.buttons != before;
@@ -88,14 +96,9 @@ void MouseInject(int row, int column, int buttons) {
   ev.row = row;
   ev.column = column;
   ev.kind = InputKind::MouseMove;
+  ev.button = buttons;
+  ev.value = kAbsoluteMask;
   MouseEvent(ev);
-  for (int mask : {1, 2, 4}) {
-    const bool was = gMouse.buttons & mask, now = buttons & mask;
-    if (was == now) continue;
-    ev.kind = now ? InputKind::MouseDown : InputKind::MouseUp;
-    ev.button = mask;
-    MouseEvent(ev);
-  }
 }
 
 bool MousePointerCell(int& row, int& column) {
@@ -219,6 +222,8 @@ bool NewInput() {
 
 int WaitInput(int& row, int& column) {
   FlushKeys();
+  // what the mouse did before the call is history: take it in at once
+  while (!gPending.empty()) MouseStep();
   MouseCellSize();
   if (!gMouse.present) return KeyResult(ReadKey());
   while (gMouse.buttons != 0 && !InputStarved()) {

@@ -75,13 +75,16 @@ void SendCursor(std::string& out, PresenterState& st, const Frame& next) {
   }
 }
 
+// The PC counts colours blue-green-red from bit 0, the terminal red-green-blue.
+int AnsiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
 }  // namespace
 
 std::string AttrSgr(int attr) {
   const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
   char buf[24];
-  const int n = std::snprintf(buf, sizeof buf, "\x1b[0;%d;%d%sm", fg < 8 ? 30 + fg : 90 + fg - 8, 40 + bg,
-                              attr & 0x80 ? ";5" : "");
+  const int n = std::snprintf(buf, sizeof buf, "\x1b[0;%d;%d%sm", (fg < 8 ? 30 : 90) + AnsiColour(fg & 7),
+                              40 + AnsiColour(bg), attr & 0x80 ? ";5" : "");
   return std::string(buf, static_cast<size_t>(n));
 }
 

@@ -1,13 +1,11 @@
 #include "screen/VIDEO.h"
 
-#include <dirent.h>
-#include <strings.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "screen/DOSERR.h"
 #include "screen/MOUSE.h"
+#include "timedata/DOSFILE.h"
 
 namespace {
 
@@ -107,24 +105,6 @@ void SetTextColor(int attr) { gVideo.textColor = static_cast<uint8_t>(attr & 0xF
 
 namespace {
 
-// The directory entry whose name matches without regard to case; the name
-// itself when one is spelt exactly so or none matches.
-std::string FindNoCase(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  DIR* dir = opendir(".");
-  if (!dir) return name;
-  std::string found = name;
-  while (dirent* e = readdir(dir)) {
-    if (name == e->d_name) {
-      found = name;
-      break;
-    }
-    if (strcasecmp(name.c_str(), e->d_name) == 0) found = e->d_name;
-  }
-  closedir(dir);
-  return found;
-}
-
 int ReadExactly(FILE* f, uint8_t* data, size_t n) {
   const size_t got = std::fread(data, 1, n, f);
   if (got == n) return 0;
@@ -134,7 +114,7 @@ int ReadExactly(FILE* f, uint8_t* data, size_t n) {
 }  // namespace
 
 int LoadScreenImage(const std::string& name, bool headerTarget) {
-  FILE* f = std::fopen(FindNoCase(name).c_str(), "rb");
+  FILE* f = std::fopen(ResolveName(name).c_str(), "rb");
   if (!f) return DosErrorFromErrno(errno);
   uint8_t header[7];
   int err = ReadExactly(f, header, sizeof header);
