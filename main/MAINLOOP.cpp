@@ -16,6 +16,14 @@
 #include "screen/VIDEO.h"
 #include "tui/PULLDNMS.h"
 // The command modules; each one adds its include here with its row below.
+#include "reports/MONTHVW.h"
+#include "reports/STATISTK.h"
+#include "tools/BIGCLOCK.h"
+#include "tools/CALENDAR.h"
+#include "tools/DRUCKWEC.h"
+#include "tools/HILFE.h"
+#include "tools/SYSINFO.h"
+#include "tools/WELTZEIT.h"
 
 int CurrentItem = 1;
 
@@ -24,17 +32,17 @@ namespace {
 // Tested row by row in this order. A command's row is added (one line) when
 // its module exists; the comments hold the place of the rows still to come.
 constexpr DispatchRow kDispatch[] = {
-    // {.menu = 0, .firstItem = 1, .lastItem = 1, .around = Around::MonthCurrent, .command = MonthOverview},
-    // {.menu = 0, .firstItem = 3, .lastItem = 14, .around = Around::MonthChosen, .command = MonthOverview},
-    // {.menu = 0, .firstItem = 16, .lastItem = 16, .around = Around::Chart, .command = StatisticsChart},
+    {.menu = 0, .firstItem = 1, .lastItem = 1, .around = Around::MonthCurrent, .command = MonthOverview},
+    {.menu = 0, .firstItem = 3, .lastItem = 14, .around = Around::MonthChosen, .command = MonthOverview},
+    {.menu = 0, .firstItem = 16, .lastItem = 16, .around = Around::Chart, .command = StatisticsChart},
     {.menu = 1, .firstItem = 1, .lastItem = 9, .around = Around::Year, .command = nullptr},
-    // {.menu = 2, .firstItem = 1, .lastItem = 1, .around = Around::SaveOnly, .command = PrinterSwap},
-    // {.menu = 2, .firstItem = 2, .lastItem = 2, .around = Around::Tool, .command = CalendarCommand},
-    // {.menu = 2, .firstItem = 3, .lastItem = 3, .around = Around::Tool, .command = SystemInfo},
-    // {.menu = 2, .firstItem = 4, .lastItem = 4, .around = Around::Tool, .command = BigClock},
-    // {.menu = 2, .firstItem = 5, .lastItem = 5, .around = Around::Tool, .command = WorldTime},
-    // {.menu = 2, .firstItem = 6, .lastItem = 6, .around = Around::Countdown, .command = Countdown},
-    // {.menu = 3, .firstItem = 1, .lastItem = 1, .around = Around::Tool, .command = HelpViewer},
+    {.menu = 2, .firstItem = 1, .lastItem = 1, .around = Around::SaveOnly, .command = PrinterSwap},
+    {.menu = 2, .firstItem = 2, .lastItem = 2, .around = Around::Tool, .command = CalendarCommand},
+    {.menu = 2, .firstItem = 3, .lastItem = 3, .around = Around::Tool, .command = SystemInfo},
+    {.menu = 2, .firstItem = 4, .lastItem = 4, .around = Around::Tool, .command = BigClock},
+    {.menu = 2, .firstItem = 5, .lastItem = 5, .around = Around::Tool, .command = WorldTime},
+    {.menu = 2, .firstItem = 6, .lastItem = 6, .around = Around::Countdown, .command = Countdown},
+    {.menu = 3, .firstItem = 1, .lastItem = 1, .around = Around::Tool, .command = HelpViewer},
     {.menu = 4, .firstItem = 2, .lastItem = 2, .around = Around::End, .command = nullptr},
 };
 

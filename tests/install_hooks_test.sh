@@ -5,6 +5,8 @@
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix
+# a watcher that failed to end must not outlive the test
+trap 'for f in "$ROOT"/*.pid; do kill "$(cat "$f")" 2>/dev/null || true; done; rm -rf "$ROOT"' EXIT
 stub_programs
 velkor-setup --hook none > /dev/null
 expect_log() {
@@ -65,9 +67,10 @@ velkor-setup --hook autostart > /dev/null
 entry=$HOME/.config/autostart/velkor.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$exec_line" ] || fail "autostart Exec is not a program: $exec_line"
-grep -qx 'Type=Application' "$entry" || fail "autostart entry has no type"
+command -v desktop-file-validate > /dev/null || fail "desktop-file-validate is missing (Debian package desktop-file-utils)"
+desktop-file-validate "$entry" || fail "autostart entry is not valid"
 # the session manager ends: the watcher ends the session
-bash -c "'$exec_line' & sleep 1" &
+bash -c "'$exec_line' & echo \$! > '$ROOT/watcher1.pid'; sleep 1" &
 wait $!
 i=0; until grep -q vkstopx "$ROOT/log"; do i=$((i + 1)); [ $i -lt 50 ] || break; sleep 0.1; done
 expect_log "vkstartx $WORKDIR
@@ -75,6 +78,7 @@ vkstopx $WORKDIR" "session manager gone"
 # the session manager signals its clients
 "$exec_line" &
 watcher=$!
+echo $watcher > "$ROOT/watcher2.pid"
 i=0; until grep -q vkstartx "$ROOT/log"; do i=$((i + 1)); [ $i -lt 50 ] || break; sleep 0.1; done
 kill -TERM $watcher
 wait $watcher || fail "watcher failed on TERM"
