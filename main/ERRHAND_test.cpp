@@ -32,7 +32,8 @@ class ErrorScreen : public ::testing::Test {
     for (size_t c = 10; c < 10 + message.size(); ++c) EXPECT_EQ(CellAt(13, static_cast<int>(c))->attr, 207);
     for (int c = 10; c <= 66; ++c) EXPECT_EQ(CellAt(15, c)->attr, 31) << c;
     for (int r = 1; r <= 25; ++r) {
-      if (r != 13 && r != 15) EXPECT_EQ(ScreenText(r), std::string(80, ' ')) << "row " << r;
+      if (r == 13 || r == 15) continue;
+      EXPECT_EQ(ScreenText(r), std::string(80, ' ')) << "row " << r;
     }
     EXPECT_FALSE(TimerEventEnabled());
     EXPECT_FALSE(ClockOverlayRunning());

@@ -29,8 +29,8 @@ int CurrentItem = 1;
 
 namespace {
 
-// Tested row by row in this order. A command's row is added (one line) when
-// its module exists; the comments hold the place of the rows still to come.
+// Tested row by row in this order; the first row that holds the choice is
+// carried out. A new command is one row here plus the include of its module.
 constexpr DispatchRow kDispatch[] = {
     {.menu = 0, .firstItem = 1, .lastItem = 1, .around = Around::MonthCurrent, .command = MonthOverview},
     {.menu = 0, .firstItem = 3, .lastItem = 14, .around = Around::MonthChosen, .command = MonthOverview},
@@ -120,6 +120,8 @@ void MainLoop() {
     ShowCursor(true);
     std::string key = InKey();
     int menu = MenuPoll(key, MainMenu);
+    // The terminal has gone (or a test's keys ran out): nobody can choose "Ja".
+    if (menu < 0 && key.empty() && InputStarved()) ProgramEnd();
     if (menu < 0) continue;
     if (!MenuRun(MainMenu, menu, CurrentItem)) continue;
     if (Dispatch(menu, CurrentItem)) return;

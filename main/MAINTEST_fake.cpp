@@ -55,7 +55,11 @@ void WriteTestFile(const std::string& name, const std::string& bytes) {
 void RemoveTestFile(const std::string& name) { fs::remove(name); }
 
 void WriteTestState(const std::string& date, int start, int dayTotal, const std::string& total, int count) {
-  auto item = [](int v) { return (v < 0 ? "" : " ") + std::to_string(v) + " \r\n"; };
+  auto item = [](int v) {
+    std::string text = std::to_string(v) + " \r\n";
+    if (v >= 0) text.insert(0, 1, ' ');
+    return text;
+  };
   WriteTestFile("VKDATEN.DAX", date + "\r\n" + item(start) + item(dayTotal) + total + "\r\n" + item(count));
 }
 

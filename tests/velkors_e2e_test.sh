@@ -7,7 +7,7 @@ new_workdir
 write_state 03-03-1994 29730 3720 123:04:05 2
 
 # the short head start lets the output capture attach before the first byte
-tmux_start sh -c "sleep 0.3; exec faketime -f '@1994-03-03 09:00:00' '$VK_BIN/main/velkors'"
+tmux_start sh -c "sleep 0.3; faketime -f '@1994-03-03 09:00:00' '$VK_BIN/main/velkors'; echo \$? > status"
 tmux -L "$TMUX_SOCK" pipe-pane -o "cat > '$WORK/tty.out'"
 tmux_wait_for "VERSION 2.0"
 tmux_wait_for "BETRIEBSZEITMESSUNG FÜR DEN PC"
@@ -48,19 +48,15 @@ tmux_keys M-e
 tmux_wait_for "│ Nein │"
 tmux_keys j
 tmux_wait_exit >/dev/null
-status=""
-for _ in $(seq 50); do
-  status=$(tmux -L "$TMUX_SOCK" display -p '#{pane_dead_status}')
-  [ -n "$status" ] && break
-  sleep 0.1
-done
+status=$(cat "$WORK/status")
 [ "$status" = 0 ] || fail "exit status '$status'"
 flags=$(tmux -L "$TMUX_SOCK" display -p '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{wrap_flag}')
 [ "$flags" = "0 0 0 1" ] || fail "terminal not given back (alternate mouse sgr wrap: $flags)"
 # tmux forgets a dead pane's cursor mode: the program's last word must show it
 last=$(grep -ao $'\e\[?25[hl]' "$WORK/tty.out" | tail -1)
 [ "$last" = $'\e[?25h' ] || fail "cursor left hidden"
-[ "$(tmux -L "$TMUX_SOCK" display -p '#{cursor_y},#{cursor_x}')" = "0,0" ] || fail "cursor not at the top left"
+# tmux moves a dead pane's cursor: the program's last placing must be the top left
+tail -c 200 "$WORK/tty.out" | grep -qaF $'\e[1;1H\e[?2026l\e[?1006l' || fail "cursor not left at the top left"
 screen=$(tmux_screen | grep -v '^Pane is dead')
 if printf '%s\n' "$screen" | grep -q '[A-Za-z0-9]'; then
   printf '%s\n' "$screen" >&2

@@ -6,14 +6,9 @@ new_workdir
 rm -f "$WORK/VKDATEN.DAX" "$WORK/vkdaten.dax"
 
 # the short head start lets tmux keep the pane once the program has ended
-tmux_start sh -c "sleep 0.3; exec '$VK_BIN/main/velkors'"
+tmux_start sh -c "sleep 0.3; '$VK_BIN/main/velkors'; echo \$? > status"
 tmux_wait_exit >/dev/null
-status=""
-for _ in $(seq 50); do
-  status=$(tmux -L "$TMUX_SOCK" display -p '#{pane_dead_status}')
-  [ -n "$status" ] && break
-  sleep 0.1
-done
+status=$(cat "$WORK/status")
 [ "$status" = 1 ] || fail "a missing state file ended with status '$status'"
 screen=$(tmux_screen)
 printf '%s\n' "$screen" | grep -qF "ACHTUNG! DAS PROGRAMM WURDE NOCH NICHT INSTALLIERT..." || { printf '%s\n' "$screen" >&2; fail "no installation message"; }

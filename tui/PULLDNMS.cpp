@@ -469,6 +469,7 @@ bool MenuRun(MenuTable& table, int& menu, int& item) {
   for (;;) {
     std::string key = InKey();
     RunMouse(run, key, last, drag);
+    if (key.empty() && !drag && InputStarved()) key.assign(1, kEsc);  // no input can come any more
     if (!key.empty()) {
       Outcome outcome = RunKey(run, key);
       if (outcome != Outcome::Going) {
