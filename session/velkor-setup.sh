@@ -113,7 +113,11 @@ shell_on() { grep -qsF -- "$profile_line" "$(profile_file)"; }
 add_systemd() {
   have_systemd || { echo "$me: no systemd user manager is running; try --hook autostart or --hook shell" >&2; exit 1; }
   if systemd_on; then return; fi
-  systemctl --user enable --now "$unitfile"
+  # a unit outside systemd's search path is given by path and linked there
+  case $prefix in
+    /usr|/usr/local) systemctl --user enable --now "$unit" ;;
+    *) systemctl --user enable --now "$unitfile" ;;
+  esac
   echo "$me: enabled $unit (sessions from login to logout)"
 }
 remove_systemd() {
