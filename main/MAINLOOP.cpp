@@ -18,7 +18,12 @@
 // The command modules; each one adds its include here with its row below.
 #include "reports/MONTHVW.h"
 #include "reports/STATISTK.h"
+#include "tools/BIGCLOCK.h"
+#include "tools/CALENDAR.h"
 #include "tools/DRUCKWEC.h"
+#include "tools/HILFE.h"
+#include "tools/SYSINFO.h"
+#include "tools/WELTZEIT.h"
 
 int CurrentItem = 1;
 
@@ -32,12 +37,12 @@ constexpr DispatchRow kDispatch[] = {
     {.menu = 0, .firstItem = 16, .lastItem = 16, .around = Around::Chart, .command = StatisticsChart},
     {.menu = 1, .firstItem = 1, .lastItem = 9, .around = Around::Year, .command = nullptr},
     {.menu = 2, .firstItem = 1, .lastItem = 1, .around = Around::SaveOnly, .command = PrinterSwap},
-    // {.menu = 2, .firstItem = 2, .lastItem = 2, .around = Around::Tool, .command = CalendarCommand},
-    // {.menu = 2, .firstItem = 3, .lastItem = 3, .around = Around::Tool, .command = SystemInfo},
-    // {.menu = 2, .firstItem = 4, .lastItem = 4, .around = Around::Tool, .command = BigClock},
-    // {.menu = 2, .firstItem = 5, .lastItem = 5, .around = Around::Tool, .command = WorldTime},
-    // {.menu = 2, .firstItem = 6, .lastItem = 6, .around = Around::Countdown, .command = Countdown},
-    // {.menu = 3, .firstItem = 1, .lastItem = 1, .around = Around::Tool, .command = HelpViewer},
+    {.menu = 2, .firstItem = 2, .lastItem = 2, .around = Around::Tool, .command = CalendarCommand},
+    {.menu = 2, .firstItem = 3, .lastItem = 3, .around = Around::Tool, .command = SystemInfo},
+    {.menu = 2, .firstItem = 4, .lastItem = 4, .around = Around::Tool, .command = BigClock},
+    {.menu = 2, .firstItem = 5, .lastItem = 5, .around = Around::Tool, .command = WorldTime},
+    {.menu = 2, .firstItem = 6, .lastItem = 6, .around = Around::Countdown, .command = Countdown},
+    {.menu = 3, .firstItem = 1, .lastItem = 1, .around = Around::Tool, .command = HelpViewer},
     {.menu = 4, .firstItem = 2, .lastItem = 2, .around = Around::End, .command = nullptr},
 };
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "screen/BIOSDATA.h"
-#include "screen/CP437.h"
 #include "screen/KEYBOARD.h"
 #include "screen/KEYDEC.h"
 #include "screen/MOUSE.h"
@@ -44,8 +43,13 @@ struct TermState {
   bool kittyPushed = false;
   bool queryAnswered = false;
   bool inputClosed = false;
+  int64_t quietAtMs = -1000;  // when a look at the terminal last found nothing
   std::string memoryOut;
   int wakePipe[2] = {-1, -1};
+  // what the last flush was made from, to skip a flush that has nothing to do
+  VideoMemory shownVideo;
+  int shownPointerRow = -1, shownPointerCol = -1;
+  unsigned shownMasks[2] = {0, 0};
 };
 
 TermState gTerm;
@@ -152,12 +156,11 @@ void ReadWindowSize() {
   }
 }
 
+// Written straight to the terminal, not into video memory: UTF-8 as it stands.
 void ShowTooSmall() {
   std::string s = "\x1b[?2026h\x1b[0m\x1b[H\x1b[2J";
-  s += Cp437ToUtf8(Cp437("Das Fenster ist zu klein.")) + "\r\n";
-  s += Cp437ToUtf8(Cp437("Nötig: 80 × 25 Zeichen,")) + "\r\n";
-  s += Cp437ToUtf8(Cp437("jetzt: ")) + std::to_string(gTerm.columns) + Cp437ToUtf8(Cp437(" × ")) +
-       std::to_string(gTerm.rows) + ".\x1b[?2026l";
+  s += "Das Fenster ist zu klein.\r\nNötig: 80 × 25 Zeichen,\r\njetzt: ";
+  s += std::to_string(gTerm.columns) + " × " + std::to_string(gTerm.rows) + ".\x1b[?2026l";
   Send(s);
 }
 
@@ -206,11 +209,20 @@ void DrainWakePipe() {
   }
 }
 
+// Nothing can have arrived within the same 2 ms of a look that found
+// nothing worth a system call; idle loops look very often.
+constexpr int64_t kQuietMs = 2;
+
 bool ReadTerminal() {
   bool any = false;
+  const int64_t now = ClockMonotonicMs();
+  if (now - gTerm.quietAtMs < kQuietMs) return false;
   for (;;) {
     pollfd fds[2] = {{kInFd, POLLIN, 0}, {gTerm.wakePipe[0], POLLIN, 0}};
-    if (poll(fds, 2, 0) <= 0) break;
+    if (poll(fds, 2, 0) <= 0) {
+      if (!any) gTerm.quietAtMs = now;
+      break;
+    }
     if (fds[1].revents & POLLIN) DrainWakePipe();
     if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) break;
     char buf[4096];
@@ -255,6 +267,24 @@ std::string PlaceCursorBelow() {
   return "\x1b[" + std::to_string(gTerm.rows) + ";1H\n";
 }
 
+// Idle loops flush many times a second; most of those have nothing to show.
+bool UnchangedSinceShown(int row, int column, unsigned screenMask, unsigned cursorMask) {
+  const VideoMemory& v = Video();
+  VideoMemory& s = gTerm.shownVideo;
+  const bool same = gTerm.presenter.valid && !gTerm.needClear && row == gTerm.shownPointerRow &&
+                    column == gTerm.shownPointerCol && screenMask == gTerm.shownMasks[0] &&
+                    cursorMask == gTerm.shownMasks[1] && v.cursorRow == s.cursorRow && v.cursorCol == s.cursorCol &&
+                    v.cursorVisible == s.cursorVisible && v.cursorStart == s.cursorStart &&
+                    v.cursorEnd == s.cursorEnd && std::memcmp(v.cells, s.cells, sizeof v.cells) == 0;
+  if (same) return true;
+  s = v;
+  gTerm.shownPointerRow = row;
+  gTerm.shownPointerCol = column;
+  gTerm.shownMasks[0] = screenMask;
+  gTerm.shownMasks[1] = cursorMask;
+  return false;
+}
+
 void FreshMachine() {
   KeyboardReset();
   MouseResetState();
@@ -272,6 +302,7 @@ void FreshMachine() {
   gTerm.kittyPushed = false;
   gTerm.queryAnswered = false;
   gTerm.inputClosed = false;
+  gTerm.quietAtMs = -1000;
 }
 
 void AwaitQueryAnswer() {
@@ -355,6 +386,8 @@ void ScreenFlush() {
   const bool pointer = MousePointerCell(row, column);
   unsigned screenMask = 0, cursorMask = 0;
   MouseMasks(screenMask, cursorMask);
+  if (!pointer) row = column = -1;
+  if (UnchangedSinceShown(row, column, screenMask, cursorMask)) return;
   const Frame frame = FrameFromVideo(pointer, row, column, screenMask, cursorMask);
   std::string out = PresentFrame(gTerm.presenter, frame);
   if (gTerm.needClear) {
@@ -393,7 +426,8 @@ void ScreenWaitInput(int64_t ms) {
     return ClockSleepMs(ms);
   }
   pollfd fds[2] = {{kInFd, POLLIN, 0}, {gTerm.wakePipe[0], POLLIN, 0}};
-  poll(fds, 2, static_cast<int>(ms));
+  if (poll(fds, 2, static_cast<int>(ms)) == 0) gTerm.quietAtMs = ClockMonotonicMs();
+  else gTerm.quietAtMs = -1000;
 }
 
 void ScreenFeedBytes(std::string_view bytes) {

@@ -33,6 +33,7 @@ int main() {
               (status ? " mouse" : ""));
   int line = 2, escapes = 0;
   bool altSeen = false;
+  int capsSeen = 0;
   for (;;) {
     int row = 0, column = 0;
     const int code = PollInput(row, column);
@@ -40,6 +41,12 @@ int main() {
     if (alt != altSeen) {
       altSeen = alt;
       Show(line, alt ? "alt down" : "alt up");
+      line = line >= 25 ? 2 : line + 1;
+    }
+    const int caps = LockStatesKnown() ? 1 + ((KeyboardFlags() & 64) != 0) : 0;
+    if (caps != capsSeen) {
+      capsSeen = caps;
+      Show(line, caps == 2 ? "caps on" : "caps off");
       line = line >= 25 ? 2 : line + 1;
     }
     if (code == 0) continue;
