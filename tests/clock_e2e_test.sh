@@ -12,6 +12,7 @@ fi
 command -v faketime >/dev/null || fail "faketime is needed"
 
 new_workdir
+ls "$WORK" | grep -qix vkprint.dax || printf 'N\r\n' > "$WORK/vkprint.dax"
 write_state 12-22-2026 36000 0 "1:00:00" 1
 tmux_start faketime -f "@2026-12-22 12:34:50" "$VELKORS"
 tmux_wait_for "SONSTIGES" 15

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/BIOSDATA.h"
 #include "screen/SCRIPT.h"
 #include "screen/SPEAKER.h"
 #include "screen/TERMINAL.h"
@@ -214,6 +215,14 @@ TEST_F(TimeField, NumLockGoingOffBlanksItsPlace) {
   EXPECT_EQ(Row25(69, 6), "xxxxxx");  // Caps never changed
   EXPECT_EQ(Row25(75, 5), "     ");
   EXPECT_EQ(CellAt(25, 75)->attr, 7);
+}
+
+TEST_F(TimeField, NoIndicatorWhileTheLockStatesAreUnknown) {
+  if (LockStatesKnown()) GTEST_SKIP() << "the terminal reported its lock states";
+  BiosData()[0x17] |= 64;  // a flag byte that says Caps Lock, from nobody who knows
+  CAPNUM();
+  EXPECT_EQ(Row25(69, 5), "     ");
+  EXPECT_EQ(CellAt(25, 69)->attr, 7);
 }
 
 }  // namespace
