@@ -311,7 +311,10 @@ std::string PlaceCursorBelow() {
   int last = 0;
   for (int r = 0; r < ScreenRows; ++r)
     for (const Cell& c : v.cells[r])
-      if ((c.ch != ' ' && c.ch != 0 && c.ch != 255) || (c.attr & 0x70)) last = r + 1;
+      // A glyph in its own background colour is not seen (the black end screen).
+      if ((c.ch != ' ' && c.ch != 0 && c.ch != 255 && (c.attr & 0x0F) != ((c.attr >> 4) & 0x07)) ||
+          (c.attr & 0x70))
+        last = r + 1;
   if (last == 0) return "\x1b[" + std::to_string(v.cursorRow) + ";" + std::to_string(v.cursorCol) + "H";
   const int row = (v.cursorRow > last ? v.cursorRow : last) + 1;
   if (row <= gTerm.rows) return "\x1b[" + std::to_string(row) + ";1H";
