@@ -13,3 +13,19 @@ if(NOT VK_FILE_KEY MATCHES "^[A-Za-z0-9]+$" OR NOT VK_INNER_KEY MATCHES "^[A-Za-
   message(FATAL_ERROR "the cipher keys are letters and digits only")
 endif()
 target_compile_definitions(vk_screen PRIVATE "VK_INNER_KEY=\"${VK_INNER_KEY}\"")
+foreach(target IN ITEMS vk_tools tools_tests)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE "VK_FILE_KEY=\"${VK_FILE_KEY}\"")
+  endif()
+endforeach()
+
+add_executable(mkglyph "${PROJECT_SOURCE_DIR}/tools/mkglyph_main.cpp")
+target_link_libraries(mkglyph PRIVATE vk_screen)
+target_compile_definitions(mkglyph PRIVATE "VK_FILE_KEY=\"${VK_FILE_KEY}\"")
+
+set(vk_glyph_source "${CMAKE_CURRENT_SOURCE_DIR}/VKZEICH.glyphs.txt")
+add_custom_command(OUTPUT "${VK_DATA_OUT}/VKZEICH.SCR"
+  COMMAND mkglyph "${vk_glyph_source}" "${VK_DATA_OUT}/VKZEICH.SCR"
+  DEPENDS mkglyph "${vk_glyph_source}"
+  COMMENT "Glyph file VKZEICH.SCR")
+list(APPEND vk_data_files "${VK_DATA_OUT}/VKZEICH.SCR")

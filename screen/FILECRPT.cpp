@@ -1,15 +1,14 @@
 #include "screen/FILECRPT.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <strings.h>
 
 #include "screen/DOSERR.h"
+#include "timedata/DOSFILE.h"
 
 #ifndef VK_INNER_KEY
 #error "VK_INNER_KEY (the cipher's inner key) comes from the build settings"
@@ -32,26 +31,13 @@ size_t lastTransferred = 0;
 void Begin() { errorNumber = 0; }
 void Fail(int err) { errorNumber = DosErrorFromErrno(err); }
 
-// The existing entry whose name matches without regard to case; the name
-// itself when there is none (so that the system call reports the failure).
-std::string ResolveName(std::string_view name) {
+// The existing file whose name matches without regard to case; a name
+// with a folder is matched in that folder.
+std::string MatchName(std::string_view name) {
   std::string path(name);
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return path;
   size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return path;
-  std::string found = path;
-  while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, base.c_str()) == 0) {
-      found = (slash == std::string::npos ? "" : dir) + e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
+  if (slash == std::string::npos) return ResolveName(path);
+  return path.substr(0, slash + 1) + ResolveName(path.substr(slash + 1), path.substr(0, slash + 1));
 }
 
 bool NameUsable(std::string_view name) {
@@ -85,7 +71,7 @@ void BlockOpen(std::string_view name, int& handle) {
     Fail(EINVAL);
     return;
   }
-  std::string path = ResolveName(name);
+  std::string path = MatchName(name);
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     Fail(errno);
@@ -185,7 +171,7 @@ int FileExists(std::string_view name) {
   Begin();
   if (!NameUsable(name)) return 0;
   struct stat st;
-  if (::stat(ResolveName(name).c_str(), &st) != 0) {
+  if (::stat(MatchName(name).c_str(), &st) != 0) {
     if (errno != ENOENT && errno != ENOTDIR) Fail(errno);
     return 0;
   }

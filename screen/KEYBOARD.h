@@ -10,14 +10,18 @@
 struct KeyCode {
   uint8_t ch = 0;    // character code (code page 437), 0 for an extended key
   uint8_t scan = 0;  // scan code
+  bool operator==(const KeyCode&) const = default;
 };
 
-/// A key is waiting (takes in pending input first; never sleeps).
+/// A key is waiting (takes in pending input first). When none is, it first
+/// sleeps until input or the next deadline (at most one tick), so that a
+/// loop polling it uses no CPU.
 bool KeyPressed();
 /// Removes and returns the first waiting key; sleeps until one arrives.
 KeyCode ReadKey();
 /// Read a key without waiting: "" for none, one character, or "\0" + scan
-/// code for an extended key (the old INKEY$).
+/// code for an extended key (the old INKEY$). "" comes after an idle wait
+/// of at most one tick, as with KeyPressed.
 std::string InKey();
 /// Puts a key into the buffer as the keyboard does; false when the buffer is full.
 bool PushKey(KeyCode key);
@@ -32,6 +36,23 @@ uint8_t KeyboardFlags();
 bool LockStatesKnown();
 
 int FirstCode(std::string_view text);
+/// The old result code of a key: its character code, or minus its scan code.
+int KeyResult(KeyCode key);
+
+struct InputEvent;
+/// Hands a decoded input event to the keyboard (keys, Alt, lock states).
+void KeyboardEvent(const InputEvent& ev);
+/// Once per poll (KeyPressed, ReadKey, PollInput, WaitInput): lets the next
+/// waiting Alt change and mouse button change show.
+void KeyboardStep();
+/// Lock and Alt flag bits set as given (scripted input).
+void KeyboardSetFlags(uint8_t flags);
+/// Lock states read from the Linux console (Caps bit 64, Num bit 32).
+void KeyboardSetLocks(uint8_t locks);
+void KeyboardReset();
+/// No input can come any more: nothing open, the terminal gone, or the
+/// scripted input used up. Blocking reads then give Esc instead of hanging.
+bool InputStarved();
 int DosVersion();
 /// 86, 286, 386 or 486.
 int CpuType();

@@ -20,6 +20,17 @@ void MouseMasks(unsigned& screenMask, unsigned& cursorMask);
 void MouseLimits(int top, int left, int bottom, int right);
 void MouseCellSize();
 
+struct InputEvent;
+/// Hands a decoded mouse event to the driver state.
+void MouseEvent(const InputEvent& ev);
+/// Once per poll: applies the waiting events up to one button change.
+void MouseStep();
+/// The pointer at a cell with a button mask, as the events to get there.
+void MouseInject(int row, int column, int buttons);
+/// Where the presenter draws the pointer; false while it is not drawn.
+bool MousePointerCell(int& row, int& column);
+void MouseResetState();
+
 /// Result codes: a character code 1-255, minus the scan code of an extended
 /// key, 1000/1001/1002 for the left/right/middle button, 0 for nothing.
 int WaitInput(int& row, int& column);

@@ -17,3 +17,11 @@ void ScriptFlags(uint8_t flags, int64_t delayMs = 0);
 /// Events still to come.
 int ScriptPending();
 void ScriptClear();
+/// Whether the pretend terminal reports mouse events (yes at open).
+void ScriptSetMouse(bool present);
+bool ScriptHasMouse();
+
+/// Delivers every event due by now (monotonic ms); true when any was.
+bool ScriptDeliverDue(int64_t nowMs);
+/// When the next event is due; -1 when none is left.
+int64_t ScriptNextDue();

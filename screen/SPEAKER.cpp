@@ -37,12 +37,21 @@ std::vector<Tone> Captured;
 
 void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
 
+// The library keeps the parsed configuration until told to let it go.
+void Close(snd_pcm_t* pcm) {
+  if (pcm) snd_pcm_close(pcm);
+  snd_config_update_free_global();
+}
+
 // Opened without blocking so that a busy or absent device cannot hang the
 // program; the buffer holds a whole sequence so the tick waits pace it.
 snd_pcm_t* OpenOutput() {
   snd_lib_error_set_handler(SilentAlsa);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    Close(nullptr);
+    return nullptr;
+  }
   snd_pcm_sw_params_t* sw = nullptr;
   bool ok = snd_pcm_nonblock(pcm, 0) == 0 &&
             snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
@@ -52,7 +61,7 @@ snd_pcm_t* OpenOutput() {
             snd_pcm_sw_params(pcm, sw) == 0;
   if (sw) snd_pcm_sw_params_free(sw);
   if (!ok) {
-    snd_pcm_close(pcm);
+    Close(pcm);
     return nullptr;
   }
   return pcm;
@@ -95,7 +104,7 @@ snd_pcm_t* Start(const std::vector<Tone>& tones) {
   }
   snd_pcm_t* pcm = OpenOutput();
   if (pcm && !Write(pcm, Render(tones))) {
-    snd_pcm_close(pcm);
+    Close(pcm);
     return nullptr;
   }
   return pcm;
@@ -104,7 +113,7 @@ snd_pcm_t* Start(const std::vector<Tone>& tones) {
 void Finish(snd_pcm_t* pcm) {
   if (!pcm) return;
   snd_pcm_drain(pcm);
-  snd_pcm_close(pcm);
+  Close(pcm);
 }
 
 struct Macro {

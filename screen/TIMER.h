@@ -23,3 +23,6 @@ void SafePoint();
 /// SafePoint, then sleeps until input arrives or the next deadline (at most
 /// one tick), then SafePoint again.
 void IdleWait();
+
+/// Ticks from 0 again, timer event off and cleared (a fresh machine).
+void TimerReset();

@@ -1,0 +1,95 @@
+# Installation beyond the programs and their data files: the launchers that
+# run the programs in the user's working directory, the set-up command, the
+# login and logout hooks, the manual pages, and the Debian package (CPack).
+#
+# The programs read their data files from the current directory, so the real
+# binaries live in lib/velkor and bin holds a thin launcher of the same name
+# that changes into $XDG_DATA_HOME/velkor first.
+
+set(VK_PROGDIR "lib/velkor")
+set(VK_USERUNITDIR "lib/systemd/user")
+set(VK_HOOKDIR "${VK_DATADIR}/hooks")
+
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-setup.sh"
+  DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME velkor-setup)
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-login.sh"
+  DESTINATION "${VK_PROGDIR}" RENAME velkor-login)
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-desktop.sh"
+  DESTINATION "${VK_PROGDIR}" RENAME velkor-desktop)
+
+# A launcher for each program that the build makes; deferred to the end of
+# the top directory so that every folder has added its programs.
+function(vk_install_launchers)
+  foreach(prog vkstart vkstartx vkstop vkstopx velkors)
+    if(TARGET ${prog})
+      install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-launch.sh"
+        DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME ${prog})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL vk_install_launchers)
+
+# The hooks name the installed launchers by absolute path, and the prefix is
+# only known at install time (cmake --install --prefix, CPack's staging), so
+# they are filled in then. Each install gets its own scratch directory: two
+# installs may run at once (a test's temporary prefix and a package build).
+set(vk_hook_sources
+  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-session.service.in|${VK_USERUNITDIR}"
+  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-autostart.desktop.in|${VK_HOOKDIR}"
+  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-profile.sh.in|${VK_HOOKDIR}")
+install(CODE "
+  set(VK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  set(VK_PROGDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_PROGDIR}\")
+  set(VK_HOOKDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_HOOKDIR}\")
+  string(MD5 vk_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(vk_scratch \"${PROJECT_BINARY_DIR}/hooks/\${vk_key}\")
+  foreach(pair ${vk_hook_sources})
+    string(REPLACE \"|\" \";\" pair \"\${pair}\")
+    list(GET pair 0 src)
+    list(GET pair 1 dest)
+    get_filename_component(name \"\${src}\" NAME)
+    string(REGEX REPLACE \"\\\\.in\$\" \"\" name \"\${name}\")
+    configure_file(\"\${src}\" \"\${vk_scratch}/\${name}\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${dest}\" TYPE FILE FILES \"\${vk_scratch}/\${name}\")
+  endforeach()
+")
+
+# Manual pages, compressed as Debian keeps them.
+file(GLOB vk_man_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/man/*.1")
+set(vk_man_pages "")
+foreach(src IN LISTS vk_man_sources)
+  get_filename_component(name "${src}" NAME)
+  set(out "${PROJECT_BINARY_DIR}/man/${name}.gz")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/man"
+    COMMAND gzip -9n -c "${src}" > "${out}"
+    DEPENDS "${src}"
+    COMMENT "Manual page ${name}")
+  list(APPEND vk_man_pages "${out}")
+endforeach()
+add_custom_target(vk_man ALL DEPENDS ${vk_man_pages})
+install(FILES ${vk_man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# The Debian package: cpack -G DEB in the build directory.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "velkor")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "VEL-KOR")
+set(CPACK_PACKAGE_CONTACT "VEL-KOR maintainers <velkor@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC usage-time meter for the text terminal")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "PC usage-time meter for the text terminal
+ Four small session programs record the beginning and the end of every
+ working session; the full-screen program velkors shows the running
+ session, month lists on screen, on paper and in export files, a yearly
+ chart and a set of tools. Run velkor-setup once per user: it prepares the
+ working directory and the login hook that records every session.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# the hooks and the set-up use flock(1) and systemctl when present
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "util-linux")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "systemd, cups")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,80 @@
+#include "reports/MONTHSUM.h"
+
+#include <climits>
+#include <string>
+
+int TextValue(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT_MAX) value = INT_MAX;  // garbage stays a number
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+// Pieces of a text by 1-based position, as far as they exist.
+static std::string_view Piece(std::string_view text, size_t first, size_t count) {
+  if (first > text.size()) return {};
+  return text.substr(first - 1, count);
+}
+
+static std::string_view Last(std::string_view text, size_t count) {
+  return text.size() <= count ? text : text.substr(text.size() - count);
+}
+
+std::string MonthText(std::string_view entryDate) { return std::string(Piece(entryDate, 4, 2)); }
+
+std::string YearText(std::string_view entryDate) { return std::string(Last(entryDate, 4)); }
+
+std::string ShortDate(std::string_view entryDate) {
+  std::string s(Piece(entryDate, 1, 2));
+  s += '.';
+  s += Piece(entryDate, 4, 2);
+  s += '.';
+  s += Last(entryDate, 2);
+  return s;
+}
+
+bool EntrySelected(std::string_view entryDate, int month, std::string_view year) {
+  return TextValue(Piece(entryDate, 4, 2)) == month && Last(entryDate, 4) == year;
+}
+
+void AddToTotals(MonthTotals& totals, std::string_view entryTotal, int entrySessions) {
+  totals.days += 1;
+  totals.sessions += entrySessions;
+  totals.seconds += TextValue(Piece(entryTotal, 7, 2));
+  if (totals.seconds > 59) {
+    totals.seconds -= 60;
+    totals.minutes += 1;
+  }
+  totals.minutes += TextValue(Piece(entryTotal, 4, 2));
+  if (totals.minutes > 59) {
+    totals.minutes -= 60;
+    totals.hours += 1;
+  }
+  totals.hours += TextValue(Piece(entryTotal, 1, 2));
+}
+
+std::string MonthAbbrev(int month) {
+  static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return month >= 1 && month <= 12 ? names[month - 1] : "";
+}
+
+std::string ZeroPadded(int value, int width) {
+  std::string digits = std::string(width, '0') + std::to_string(value);
+  return digits.substr(digits.size() - width);
+}
+
+std::string HoursText(int hours, int minutes, int seconds) {
+  return std::to_string(hours) + ":" + ZeroPadded(minutes, 2) + ":" + ZeroPadded(seconds, 2);
+}
+
+std::string CountText(int count) {
+  std::string text(count < 0 ? "" : " ");  // the sign position
+  return text += std::to_string(count);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Fixtures of the reports' tests: a fresh working directory holding the
+// built screen images, day lists written from entries or raw bytes, the
+// bytes of a file read back, a fresh in-memory machine, scripted input
+// events and the screen read back. Linked only into tests.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FixtureEntry {
+  std::string date;
+  std::string total;
+  int sessions = 0;
+};
+
+/// Makes a fresh directory, copies the files of dataDir into it and makes
+/// it the current directory; LeaveWorkDir goes back and removes it.
+void EnterWorkDir(const std::string& dataDir);
+void LeaveWorkDir();
+
+/// "vkliste.dax" in the current directory in the file's line format.
+void WriteDayList(const std::vector<FixtureEntry>& entries);
+void WriteFileBytes(const std::string& name, std::string_view bytes);
+/// The file's bytes; "<missing>" when it does not exist.
+std::string FileBytes(const std::string& name);
+
+/// The memory screen opened afresh, the mouse reset and its pointer shown,
+/// and the status line's timer event set with a handler that does nothing.
+void FreshMachine();
+
+/// An input event: a key code as WaitInput returns it, or a button
+/// (1000-1002) pressed and released at a cell.
+struct InputStep {
+  int code;
+  int row = 1;
+  int column = 1;
+};
+void ScriptStep(const InputStep& step, int64_t delayMs);
+
+/// The characters (code page 437) of a run of cells, and one cell's attribute.
+std::string ScreenText(int row, int column, int length);
+int ScreenAttr(int row, int column);
+
+/// Thrown by ThrowOnExit, the program-end hook of the tests.
+struct ProgramExit {
+  int status;
+};
+[[noreturn]] void ThrowOnExit(int status);

@@ -1,0 +1,51 @@
+#pragma once
+// The input decoder: terminal bytes in, keys as the old BIOS reported them
+// and mouse events out. Pure: it knows nothing of the terminal, the clock or
+// the keyboard buffer. Understands the legacy xterm sequences, the kitty
+// keyboard protocol and SGR mouse reports, and keeps an unfinished sequence
+// until more bytes come or the caller says the lone-Esc timeout has passed.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/KEYBOARD.h"
+
+enum class InputKind : uint8_t {
+  Key,         // key (alt: Alt was held for it)
+  AltDown,     // an Alt key went down (kitty)
+  AltUp,       // an Alt key came up (kitty)
+  Locks,       // lock state (kitty): locks holds flag bits 64 Caps, 32 Num
+  MouseDown,   // button pressed at row, column
+  MouseUp,     // button released
+  MouseMove,   // pointer moved with buttons held
+  FocusIn,
+  FocusOut,
+  KittyReply,  // answer to the keyboard protocol query; value = flags
+  DeviceReply, // primary device attributes (ends the query)
+};
+
+struct InputEvent {
+  InputKind kind = InputKind::Key;
+  KeyCode key{};
+  bool alt = false;
+  uint8_t locks = 0;
+  int button = 0;  // mask: 1 left, 2 right, 4 middle
+  int row = 0;
+  int column = 0;
+  int value = 0;
+};
+
+struct KeyDecoder {
+  std::string pending;
+  bool kitty = false;  // the kitty protocol is on: key reports carry lock state
+};
+
+/// Appends bytes and decodes every complete sequence into out. With
+/// timedOut, an unfinished sequence is decided now (a lone ESC is Esc).
+void DecodeInput(KeyDecoder& dec, std::string_view bytes, bool timedOut, std::vector<InputEvent>& out);
+
+/// The (character, scan) pair of a code page 437 character typed alone, and
+/// with Alt (Alt+A = 0/30, Alt+1 = 0/120).
+KeyCode PlainKey(uint8_t ch);
+KeyCode AltKey(uint8_t ch);

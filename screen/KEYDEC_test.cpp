@@ -1,0 +1,157 @@
+#include "screen/KEYDEC.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+void PrintTo(const KeyCode& k, std::ostream* os) { *os << "(" << int(k.ch) << "," << int(k.scan) << ")"; }
+
+namespace {
+
+struct Row {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyCode> keys;  // the key events, in order
+};
+
+std::vector<KeyCode> Keys(const std::vector<InputEvent>& events) {
+  std::vector<KeyCode> keys;
+  for (const InputEvent& ev : events)
+    if (ev.kind == InputKind::Key) keys.push_back(ev.key);
+  return keys;
+}
+
+std::vector<InputEvent> Decode(std::string_view bytes, bool kitty = false, bool timedOut = true) {
+  KeyDecoder dec;
+  dec.kitty = kitty;
+  std::vector<InputEvent> out;
+  DecodeInput(dec, bytes, timedOut, out);
+  return out;
+}
+
+TEST(KeyDecoder, LegacyKeys) {
+  const Row rows[] = {
+      {"letter", "a", {{'a', 30}}},
+      {"capital", "Q", {{'Q', 16}}},
+      {"umlauts in UTF-8 come as code page 437", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", {{132, 0}, {148, 0}, {129, 0}, {225, 0}}},
+      {"enter", "\r", {{13, 28}}},
+      {"tab", "\t", {{9, 15}}},
+      {"backspace", "\x7f", {{8, 14}}},
+      {"shift tab", "\x1b[Z", {{0, 15}}},
+      {"lone esc after the timeout", "\x1b", {{27, 1}}},
+      {"arrows", "\x1b[A\x1b[B\x1b[D\x1b[C", {{0, 72}, {0, 80}, {0, 75}, {0, 77}}},
+      {"arrows in application mode", "\x1bOA\x1bOB", {{0, 72}, {0, 80}}},
+      {"home end", "\x1b[H\x1b[F\x1b[1~\x1b[4~", {{0, 71}, {0, 79}, {0, 71}, {0, 79}}},
+      {"pgup pgdn ins del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {{0, 73}, {0, 81}, {0, 82}, {0, 83}}},
+      {"F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {{0, 59}, {0, 60}, {0, 61}, {0, 62}}},
+      {"F5-F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {{0, 63}, {0, 64}, {0, 65}, {0, 66}, {0, 67}, {0, 68}}},
+      {"Linux console F1", "\x1b[[A", {{0, 59}}},
+      {"alt letter", "\x1b" "a", {{0, 30}}},
+      {"alt capital", "\x1bX", {{0, 45}}},
+      {"alt digits", "\x1b" "1\x1b" "0", {{0, 120}, {0, 129}}},
+      {"shift F1 and ctrl right", "\x1b[1;2P\x1b[1;5C", {{0, 84}, {0, 116}}},
+      {"alt up via modifiers", "\x1b[1;3A", {{0, 152}}},
+      {"esc esc is one esc and a pending one", "\x1b\x1b", {{27, 1}, {27, 1}}},
+      {"ctrl letter", "\x01", {{1, 30}}},
+      {"focus and unknown reports carry no key", "\x1b[I\x1b[O\x1b[?1;2c", {}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Keys(Decode(r.bytes)), r.keys) << r.name;
+}
+
+TEST(KeyDecoder, AltIsMarkedOnlyForAltKeys) {
+  const auto plain = Decode("a");
+  const auto alt = Decode("\x1b" "a");
+  ASSERT_EQ(plain.size(), 1u);
+  ASSERT_EQ(alt.size(), 1u);
+  EXPECT_FALSE(plain[0].alt);
+  EXPECT_TRUE(alt[0].alt);
+}
+
+TEST(KeyDecoder, UnfinishedSequenceWaitsForMoreOrTheTimeout) {
+  KeyDecoder dec;
+  std::vector<InputEvent> out;
+  DecodeInput(dec, "\x1b[", false, out);
+  EXPECT_TRUE(out.empty());
+  DecodeInput(dec, "A", false, out);
+  EXPECT_EQ(Keys(out), (std::vector<KeyCode>{{0, 72}}));
+
+  out.clear();
+  DecodeInput(dec, "\x1b", false, out);
+  EXPECT_TRUE(out.empty()) << "a lone ESC is not decided before the timeout";
+  DecodeInput(dec, "", true, out);
+  EXPECT_EQ(Keys(out), (std::vector<KeyCode>{{27, 1}}));
+
+  out.clear();
+  DecodeInput(dec, "\xc3", false, out);
+  DecodeInput(dec, "\xa4", false, out);
+  EXPECT_EQ(Keys(out), (std::vector<KeyCode>{{132, 0}})) << "UTF-8 split across reads";
+}
+
+TEST(KeyDecoder, KittyKeys) {
+  const Row rows[] = {
+      {"letter with text", "\x1b[97;;97u", {{'a', 30}}},
+      {"shifted letter takes its text", "\x1b[97;2;65u", {{'A', 30}}},
+      {"umlaut", "\x1b[228;;228u", {{132, 0}}},
+      {"enter tab backspace esc", "\x1b[13u\x1b[9u\x1b[127u\x1b[27u", {{13, 28}, {9, 15}, {8, 14}, {27, 1}}},
+      {"shift tab", "\x1b[9;2u", {{0, 15}}},
+      {"alt letter", "\x1b[97;3u", {{0, 30}}},
+      {"alt digit", "\x1b[49;3u", {{0, 120}}},
+      {"caps lock does not change the key", "\x1b[97;65;97u", {{'a', 30}}},
+      {"num lock keeps alt+letter", "\x1b[97;131u", {{0, 30}}},
+      {"arrows with event types", "\x1b[1;1:1A\x1b[1;129:1B", {{0, 72}, {0, 80}}},
+      {"repeat counts, release does not", "\x1b[97;1:2;97u\x1b[97;1:3u", {{'a', 30}}},
+      {"F1 F3 F10", "\x1b[P\x1b[13~\x1b[21~", {{0, 59}, {0, 61}, {0, 68}}},
+      {"keypad digit with text, keypad nav without", "\x1b[57400;129;49u\x1b[57400u", {{'1', 2}, {0, 79}}},
+      {"modifier keys alone carry no key", "\x1b[57441u\x1b[57441;2:3u", {}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Keys(Decode(r.bytes, true)), r.keys) << r.name;
+}
+
+TEST(KeyDecoder, KittyAltPressReleaseAndLocks) {
+  const auto ev = Decode("\x1b[57443;3u\x1b[57443;1:3u\x1b[57449u\x1b[57449;1:2u", true);
+  std::vector<InputKind> kinds;
+  for (const auto& e : ev)
+    if (e.kind != InputKind::Locks) kinds.push_back(e.kind);
+  EXPECT_EQ(kinds, (std::vector<InputKind>{InputKind::AltDown, InputKind::AltUp, InputKind::AltDown}));
+
+  const auto caps = Decode("\x1b[97;65;97u", true);
+  ASSERT_FALSE(caps.empty());
+  EXPECT_EQ(caps[0].kind, InputKind::Locks);
+  EXPECT_EQ(caps[0].locks, 64);
+  const auto num = Decode("\x1b[1;129A", true);
+  EXPECT_EQ(num[0].locks, 32);
+  EXPECT_EQ(Decode("\x1b[A", false)[0].kind, InputKind::Key) << "legacy reports leave the locks alone";
+}
+
+TEST(KeyDecoder, Replies) {
+  const auto ev = Decode("\x1b[?0u\x1b[?62;22c");
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].kind, InputKind::KittyReply);
+  EXPECT_EQ(ev[1].kind, InputKind::DeviceReply);
+}
+
+TEST(KeyDecoder, SgrMouse) {
+  struct MouseRow {
+    std::string bytes;
+    InputKind kind;
+    int button, row, column;
+  } rows[] = {
+      {"\x1b[<0;10;5M", InputKind::MouseDown, 1, 5, 10},
+      {"\x1b[<0;10;5m", InputKind::MouseUp, 1, 5, 10},
+      {"\x1b[<2;1;25M", InputKind::MouseDown, 2, 25, 1},
+      {"\x1b[<1;80;1M", InputKind::MouseDown, 4, 1, 80},
+      {"\x1b[<32;11;6M", InputKind::MouseMove, 1, 6, 11},
+  };
+  for (const auto& r : rows) {
+    const auto ev = Decode(r.bytes);
+    ASSERT_EQ(ev.size(), 1u) << r.bytes.substr(1);
+    EXPECT_EQ(ev[0].kind, r.kind) << r.bytes.substr(1);
+    EXPECT_EQ(ev[0].button, r.button) << r.bytes.substr(1);
+    EXPECT_EQ(ev[0].row, r.row);
+    EXPECT_EQ(ev[0].column, r.column);
+  }
+  EXPECT_TRUE(Decode("\x1b[<64;10;5M").empty()) << "wheel";
+}
+
+}  // namespace

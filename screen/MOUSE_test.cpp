@@ -1,0 +1,146 @@
+#include "screen/MOUSE.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/KEYBOARD.h"
+#include "screen/SCRIPT.h"
+#include "screen/TERMINAL.h"
+#include "screen/VIDEO.h"
+#include "timedata/TESTCLK.h"
+
+namespace {
+
+class MouseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestClockSet(2026, 3, 4, 10, 0, 0);
+    ScreenOpen(ScreenBackend::Memory);
+    int status = 0;
+    MouseReset(status);
+    ASSERT_EQ(status, -1);
+  }
+  void TearDown() override {
+    ScreenClose();
+    TestClockRelease();
+  }
+  int row = -5, column = -5;
+};
+
+TEST_F(MouseTest, PollInputCodes) {
+  struct {
+    const char* bytes;
+    int code;
+  } rows[] = {
+      {"\x1bOP", -59}, {"\r", 13}, {"\x1b[A", -72}, {"\x1b[6~", -81},
+      {"\x1b[<0;21;13M", 1000}, {"", 1000},  // still held
+      {"\x1b[<0;21;13m", 0}, {"\x1b[<2;1;1M", 1001}, {"\x1b[<2;1;1m", 0}, {"\x1b[<1;5;5M", 1002},
+  };
+  for (const auto& r : rows) {
+    ScriptBytes(r.bytes);
+    EXPECT_EQ(PollInput(row, column), r.code) << r.code;
+  }
+  ScriptBytes("\x1b[<1;5;5m\x1b");
+  EXPECT_EQ(PollInput(row, column), 0) << "the Esc is not decided yet";
+  EXPECT_EQ(PollInput(row, column), 27);
+}
+
+TEST_F(MouseTest, CellOfThePointerAndTwoButtons) {
+  MouseSetPos(160, 96);
+  EXPECT_EQ(PollInput(row, column), 0);
+  EXPECT_EQ(row, 13);
+  EXPECT_EQ(column, 21);
+  ScriptMouse(4, 7, 1 | 2);
+  EXPECT_EQ(PollInput(row, column), 0) << "two buttons at once";
+  EXPECT_EQ(row, 4);
+  EXPECT_EQ(column, 7);
+}
+
+TEST_F(MouseTest, AQuickClickIsStillSeenHeldOnce) {
+  ScriptBytes("\x1b[<0;10;5M\x1b[<0;10;5m");
+  EXPECT_EQ(PollInput(row, column), 1000);
+  EXPECT_EQ(PollInput(row, column), 0);
+  int state = -1, count = -1, x = -1, y = -1;
+  MousePresses(1, state, count, x, y);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(x, 72);
+  EXPECT_EQ(y, 32);
+  MousePresses(1, state, count, x, y);
+  EXPECT_EQ(count, 0) << "counted since the last call";
+}
+
+TEST_F(MouseTest, WaitInputDiscardsEarlierKeysAndAHeldButton) {
+  PushKey(KeyCode{'a', 30});
+  ScriptMouse(2, 2, 1);
+  ScriptMouse(2, 2, 0, 100);
+  ScriptBytes("b", 100);
+  EXPECT_EQ(WaitInput(row, column), 'b');
+
+  ScriptMouse(9, 9, 2 | 4);
+  ScriptMouse(9, 9, 0, 50);
+  ScriptMouse(9, 10, 4, 50);
+  EXPECT_EQ(WaitInput(row, column), 1002) << "two buttons are ignored";
+  EXPECT_EQ(column, 10);
+}
+
+TEST_F(MouseTest, WithoutAMouseEverythingIsZero) {
+  ScriptSetMouse(false);
+  int status = 7;
+  MouseReset(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(MousePresent());
+  ScriptBytes("\x1b[<0;21;13M");
+  EXPECT_EQ(PollInput(row, column), 0);
+  EXPECT_EQ(row, -5) << "outputs unchanged";
+  int x = 1, y = 1, buttons = 1;
+  MouseState(x, y, buttons);
+  EXPECT_EQ(x | y | buttons, 0);
+  ScriptKey(KeyCode{13, 28}, 10);  // typed while it waits
+  EXPECT_EQ(WaitInput(row, column), 13);
+}
+
+TEST_F(MouseTest, VisibilityCounterMasksAndLimits) {
+  EXPECT_EQ(MouseVisibility(), -1) << "hidden after a reset";
+  MouseShow();
+  MouseShow();
+  EXPECT_EQ(MouseVisibility(), 0);
+  PrintAttr("x", 7);
+  EXPECT_EQ(MouseVisibility(), 0) << "PrintAttr hides and shows again";
+  MouseHide();
+  MouseHide();
+  MouseShow();
+  EXPECT_EQ(MouseVisibility(), -1);
+
+  unsigned screen = 0, cursor = 0;
+  MouseTextCursor(-2, 4);
+  MouseMasks(screen, cursor);
+  EXPECT_EQ(screen, 0x07FFu);
+  EXPECT_EQ(cursor, 0x4700u);
+  MouseTextCursor(-1, -1);
+  MouseMasks(screen, cursor);
+  EXPECT_EQ(screen, 0xFFFFu);
+  EXPECT_EQ(cursor, 0u);
+  MouseTextCursor(14, 9);
+  MouseMasks(screen, cursor);
+  EXPECT_EQ(screen, 0x00FFu);
+  EXPECT_EQ(cursor, 0x1E00u);
+
+  MouseLimits(3, 5, 10, 20);
+  MouseSetPos(1000, 0);
+  int x = 0, y = 0, buttons = 0;
+  MouseState(x, y, buttons);
+  EXPECT_EQ(x, 19 * 8);
+  EXPECT_EQ(y, 2 * 8);
+}
+
+TEST_F(MouseTest, ThePointerIsDrawnInTheFrameSent) {
+  MouseTextCursor(-2, 4);
+  MouseShow();
+  MouseSetPos(0, 0);
+  Video().cells[0][0] = Cell{'A', 0x17};
+  PollInput(row, column);
+  EXPECT_NE(ScreenOutput().find("\x1b[0;30;41mA"), std::string::npos)
+      << "grey on blue becomes black on red under the pointer";
+  EXPECT_EQ(Video().cells[0][0].attr, 0x17);
+}
+
+}  // namespace

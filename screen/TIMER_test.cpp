@@ -1,0 +1,103 @@
+#include "screen/TIMER.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/BIOSDATA.h"
+#include "screen/KEYBOARD.h"
+#include "screen/SCRIPT.h"
+#include "screen/TERMINAL.h"
+#include "timedata/CLOCK.h"
+#include "timedata/TESTCLK.h"
+
+namespace {
+
+int gCalls = 0;
+void Count() { ++gCalls; }
+// A handler that itself polls: the nested safe point must not call it again.
+void CountAndPoll() {
+  ++gCalls;
+  KeyPressed();
+}
+
+class TimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestClockSet(2026, 3, 4, 10, 0, 0, 50);
+    ScreenOpen(ScreenBackend::Memory);
+    gCalls = 0;
+  }
+  void TearDown() override {
+    ScreenClose();
+    TestClockRelease();
+  }
+};
+
+TEST_F(TimerTest, TicksAtEighteenPointTwoHertzInTheBiosData) {
+  EXPECT_EQ(TickCount(), 0u);
+  TestClockAdvanceMs(10000);
+  EXPECT_EQ(TickCount(), 182u);
+  EXPECT_EQ(BiosWord(0x6C), 182);
+  const int64_t before = ClockMonotonicMs();
+  WaitTicks(18);
+  EXPECT_EQ(TickCount(), 200u);
+  EXPECT_NEAR(ClockMonotonicMs() - before, 989, 55);
+}
+
+TEST_F(TimerTest, IdleWaitSleepsAtMostOneTick) {
+  const int64_t before = ClockMonotonicMs();
+  IdleWait();
+  EXPECT_GT(ClockMonotonicMs() - before, 0);
+  EXPECT_LE(ClockMonotonicMs() - before, 55);
+  ScriptBytes("k", 20);
+  const int64_t start = ClockMonotonicMs();
+  IdleWait();
+  EXPECT_EQ(ClockMonotonicMs() - start, 20) << "input ends the sleep";
+}
+
+TEST_F(TimerTest, EventRunsOncePerPeriodOnlyAtSafePointsWhileOn) {
+  TimerEventSet(1, Count);
+  EXPECT_FALSE(TimerEventEnabled());
+  TestClockAdvanceMs(3000);
+  SafePoint();
+  EXPECT_EQ(gCalls, 0) << "off: never called";
+
+  TimerEventOn();
+  TestClockAdvanceMs(5000);
+  EXPECT_EQ(gCalls, 0) << "no safe point, no call";
+  SafePoint();
+  EXPECT_EQ(gCalls, 1);
+  SafePoint();
+  EXPECT_EQ(gCalls, 1) << "a late call does not make up for missed ones";
+
+  gCalls = 0;
+  WaitTicks(91);  // five seconds
+  EXPECT_EQ(gCalls, 5);
+  TimerEventOff();
+  WaitTicks(40);
+  EXPECT_EQ(gCalls, 5);
+}
+
+TEST_F(TimerTest, PeriodHandlerAndNoReentry) {
+  TimerEventSet(60, CountAndPoll);
+  TimerEventOn();
+  EXPECT_EQ(TimerEventPeriod(), 60);
+  EXPECT_EQ(TimerEventHandler(), &CountAndPoll);
+  WaitTicks(18 * 59);
+  EXPECT_EQ(gCalls, 0);
+  WaitTicks(40);
+  EXPECT_EQ(gCalls, 1);
+}
+
+TEST_F(TimerTest, TheFirstCallAfterSwitchingOnComesAsTheSecondTurns) {
+  TestClockAdvanceMs(400);  // wall clock at .45
+  TimerEventSet(1, Count);
+  TimerEventOn();
+  const int64_t start = ClockMonotonicMs();
+  while (gCalls == 0) IdleWait();
+  const LocalTime t = ClockNow();
+  EXPECT_EQ(t.second, 1);
+  EXPECT_LT(t.hundredths, 10);
+  EXPECT_LE(ClockMonotonicMs() - start, 1000);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installed as bin/vkstart, bin/vkstop, ..., bin/velkors: runs the program of
+# the same name from lib/velkor in the user's working directory, because the
+# programs work on the data files of their current directory.
+set -eu
+self=$(readlink -f -- "$0")
+name=${self##*/}
+prog=$(dirname -- "$self")/../lib/velkor/$name
+
+# a relative XDG_DATA_HOME is invalid and ignored
+case ${XDG_DATA_HOME:-} in
+  /*) dir=$XDG_DATA_HOME/velkor ;;
+  *) dir=${HOME:?HOME is not set}/.local/share/velkor ;;
+esac
+if [ ! -d "$dir" ]; then
+  echo "$name: no working directory $dir; run velkor-setup first" >&2
+  exit 1
+fi
+cd -- "$dir"
+exec "$prog" "$@"

@@ -1,0 +1,88 @@
+# Days through the installed launchers, typed from another directory: the
+# set-up, a session by vkstartx and vkstopx, one by vkstart and vkstop in a
+# terminal on the next day, and one by the systemd service's commands run by
+# hand as its manager runs them. The state
+# file and the day list land in the working directory, nothing elsewhere.
+. "$VK_SOURCE/tests/lib.sh"
+. "$VK_SOURCE/tests/install_lib.sh"
+for p in vkstart vkstartx vkstop vkstopx; do
+  [ -x "$VK_BIN/session/$p" ] || { echo "SKIP: $p is not built"; exit 77; }
+done
+install_prefix
+trap '[ -z "${TMUX_SOCK:-}" ] || tmux -L "$TMUX_SOCK" kill-server 2>/dev/null || true; rm -rf "$ROOT"' EXIT
+faketime -f '@2026-03-03 08:00:00' velkor-setup --hook none > /dev/null
+elsewhere=$ROOT/elsewhere
+mkdir "$elsewhere"
+cd "$elsewhere"
+
+state() { od -An -c "$WORKDIR/VKDATEN.DAX" | tr -s ' \n' ' '; }
+expect_state() {
+  printf '%s\r\n %s \r\n %s \r\n%s\r\n %s \r\n' "$@" | cmp -s - "$WORKDIR/VKDATEN.DAX" ||
+    fail "state after ${STEP}: $(state), expected $*"
+}
+expect_list() {
+  printf "$1" | cmp -s - "$WORKDIR/VKLISTE.DAX" || fail "day list after ${STEP}: $(od -An -c "$WORKDIR/VKLISTE.DAX")"
+}
+
+STEP="vkstartx"
+faketime -f '@2026-03-03 08:15:30' vkstartx < /dev/null > /dev/null
+expect_state 03-03-2026 29730 0 "" 1
+STEP="vkstopx"
+faketime -f '@2026-03-03 10:00:00' vkstopx < /dev/null > /dev/null
+expect_state 03-03-2026 29730 6270 1:44:30 1
+expect_list ''
+
+# A program in an 80 x 25 terminal. Its exit status goes to a file: tmux
+# 3.3a sometimes marks a pane dead before it has the status of a fast exit.
+in_terminal() {
+  rm -f "$ROOT/status"
+  tmux_start sh -c "env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '$1' $2; echo \$? > '$ROOT/status'"
+}
+wait_status() {
+  local i=0
+  until [ -s "$ROOT/status" ]; do
+    i=$((i + 1)); [ "$i" -lt 100 ] || { tmux_screen >&2; fail "$1 did not end"; }
+    sleep 0.1
+  done
+  [ "$(cat "$ROOT/status")" = 0 ] || { tmux_screen >&2; fail "$1 ended with $(cat "$ROOT/status")"; }
+  tmux -L "$TMUX_SOCK" kill-server
+}
+
+# the next morning, interactively: vkstart begins with "b"
+WORK=$elsewhere
+# a stopped clock: the prompt waits for the key as long as it takes
+in_terminal '2026-03-04 09:00:00' vkstart
+tmux_wait_for "BEGINN"
+tmux_keys b
+wait_status vkstart
+STEP="vkstart b"
+expect_state 03-04-2026 32400 0 1:44:30 1
+expect_list '03.03.2026\r\n01:44:30\r\n 1 \r\n'
+
+# half an hour later vkstop: RETURN keeps date and time
+in_terminal '2026-03-04 09:30:00' vkstop
+tmux_wait_for "Aktuelles Datum"
+tmux_keys Enter
+tmux_wait_for "Aktuelle Uhrzeit"
+tmux_keys Enter
+wait_status vkstop
+STEP="vkstop"
+expect_state 03-04-2026 32400 1800 2:14:30 1
+
+# the next day is the service's: its commands as its manager runs them
+unit=$PREFIX/lib/systemd/user/velkor-session.service
+run_unit() {
+  cmd=$(sed -n "s/^$2=//p" "$unit")
+  # the sanitizer settings of a debug build are the test's, not the manager's
+  (cd / && env -i HOME="$HOME" PATH=/usr/bin:/bin ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
+    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} faketime -f "@$1" $cmd < /dev/null > "$ROOT/out" 2>&1) ||
+    fail "$2 failed: $(cat "$ROOT/out")"
+}
+run_unit '2026-03-05 08:00:00' ExecStart
+run_unit '2026-03-05 12:00:00' ExecStop
+STEP="a day of the service"
+expect_state 03-05-2026 28800 14400 6:14:30 1
+expect_list '03.03.2026\r\n01:44:30\r\n 1 \r\n04.03.2026\r\n00:30:00\r\n 1 \r\n'
+
+[ -z "$(ls -A "$elsewhere")" ] || fail "files landed in the directory the commands were typed in: $(ls -A "$elsewhere")"
+echo ok

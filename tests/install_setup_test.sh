@@ -1,0 +1,89 @@
+# Installs into a temporary prefix and runs the user set-up: the layout of
+# the installation, the working directory it makes, that it keeps every file
+# it finds and that a second run changes nothing, and the choice of hook.
+. "$VK_SOURCE/tests/lib.sh"
+. "$VK_SOURCE/tests/install_lib.sh"
+install_prefix
+
+# every program the build made is behind a launcher, with its manual page
+for p in vkstart vkstartx vkstop vkstopx velkors; do
+  [ -x "$VK_BIN/session/$p" ] || [ -x "$VK_BIN/main/$p" ] || continue
+  [ -x "$PREFIX/lib/velkor/$p" ] || fail "$p not installed in lib/velkor"
+  cmp -s "$PREFIX/bin/$p" "$VK_SOURCE/session/velkor-launch.sh" || fail "bin/$p is not the launcher"
+done
+for p in vkstart vkstartx vkstop vkstopx velkors velkor-setup; do
+  page=$(MANPATH="$PREFIX/share/man" man -w "$p") || fail "no manual page for $p"
+  warn=$(zcat "$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "manual page of $p: $warn"
+done
+
+# a launcher without a working directory says what to do
+out=$(cd / && "$PREFIX/bin/velkor-setup" --hook bogus 2>&1) && fail "a bogus hook was accepted"
+[ -e "$WORKDIR" ] && fail "a bogus hook still made the working directory"
+install -m 755 "$VK_SOURCE/session/velkor-launch.sh" "$ROOT/vkstartx"
+out=$("$ROOT/vkstartx" 2>&1) && fail "launcher ran without a working directory"
+case $out in *velkor-setup*) ;; *) fail "launcher message: $out" ;; esac
+
+# shared files of this installation, whatever the build ships
+printf 'L\r\n' > "$PREFIX/share/velkor/vkprint.dax"
+printf 'help\r\n' > "$PREFIX/share/velkor/vkread.txt"
+
+faketime '2026-03-03 10:00:00' velkor-setup > "$ROOT/out1" || fail "set-up failed: $(cat "$ROOT/out1")"
+printf '03-03-2026\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' | cmp - "$WORKDIR/VKDATEN.DAX" || fail "first state file: $(od -c "$WORKDIR/VKDATEN.DAX")"
+[ -f "$WORKDIR/VKLISTE.DAX" ] && [ ! -s "$WORKDIR/VKLISTE.DAX" ] || fail "no empty day list"
+for f in "$PREFIX"/share/velkor/*; do
+  [ -f "$f" ] || continue
+  b=${f##*/}
+  if [ "$b" = vkprint.dax ]; then
+    [ -f "$WORKDIR/$b" ] && [ ! -L "$WORKDIR/$b" ] && cmp -s "$f" "$WORKDIR/$b" || fail "vkprint.dax is not a copy"
+  else
+    [ "$(readlink "$WORKDIR/$b")" = "$f" ] || fail "$b is not linked"
+  fi
+done
+[ -z "$(find "$WORKDIR" -name '.VKDATEN.*')" ] || fail "set-up left a temporary file"
+
+# a second run, on another day, changes nothing
+before=$(snapshot "$HOME")
+faketime '2026-03-04 09:00:00' velkor-setup > "$ROOT/out2" || fail "second set-up failed"
+[ "$(snapshot "$HOME")" = "$before" ] || fail "second set-up changed the home directory"
+grep -q 'kept the existing state file' "$ROOT/out2" || fail "second run did not say it kept the state"
+
+# files the user has, under any spelling, are kept; new shared files are added
+rm "$WORKDIR/VKDATEN.DAX" "$WORKDIR/vkread.txt"
+printf '01-01-2020\r\n 5 \r\n 6 \r\n7:00:00\r\n 1 \r\n' > "$WORKDIR/vkdaten.dax"
+echo mine > "$WORKDIR/VKREAD.TXT"
+printf 'x\r\n' > "$PREFIX/share/velkor/vkwelt.scr"
+velkor-setup > /dev/null
+[ "$(ls "$WORKDIR" | grep -ic '^vkdaten.dax$')" = 1 ] || fail "a second state file appeared"
+grep -q '7:00:00' "$WORKDIR/vkdaten.dax" || fail "the user's state file was changed"
+[ "$(cat "$WORKDIR/VKREAD.TXT")" = mine ] && [ ! -e "$WORKDIR/vkread.txt" ] || fail "the user's help text was replaced"
+[ -L "$WORKDIR/vkwelt.scr" ] || fail "a newly shipped file was not linked"
+
+# XDG_DATA_HOME moves the working directory; a relative one is ignored
+XDG_DATA_HOME=$ROOT/data velkor-setup > /dev/null
+[ -f "$ROOT/data/velkor/VKDATEN.DAX" ] || fail "XDG_DATA_HOME not used"
+(cd "$ROOT" && XDG_DATA_HOME=rel velkor-setup > /dev/null)
+[ ! -e "$ROOT/rel" ] || fail "a relative XDG_DATA_HOME was used"
+
+# hooks: one at a time, each added once; auto keeps what is there
+profile_line="[ -r '$PREFIX/share/velkor/hooks/velkor-profile.sh' ] && . '$PREFIX/share/velkor/hooks/velkor-profile.sh'  # velkor-setup"
+autostart=$HOME/.config/autostart/velkor.desktop
+grep -qxF "$profile_line" "$HOME/.profile" || fail "auto on a console did not choose the shell hook"
+echo 'export KEEP=1' >> "$HOME/.profile"
+velkor-setup --hook shell > /dev/null
+[ "$(grep -cF velkor-profile.sh "$HOME/.profile")" = 1 ] || fail "shell hook added twice"
+velkor-setup --hook autostart > /dev/null
+cmp -s "$autostart" "$PREFIX/share/velkor/hooks/velkor-autostart.desktop" || fail "autostart entry not installed"
+! grep -qF velkor-profile.sh "$HOME/.profile" && grep -q KEEP=1 "$HOME/.profile" || fail "shell hook not removed cleanly"
+DISPLAY=:0 velkor-setup > /dev/null
+velkor-setup --hook systemd > "$ROOT/out" 2>&1 && fail "systemd hook without a user manager"
+[ -f "$autostart" ] || fail "a failed hook change removed the old hook"
+fake_systemctl
+velkor-setup --hook systemd > /dev/null
+[ -e "$ROOT/enabled" ] && [ ! -e "$autostart" ] || fail "systemd hook not the only one"
+grep -q "enable --now $PREFIX/lib/systemd/user/velkor-session.service" "$ROOT/systemctl.log" || fail "unit not enabled by path"
+velkor-setup --hook none > /dev/null
+[ ! -e "$ROOT/enabled" ] && [ ! -e "$autostart" ] || fail "hooks not removed"
+rm "$HOME/.profile"
+DISPLAY=:0 velkor-setup > /dev/null
+[ -e "$ROOT/enabled" ] || fail "auto with a user manager did not choose systemd"
+echo ok

@@ -1,0 +1,130 @@
+#include "tools/SYSINFO.h"
+
+#include <cstdint>
+#include <string>
+
+#include "main/ERRHAND.h"
+#include "screen/CP437.h"
+#include "screen/HWFACTS.h"
+#include "screen/MOUSE.h"
+#include "screen/OVERLAY.h"
+#include "screen/TIMER.h"
+#include "screen/VIDEO.h"
+
+namespace {
+
+const char* const kFloppyTexts[5] = {"Nicht vorhanden", "5,25'  360K", "5,25' 1.2 MB", "3,5'   720K", "3,5'  1.44MB"};
+const char* const kAdapterTexts[4] = {"EGA/VGA/XGA", "CGA 40-Modus", "CGA 80-Modus", "Monochrome Adapter"};
+
+std::string Repeat(const char* utf8, int n) {
+  std::string one = Cp437(utf8), out;
+  for (int i = 0; i < n; ++i) out += one;
+  return out;
+}
+
+// A number as console text shows it: sign position, digits, one blank.
+std::string Number(int64_t n) {
+  std::string text = n < 0 ? "" : " ";
+  text += std::to_string(n);
+  return text + " ";
+}
+
+void Paint(int row, int column, const std::string& text, int attr) {
+  Locate(row, column);
+  PrintAttr(text, attr);
+}
+
+// Console output: at the cursor in the text colour, the cursor moving on.
+void Say(const std::string& text) {
+  VideoMemory& v = Video();
+  PrintAttr(text, v.textColor);
+  int cell = (v.cursorRow - 1) * ScreenCols + (v.cursorCol - 1) + static_cast<int>(text.size());
+  if (cell >= ScreenRows * ScreenCols) cell = ScreenRows * ScreenCols - 1;
+  Locate(cell / ScreenCols + 1, cell % ScreenCols + 1);
+}
+void SayAt(int row, int column, const std::string& text) {
+  Locate(row, column);
+  Say(Cp437(text));
+}
+
+void DrawPanel() {
+  Paint(2, 1, Repeat("█", 80), 2);
+  for (int row = 9; row <= 16; ++row) Paint(row, 10, Repeat("█", 63), 7);
+  Paint(7, 34, Repeat("░", 14), 127);
+  Paint(2, 31, Cp437("│    Systeminfo   │"), 32);
+  Paint(19, 20, Repeat("░", 40), 127);
+  Paint(21, 20, Repeat("░", 40), 127);
+  Paint(24, 1, Repeat("░", 80), 127);
+  Paint(25, 1, Repeat("█", 80), 1);
+  Paint(25, 22, Cp437(" ZURÜCK MIT DER [ESC] ODER MAUSTASTE "), 79);
+}
+
+const char* FloppyText(int type) { return type < 5 ? kFloppyTexts[type] : "Invalid drive type!"; }
+
+void FloppyLine(int row, const char* drive, int type) {
+  SayAt(row, 11, std::string("Diskette ") + drive + " : " + FloppyText(type));
+}
+
+void HardDiskLine(const MachineFacts& f, int row, const char* drive, int type, int extendedRegister, bool first) {
+  std::string text = std::string("Harddisk ") + drive + " : ";
+  if (type == 0) text += first ? "Nicht vorhanden or PS/2" : "Nicht vorhanden";
+  else if (type == DiskTypeExtended) text += "Type" + Number(ReadCmos(f, extendedRegister));
+  else text += "Type" + Number(type);
+  SayAt(row, 11, text);
+}
+
+void LeftColumn(const MachineFacts& f) {
+  const int floppies = ReadCmos(f, CmosFloppyTypes);
+  FloppyLine(9, "A", floppies / 16);
+  FloppyLine(10, "B", floppies & 15);
+  const int disks = ReadCmos(f, CmosDiskTypes);
+  HardDiskLine(f, 11, "C", disks / 16, CmosDiskCType, true);
+  HardDiskLine(f, 12, "D", disks & 15, CmosDiskDType, false);
+  SayAt(13, 11, "Prozessor  :" + Number(80000 + f.cpuType));
+  SayAt(14, 11, std::string("Ext.Coproz.: ") + ((f.equipment & 2) ? "" : "Nicht ") + "vorhanden");
+  SayAt(15, 11, std::string("Grafikkarte: ") + kAdapterTexts[(f.equipment >> 4) & 3]);
+}
+
+void RightColumn(const MachineFacts& f) {
+  int floppies = 0, printers = 0, serial = 0;
+  EquipmentCounts(f.equipment, floppies, printers, serial);
+  SayAt(9, 46, "Parallel:" + Number(printers) + "  Seriell:" + Number(serial));
+  SayAt(10, 46, "Low Memory   :");
+  SayAt(10, 64, Number(f.baseKb) + "K");
+  SayAt(11, 46, "High Memory  :");
+  SayAt(11, 62, Number(f.extendedKb) + "K");
+  SayAt(12, 46, "Total Memory :  " + Number(f.baseKb + f.extendedKb) + "K");
+  SayAt(13, 46, "Aktuelles Laufwerk:");
+  SayAt(14, 46, "Freie Bytes  : " + Number(f.diskFree));
+  SayAt(15, 46, "Gesamtbytes  : " + Number(f.diskTotal));
+}
+
+void WaitToLeave() {
+  for (;;) {
+    int row = 0, column = 0;
+    const int code = WaitInput(row, column);
+    if (code == 27 || code == 1000 || code == 1001 || code == 1002) return;
+  }
+}
+
+}  // namespace
+
+void SystemInfo() {
+  TimerEventOff();
+  ClockOverlay(1, 72, 23, 1);
+  DrawPanel();
+  const MachineFacts facts = ProbeMachine();
+  if (facts.cpuType < 286) {
+    Say(Cp437("Dieses Programm benötigt einen IBM-AT."));
+    ClockOverlay(1, 72, 23, 0);
+    EndProgram(1);
+  }
+  const int textColor = Video().textColor;
+  SetTextColor(112);
+  LeftColumn(facts);
+  RightColumn(facts);
+  SetTextColor(textColor);
+  WaitToLeave();
+  ClockOverlay(1, 72, 23, 0);
+  TimerEventOn();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the tool tests share: the memory screen, the test clock at a given
+// time, a fresh working directory holding the shipped data files, an end of
+// the program that comes back to the test as ProgramEnded, and the screen
+// read back as text. Linked only into tests.
+#include <string>
+
+#include "timedata/CLOCK.h"
+
+/// Thrown by the program's end while a test runs; status as it would exit.
+struct ProgramEnded {
+  int status;
+};
+
+/// dataDir: the shipped data files to copy into the working directory.
+void ToolTestSetUpIn(const LocalTime& now, const std::string& dataDir);
+#ifdef VK_BINARY_DIR
+inline void ToolTestSetUp(const LocalTime& now) { ToolTestSetUpIn(now, VK_BINARY_DIR "/share/velkor"); }
+#endif
+void ToolTestTearDown();
+
+/// The working directory of the test (removed by ToolTestTearDown).
+const std::string& ToolTestDir();
+/// Writes a file of the working directory with exactly these bytes.
+void ToolTestWriteFile(const std::string& name, const std::string& bytes);
+
+/// len cells from row, column as UTF-8.
+std::string ScreenText(int row, int column, int len);
+int AttrAt(int row, int column);
+/// Characters (code points) of a UTF-8 text, i.e. the cells it fills.
+int Utf8Length(const std::string& utf8);
