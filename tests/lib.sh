@@ -21,9 +21,9 @@ write_state() {
 # tmux on a private socket, 80 x 25.
 tmux_start() {
   TMUX_SOCK="vk$$_$RANDOM"
-  # remain-on-exit from the start, so that a program that ends at once keeps its pane
-  printf 'set -g remain-on-exit on\n' > "$WORK/.tmux.conf"
-  tmux -L "$TMUX_SOCK" -f "$WORK/.tmux.conf" new-session -d -x 80 -y 25 -c "$WORK" "$@"
+  # remain-on-exit before the pane exists, so that a program that ends at once keeps it
+  tmux -L "$TMUX_SOCK" -f /dev/null start-server \; set -g remain-on-exit on \; \
+    new-session -d -x 80 -y 25 -c "$WORK" "$@"
 }
 tmux_keys() { tmux -L "$TMUX_SOCK" send-keys "$@"; }
 tmux_screen() { tmux -L "$TMUX_SOCK" capture-pane -p "$@"; }
@@ -58,6 +58,7 @@ tmux_wait_status() {
 tmux_row_attrs() {
   tmux_screen -e -N -S $(($1 - 1)) -E $(($1 - 1)) | /usr/bin/python3 -c '
 import re, sys
+cga = [0, 4, 2, 6, 1, 5, 3, 7]  # ANSI colour order -> the PC colour numbers
 fg, bg, blink, out = 7, 0, 0, []
 for tok in re.findall(r"\x1b\[([0-9;]*)m|([^\x1b\n])", sys.stdin.read()):
     if tok[1]:
@@ -70,9 +71,9 @@ for tok in re.findall(r"\x1b\[([0-9;]*)m|([^\x1b\n])", sys.stdin.read()):
         elif n == 25: blink = 0
         elif n == 39: fg = 7
         elif n == 49: bg = 0
-        elif 30 <= n <= 37: fg = n - 30
-        elif 90 <= n <= 97: fg = n - 82
-        elif 40 <= n <= 47: bg = n - 40
+        elif 30 <= n <= 37: fg = cga[n - 30]
+        elif 90 <= n <= 97: fg = cga[n - 90] + 8
+        elif 40 <= n <= 47: bg = cga[n - 40]
 out += [7] * (80 - len(out))
 print(" ".join(map(str, out)))'
 }

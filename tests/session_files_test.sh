@@ -3,7 +3,9 @@
 # days, byte for byte, and the fatal reports that write nothing.
 . "$VK_SOURCE/tests/lib.sh"
 S=$VK_BIN/session
-CR=$'\r'
+ERR=$(mktemp)
+# a fresh directory per case; the one before goes
+fresh() { [ -n "${WORK:-}" ] && rm -rf "$WORK"; new_workdir; trap 'rm -rf "$WORK" "$ERR"' EXIT; }
 
 expect_file() {  # name, expected bytes (printf format)
   local want
@@ -12,14 +14,14 @@ expect_file() {  # name, expected bytes (printf format)
 }
 
 # same day: the session is added to the day and the total; no day is closed
-new_workdir
+fresh
 write_state 03-03-1994 29730 3720 123:04:05 2
 (cd "$WORK" && faketime -f '@1994-03-03 10:00:00' "$S/vkstopx" </dev/null >/dev/null) || fail "vkstopx failed"
 expect_file VKDATEN.DAX '03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n'
 ls "$WORK" | grep -qi '^vkliste.dax$' && fail "a day list was written on the same day"
 
 # over midnight: the day list gets the old day, the record starts the new one
-new_workdir
+fresh
 write_state 03-03-1994 29730 3720 123:04:05 2
 (cd "$WORK" && faketime -f '@1994-03-04 00:30:00' "$S/vkstopx" </dev/null >/dev/null) || fail "vkstopx failed"
 expect_file VKDATEN.DAX '03-04-1994\r\n 0 \r\n 1800 \r\n139:18:35\r\n 1 \r\n'
@@ -31,18 +33,18 @@ mv "$WORK/VKDATEN.DAX" "$WORK/vkdaten.dax"
 (cd "$WORK" && faketime -f '@1994-03-04 08:00:00' "$S/vkstartx" </dev/null >/dev/null) || fail "vkstartx failed"
 expect_file vkdaten.dax '03-04-1994\r\n 28800 \r\n 1800 \r\n139:18:35\r\n 2 \r\n'
 expect_file vkliste.dax '03.03.1994\r\n16:46:30\r\n 2 \r\n'
-[ "$(ls "$WORK" | grep -ci 'vk.*\.dax')" = 2 ] || fail "a second spelling of a file appeared"
+[ "$(ls "$WORK" | grep -ciE '^vk(daten|liste)\.dax$')" = 2 ] || fail "a second spelling of a file appeared"
 
 # damaged or missing state files: the report names error and file, nothing is written
 report_case() {  # state bytes (or "-" for none), expected error text
   for prog in vkstartx vkstopx; do
-    new_workdir
+    fresh
     [ "$1" = - ] || printf "$1" > "$WORK/VKDATEN.DAX"
     local before after rc=0
     before=$(cd "$WORK" && ls -l --time-style=+%s.%N && cat ./* 2>/dev/null | md5sum)
-    (cd "$WORK" && faketime -f '@1994-03-04 00:30:00' "$S/$prog" </dev/null >/dev/null 2>"$WORK/../err.$$") || rc=$?
+    (cd "$WORK" && faketime -f '@1994-03-04 00:30:00' "$S/$prog" </dev/null >/dev/null 2>"$ERR") || rc=$?
     after=$(cd "$WORK" && ls -l --time-style=+%s.%N && cat ./* 2>/dev/null | md5sum)
-    local err; err=$(cat "$WORK/../err.$$"); rm -f "$WORK/../err.$$"
+    local err; err=$(cat "$ERR")
     [ "$rc" -ne 0 ] || fail "$prog: exit 0 with a bad state file ($2)"
     case "$err" in *"$2"*VKDATEN.DAX*) ;; *) fail "$prog: report '$err' does not name '$2' and the file" ;; esac
     [ "$before" = "$after" ] || fail "$prog: files changed after '$2'"
@@ -56,7 +58,7 @@ report_case '03-03-1994\r\n 29730 \r\n 3720 \r\nkaputt\r\n 2 \r\n' "Ungültiger 
 
 # the programs that need a key refuse to run without a terminal
 for prog in vkstart vkstop; do
-  new_workdir
+  fresh
   write_state 03-03-1994 29730 3720 123:04:05 2
   before=$(od -c "$WORK/VKDATEN.DAX")
   rc=0; err=$(cd "$WORK" && "$S/$prog" </dev/null 2>&1 >/dev/null) || rc=$?

@@ -49,14 +49,21 @@ int RealSet(const LocalTime& lt) {
   return clock_settime(CLOCK_REALTIME, &ts) == 0 ? 0 : errno;
 }
 
-const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs, RealSet};
+int RefuseSet(const LocalTime&) { return EPERM; }
+
+const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs};
 const ClockSource* gSource = &kReal;
+int (*gSetter)(const LocalTime&) = RealSet;
 
 }  // namespace
 
 LocalTime ClockNow() { return gSource->now(); }
 int64_t ClockMonotonicMs() { return gSource->monotonicMs(); }
 void ClockSleepMs(int64_t ms) { gSource->sleepMs(ms); }
-int ClockSet(const LocalTime& t) { return gSource->set(t); }
-void ClockSetSource(const ClockSource* source) { gSource = source ? source : &kReal; }
+int ClockSet(const LocalTime& t) { return gSetter(t); }
+void ClockSetSetter(int (*set)(const LocalTime& t)) { gSetter = set ? set : RefuseSet; }
+void ClockSetSource(const ClockSource* source) {
+  gSource = source ? source : &kReal;
+  gSetter = source ? RefuseSet : RealSet;
+}
 bool ClockIsReal() { return gSource == &kReal; }

@@ -50,7 +50,7 @@ int TestSet(const LocalTime& t) {
   return 0;
 }
 
-const ClockSource kTest{TestNow, TestMonotonicMs, TestSleepMs, TestSet};
+const ClockSource kTest{TestNow, TestMonotonicMs, TestSleepMs};
 
 int64_t WallMs(const LocalTime& t) {
   return DaysFromCivil(t.year, t.month, t.day) * 86400000 +
@@ -63,6 +63,7 @@ void TestClockSet(const LocalTime& t) {
   gWallMs = WallMs(t);
   gRefuseSet = false;
   ClockSetSource(&kTest);
+  ClockSetSetter(TestSet);
 }
 
 void TestClockSet(int year, int month, int day, int hour, int minute, int second, int hundredths) {
