@@ -29,8 +29,8 @@ int CurrentItem = 1;
 
 namespace {
 
-// Tested row by row in this order. A command's row is added (one line) when
-// its module exists; the comments hold the place of the rows still to come.
+// Tested row by row in this order; the first row that holds the choice is
+// carried out. A new command is one row here plus the include of its module.
 constexpr DispatchRow kDispatch[] = {
     {.menu = 0, .firstItem = 1, .lastItem = 1, .around = Around::MonthCurrent, .command = MonthOverview},
     {.menu = 0, .firstItem = 3, .lastItem = 14, .around = Around::MonthChosen, .command = MonthOverview},
@@ -64,26 +64,29 @@ const DispatchRow* FindDispatchRow(int menu, int item) {
 
 bool Dispatch(int menu, int item) {
   const DispatchRow* row = FindDispatchRow(menu, item);
-  if (!row) return false;
-  switch (row->around) {
+  return row && RunDispatchRow(*row, item);
+}
+
+bool RunDispatchRow(const DispatchRow& row, int item) {
+  switch (row.around) {
     case Around::MonthCurrent:
       MouseHide();
       TimerEventOff();
       SelectedMonth = StartMonth;
       SelectedYear = StartYear;
-      row->command();
+      row.command();
       return true;
     case Around::MonthChosen:
       MouseHide();
       TimerEventOff();
       SelectedMonth = item - 2;
-      row->command();
+      row.command();
       return true;
     case Around::Chart:
       MouseHide();
       SaveScreen();
       TimerEventOff();
-      row->command();
+      row.command();
       RestoreScreen();
       MouseShow();
       return false;
@@ -92,15 +95,15 @@ bool Dispatch(int menu, int item) {
       return false;
     case Around::SaveOnly:
       SaveScreen();
-      row->command();
+      row.command();
       RestoreScreen();
       return false;
     case Around::Tool:
     case Around::Countdown:
       SaveScreen();
       MouseHide();
-      if (row->around == Around::Countdown) WarningGiven = 0;
-      row->command();
+      if (row.around == Around::Countdown) WarningGiven = 0;
+      row.command();
       MouseShow();
       RestoreScreen();
       StopTickClock();
@@ -117,6 +120,8 @@ void MainLoop() {
     ShowCursor(true);
     std::string key = InKey();
     int menu = MenuPoll(key, MainMenu);
+    // The terminal has gone (or a test's keys ran out): nobody can choose "Ja".
+    if (menu < 0 && key.empty() && InputStarved()) ProgramEnd();
     if (menu < 0) continue;
     if (!MenuRun(MainMenu, menu, CurrentItem)) continue;
     if (Dispatch(menu, CurrentItem)) return;
@@ -147,6 +152,8 @@ void ProgramEnd() {
   std::string black;
   for (int i = 0; i < 2000; ++i) black += Cp437("█");
   PrintAttr(black, 0);
+  // The shell's prompt comes at the top left of the black screen.
+  ShowCursor(true);
   SetTextColor(7);
   EndProgram(0);
 }

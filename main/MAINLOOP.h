@@ -49,6 +49,8 @@ const DispatchRow* FindDispatchRow(int menu, int item);
 /// Carries out the row for the choice; true when the main screen must be
 /// drawn anew (a month overview has been left).
 bool Dispatch(int menu, int item);
+/// Carries out one row for the item chosen (what Dispatch does once found).
+bool RunDispatchRow(const DispatchRow& row, int item);
 
 /// Polls and dispatches until a month overview has been left; then returns
 /// so that the caller draws the main screen again (no deeper calls).

@@ -40,10 +40,14 @@ void StatusLineTick() {
   LocalTime t = ClockNow();
   std::string line = StatusLineText(t);
   TodayText = ListDate(SystemDate(t));
+  // The cursor goes back where it was, so that the frame that shows the new
+  // figures does not also show it jumping to the last row and back.
+  int row = Video().cursorRow, column = Video().cursorCol;
   Locate(1, 72);
   PrintAttr(SecondsToClock(TimeOfDaySeconds(t)), kAttrLine);
   Locate(25, 1);
   PrintAttr(line, kAttrLine);
+  Locate(row, column);
 }
 
 void StatusLineStart() {

@@ -116,6 +116,8 @@ void TitleScreen() {
   FillMainMenu(MainMenu);
   MenuInit(MainMenu);
   WriteTopLine();
+  // The writers above placed the cursor; the first frame shows it where it rests.
+  Locate(13, 41);
 }
 
 void RunVelkors() {

@@ -1,6 +1,9 @@
 #include "screen/BIOSDATA.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -12,13 +15,51 @@ void PutWord(int offset, uint16_t value) {
   gTable[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
+// Floppy drives and serial ports this machine really has, from /sys.
+int CountFloppies() {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/sys/block", ec))
+    if (e.path().filename().string().rfind("fd", 0) == 0) ++n;
+  return n;
+}
+
+int CountSerialPorts() {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/sys/class/tty", ec)) {
+    if (e.path().filename().string().rfind("ttyS", 0) != 0) continue;
+    // a port the kernel probed and found nothing at reads as type 0
+    FILE* f = std::fopen((e.path() / "type").c_str(), "r");
+    int type = 0;
+    if (f) {
+      if (std::fscanf(f, "%d", &type) != 1) type = 0;
+      std::fclose(f);
+    }
+    if (type != 0) ++n;
+  }
+  return n;
+}
+
+// Equipment word: floppies present (bit 0) and count - 1 (bits 6-7), 80 x 25
+// colour (bits 4-5 = 2), serial ports (bits 9-11), printers (bits 14-15).
+uint16_t EquipmentWord() {
+  const int floppies = CountFloppies();
+  const int serial = CountSerialPorts();
+  unsigned w = 0x0020;
+  if (floppies > 0) w |= 1u | (static_cast<unsigned>((floppies > 4 ? 4 : floppies) - 1) << 6);
+  w |= static_cast<unsigned>(serial > 7 ? 7 : serial) << 9;
+  w |= 2u << 14;  // LPT1 and LPT2 of the port table
+  return static_cast<uint16_t>(w);
+}
+
 // The values a colour PC in 80 x 25 text mode would hold; the layer keeps
 // the changing ones (keyboard, ticks) up to date from here on.
 void Fill() {
   std::memset(gTable, 0, sizeof gTable);
   PutWord(0x08, 0x378);  // LPT1
   PutWord(0x0A, 0x278);  // LPT2
-  PutWord(0x10, 0x0020 | (2 << 14));  // 80 x 25 colour, two printers
+  PutWord(0x10, EquipmentWord());
   PutWord(0x1A, 0x1E);   // keyboard buffer head
   PutWord(0x1C, 0x1E);   // keyboard buffer tail
   PutWord(0x80, 0x1E);   // buffer start

@@ -126,6 +126,12 @@ void KeyboardSetFlags(uint8_t flags) {
   if (alt != altNow) gAltChanges.push_back(alt);
 }
 
+void KeyboardSetLocks(uint8_t locks) {
+  const uint8_t bits = kNumBit | kCapsBit;
+  Flags() = static_cast<uint8_t>((Flags() & ~bits) | (locks & bits));
+  gLocksKnown = true;
+}
+
 void KeyboardReset() {
   SetBiosWord(kHead, kBufStart);
   SetBiosWord(kTail, kBufStart);

@@ -47,6 +47,8 @@ void KeyboardEvent(const InputEvent& ev);
 void KeyboardStep();
 /// Lock and Alt flag bits set as given (scripted input).
 void KeyboardSetFlags(uint8_t flags);
+/// Lock states read from the Linux console (Caps bit 64, Num bit 32).
+void KeyboardSetLocks(uint8_t locks);
 void KeyboardReset();
 /// No input can come any more: nothing open, the terminal gone, or the
 /// scripted input used up. Blocking reads then give Esc instead of hanging.

@@ -1,6 +1,7 @@
 #include "screen/TERMINAL.h"
 
 #include <fcntl.h>
+#include <linux/kd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -29,6 +30,8 @@ constexpr int kInFd = 0;
 constexpr int kOutFd = 1;
 constexpr int64_t kLoneEscMs = 30;
 constexpr int64_t kQueryWaitMs = 200;
+// meta sends escape, no autowrap, focus reports, SGR mouse with drags
+constexpr char kModes[] = "\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?1004h\x1b[?1002h\x1b[?1006h";
 
 struct TermState {
   bool open = false;
@@ -43,6 +46,7 @@ struct TermState {
   bool kittyPushed = false;
   bool queryAnswered = false;
   bool inputClosed = false;
+  bool console = false;  // the Linux console, whose lock states can be read
   int64_t quietAtMs = -1000;  // when a look at the terminal last found nothing
   std::string memoryOut;
   int wakePipe[2] = {-1, -1};
@@ -113,6 +117,32 @@ void OnWake(int sig) {
   errno = saved;
 }
 
+void InstallStopHandler();
+
+// Stopped from outside: give the terminal back first, then stop. Back from
+// the stop (or at once, where an orphaned process group may not stop) the
+// next safe point takes the terminal again.
+void OnStop(int) {
+  const int saved = errno;
+  RestoreFromSignal();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  InstallStopHandler();
+  OnWake(SIGCONT);
+  errno = saved;
+}
+
+void InstallStopHandler() {
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnStop;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
 void InstallSignals() {
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
@@ -126,6 +156,8 @@ void InstallSignals() {
   wake.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &wake, &gOldActions[SIGWINCH]);
   sigaction(SIGCONT, &wake, &gOldActions[SIGCONT]);
+  sigaction(SIGTSTP, nullptr, &gOldActions[SIGTSTP]);
+  InstallStopHandler();
 }
 
 void RemoveSignals() {
@@ -133,6 +165,7 @@ void RemoveSignals() {
   for (int sig : kCrashSignals) sigaction(sig, &gOldActions[sig], nullptr);
   sigaction(SIGWINCH, &gOldActions[SIGWINCH], nullptr);
   sigaction(SIGCONT, &gOldActions[SIGCONT], nullptr);
+  sigaction(SIGTSTP, &gOldActions[SIGTSTP], nullptr);
 }
 
 void MakeRaw() {
@@ -193,6 +226,13 @@ void Decode(std::string_view bytes, bool timedOut) {
   for (const InputEvent& ev : events) HandleEvent(ev);
 }
 
+// Back from a stop: the shell had the terminal meanwhile.
+void Resume() {
+  MakeRaw();
+  Send(std::string(kModes) + (gTerm.kittyPushed ? "\x1b[>27u" : ""));
+  gRestorePending = 1;
+}
+
 void DrainWakePipe() {
   char buf[64];
   bool resized = false, resumed = false;
@@ -201,7 +241,7 @@ void DrainWakePipe() {
     if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i) (buf[i] == 'W' ? resized : resumed) = true;
   }
-  if (resumed) MakeRaw();
+  if (resumed) Resume();
   if (resized || resumed) {
     ReadWindowSize();
     gTerm.needClear = true;
@@ -239,6 +279,17 @@ bool ReadTerminal() {
   return any;
 }
 
+// Lock keys send nothing; only the Linux console tells their state.
+void ReadConsoleLocks() {
+  if (!gTerm.console) return;
+  char leds = 0;
+  if (ioctl(kInFd, KDGKBLED, &leds) != 0) {
+    gTerm.console = false;
+    return;
+  }
+  KeyboardSetLocks(static_cast<uint8_t>((leds & K_CAPSLOCK ? 64 : 0) | (leds & K_NUMLOCK ? 32 : 0)));
+}
+
 // The lone-Esc timeout: an unfinished sequence is decided after 30 ms.
 bool DecideStale() {
   if (gTerm.decoder.pending.empty()) return false;
@@ -260,7 +311,10 @@ std::string PlaceCursorBelow() {
   int last = 0;
   for (int r = 0; r < ScreenRows; ++r)
     for (const Cell& c : v.cells[r])
-      if ((c.ch != ' ' && c.ch != 0 && c.ch != 255) || (c.attr & 0x70)) last = r + 1;
+      // A glyph in its own background colour is not seen (the black end screen).
+      if ((c.ch != ' ' && c.ch != 0 && c.ch != 255 && (c.attr & 0x0F) != ((c.attr >> 4) & 0x07)) ||
+          (c.attr & 0x70))
+        last = r + 1;
   if (last == 0) return "\x1b[" + std::to_string(v.cursorRow) + ";" + std::to_string(v.cursorCol) + "H";
   const int row = (v.cursorRow > last ? v.cursorRow : last) + 1;
   if (row <= gTerm.rows) return "\x1b[" + std::to_string(row) + ";1H";
@@ -303,6 +357,7 @@ void FreshMachine() {
   gTerm.queryAnswered = false;
   gTerm.inputClosed = false;
   gTerm.quietAtMs = -1000;
+  gTerm.console = false;
 }
 
 void AwaitQueryAnswer() {
@@ -327,10 +382,12 @@ bool OpenTerminal() {
   InstallSignals();
   MakeRaw();
   ReadWindowSize();
-  // meta sends escape, no autowrap, focus and SGR drag mouse reports, then
   // ask for the kitty protocol; the device attributes close the question
-  Send("\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?1004h\x1b[?1002h\x1b[?1006h\x1b[?u\x1b[c");
+  Send(std::string(kModes) + "\x1b[?u\x1b[c");
   gTerm.needClear = true;
+  char leds = 0;
+  gTerm.console = ioctl(kInFd, KDGKBLED, &leds) == 0;
+  ReadConsoleLocks();
   AwaitQueryAnswer();
   return true;
 }
@@ -428,6 +485,7 @@ void ScreenWaitInput(int64_t ms) {
   pollfd fds[2] = {{kInFd, POLLIN, 0}, {gTerm.wakePipe[0], POLLIN, 0}};
   if (poll(fds, 2, static_cast<int>(ms)) == 0) gTerm.quietAtMs = ClockMonotonicMs();
   else gTerm.quietAtMs = -1000;
+  ReadConsoleLocks();
 }
 
 void ScreenFeedBytes(std::string_view bytes) {

@@ -53,7 +53,7 @@ autostart=$config/autostart/velkor.desktop
 
 lower() { printf '%s' "$1" | tr '[:upper:]' '[:lower:]'; }
 # The programs match file names without regard to case.
-has_file() { [ -n "$(find "$dir" -maxdepth 1 -iname "$1" -print -quit)" ]; }
+has_file() { [ -n "$(find "$dir" -mindepth 1 -maxdepth 1 -iname "$1" -print -quit)" ]; }
 
 mkdir -p -- "$dir"
 
@@ -82,8 +82,11 @@ else
   printf '%s\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' "$(date +%m-%d-%Y)" > "$tmp"
   if ln -- "$tmp" "$dir/VKDATEN.DAX" 2>/dev/null; then
     echo "$me: created $dir/VKDATEN.DAX"
-  else
+  elif has_file VKDATEN.DAX; then
     echo "$me: kept the existing state file in $dir"
+  else
+    # a file system without hard links: create it exclusively instead
+    (set -C; cat -- "$tmp" > "$dir/VKDATEN.DAX") && echo "$me: created $dir/VKDATEN.DAX"
   fi
   rm -f -- "$tmp"
 fi
@@ -110,7 +113,11 @@ shell_on() { grep -qsF -- "$profile_line" "$(profile_file)"; }
 add_systemd() {
   have_systemd || { echo "$me: no systemd user manager is running; try --hook autostart or --hook shell" >&2; exit 1; }
   if systemd_on; then return; fi
-  systemctl --user enable --now "$unitfile"
+  # a unit outside systemd's search path is given by path and linked there
+  case $prefix in
+    /usr|/usr/local) systemctl --user enable --now "$unit" ;;
+    *) systemctl --user enable --now "$unitfile" ;;
+  esac
   echo "$me: enabled $unit (sessions from login to logout)"
 }
 remove_systemd() {

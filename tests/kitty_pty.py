@@ -38,7 +38,8 @@ def until(fd, out, needle, seconds=5):
 
 def screen_text(out):
     screen = pyte.Screen(80, 25)
-    pyte.ByteStream(screen).feed(out)
+    # pyte does not know the save and restore of a private mode
+    pyte.ByteStream(screen).feed(out.replace(b"\x1b[?1036s", b"").replace(b"\x1b[?1036r", b""))
     return "\n".join(screen.display)
 
 def fail(msg, out):
@@ -100,4 +101,24 @@ for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV):
     if b"\x1b[?1002l" not in out or b"\x1b[?25h" not in out:
         fail("mouse mode or cursor not given back after signal %d" % sig, out)
     os.close(fd)
+# a stop from outside gives the terminal back and takes it again after; run
+# as the leader of its own session (an orphaned process group) the stop is
+# discarded by the kernel, and the probe must carry on in raw mode at once
+pid, fd = spawn()
+out = until(fd, b"", b"\x1b[c")
+os.write(fd, b"\x1b[?62c")
+out = until(fd, out, b"ready legacy")
+os.kill(pid, signal.SIGTSTP)
+out = until(fd, out, b"\x1b[?25h")
+os.write(fd, b"\x1b[A")
+end = time.time() + 5
+while "key -72" not in screen_text(out) and time.time() < end:
+    out = read_some(fd, out, 0.05)
+if "key -72" not in screen_text(out) or termios.tcgetattr(fd)[3] & termios.ICANON:
+    fail("not back in raw mode after SIGTSTP", out)
+if out.rfind(b"\x1b[?1002h") < out.rfind(b"\x1b[?1002l"):
+    fail("mouse mode not asked for again", out)
+os.kill(pid, signal.SIGTERM)
+os.waitpid(pid, 0)
+os.close(fd)
 print("ok")

@@ -29,7 +29,6 @@ constexpr int kAttrDisabled = 120;
 constexpr int kAttrShadow = 8;
 constexpr int kEsc = 27;
 constexpr int kEnter = 13;
-constexpr int kF10Scan = 68;
 
 std::string gArguments;
 std::string gCommandLine;
@@ -133,6 +132,9 @@ void AltTracking(MenuTable& t, std::string& key) {
     if (!gAltHeld) {
       gAltHeld = true;
       if (!BarMode) ShowHotLetters(t);
+      // A key that comes together with the first sight of Alt was typed with
+      // it (a terminal that sends Alt + key as one event), so Alt was used.
+      if (!key.empty()) gAltUsed = true;
     } else if (!key.empty()) {
       gAltHeld = false;
       gAltUsed = true;
@@ -358,7 +360,11 @@ void RunMouse(Run& run, std::string& key, Pointer& last, bool& drag) {
   } else if (state & 2) {
     key.assign(1, kEsc);
     int bx, by, buttons;
-    for (MouseState(bx, by, buttons); buttons & 2; MouseState(bx, by, buttons)) IdleWait();
+    for (MouseState(bx, by, buttons); buttons & 2; MouseState(bx, by, buttons)) {
+      // KeyPressed lets the next mouse change show and sleeps while nothing
+      // comes; a key typed meanwhile stays for later and must not make this spin.
+      if (KeyPressed()) IdleWait();
+    }
     state = buttons;
   }
   if (state == 0 && drag) {
@@ -424,18 +430,8 @@ int MenuPoll(std::string& key, MenuTable& table) {
   }
   if (AltLatch) AltLatch = AltHeld() != 0;
   if (hit == -1 && !AltLatch) {
-    // Where the terminal cannot show a lone Alt, F10 stands for it.
-    bool f10 = key.size() == 2 && static_cast<unsigned char>(key[1]) == kF10Scan && !AltHeld();
-    if (f10 && !BarMode) {
-      key.clear();
-      ShowHotLetters(table);
-      BarMode = true;
-      gBarSelected = 0;
-      ShowBarSelection(table);
-    } else {
-      AltTracking(table, key);
-      if (BarMode && !key.empty()) BarKey(table, key, hit);
-    }
+    AltTracking(table, key);
+    if (BarMode && !key.empty()) BarKey(table, key, hit);
   }
   if (hit > -1) {
     LeaveBar(table);
@@ -473,6 +469,7 @@ bool MenuRun(MenuTable& table, int& menu, int& item) {
   for (;;) {
     std::string key = InKey();
     RunMouse(run, key, last, drag);
+    if (key.empty() && !drag && InputStarved()) key.assign(1, kEsc);  // no input can come any more
     if (!key.empty()) {
       Outcome outcome = RunKey(run, key);
       if (outcome != Outcome::Going) {

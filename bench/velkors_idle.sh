@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# VELKORS idle on its main screen in tmux (80 x 25): the time from start to
+# the first full frame, then over 30 s the CPU time it used and the bytes it
+# wrote to the terminal per second.
+# Usage: bench/velkors_idle.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+build=$(cd "${1:?build directory}" && pwd)
+seconds=${2:-30}
+work=$(mktemp -d)
+sock="vkbench$$"
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$build"/share/velkor/* "$work"/
+today=$(date +%m-%d-%Y)
+printf '%s\r\n %s \r\n %s \r\n%s\r\n %s \r\n' "$today" 0 0 "0:00:00" 1 > "$work/VKDATEN.DAX"
+
+tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -c "$work" "sleep 0.5; exec $build/main/velkors"
+tmux -L "$sock" pipe-pane -o "cat > $work/tty.out"
+start=$(date +%s%N)
+# the first full frame: the picture's captions and the hint line on row 24
+until tmux -L "$sock" capture-pane -p | grep -q "Buchstaben des gew"; do sleep 0.002; done
+first=$(date +%s%N)
+pid=$(tmux -L "$sock" display -p '#{pane_pid}')
+# nanoseconds on a CPU (the scheduler's count, finer than the tick-based one)
+cpu() { awk '{print $1}' "/proc/$1/schedstat"; }
+# the start includes the 0.5 s head start that lets pipe-pane attach first
+echo "first full frame: $(( (first - start) / 1000000 - 500 )) ms after start (tmux polling, about 2 ms)"
+sleep 2
+c0=$(cpu "$pid"); b0=$(stat -c %s "$work/tty.out"); t0=$(date +%s%N)
+sleep "$seconds"
+c1=$(cpu "$pid"); b1=$(stat -c %s "$work/tty.out"); t1=$(date +%s%N)
+elapsed_ms=$(( (t1 - t0) / 1000000 ))
+awk -v c="$((c1 - c0))" -v ms="$elapsed_ms" -v b="$((b1 - b0))" 'BEGIN {
+  printf "idle %.1f s: CPU %.4f s = %.3f %% of one core\n", ms / 1000, c / 1e9, 100 * c / 1e9 / (ms / 1000)
+  printf "terminal output: %d bytes = %.1f bytes/s\n", b, b / (ms / 1000)
+}'

@@ -1,0 +1,96 @@
+// The status line: the figures of row 25 and the time of row 1, cell by
+// cell, on the day of the state record and after midnight.
+#include "main/STATLINE.h"
+
+#include <gtest/gtest.h>
+
+#include "main/MAINTEST.h"
+#include "main/VKGLOBAL.h"
+#include "screen/CP437.h"
+#include "screen/VIDEO.h"
+#include "timedata/TESTCLK.h"
+
+namespace {
+
+class StatusLine : public ::testing::Test {
+ protected:
+  void SetUp() override { MainTestBegin(nullptr, 1994, 3, 3, 9, 0, 0); }
+  void TearDown() override { MainTestEnd(); }
+
+  void State(const char* date, int start, int dayTotal, int count, int h, int m, int s) {
+    RecordDate = date;
+    SessionStart = start;
+    DayTotal = dayTotal;
+    SessionCount = static_cast<int16_t>(count);
+    TotalHours = h;
+    TotalMinutes = m;
+    TotalSeconds = s;
+  }
+
+  // Row 25 as the main screen leaves it before the first tick.
+  void BlueBar() {
+    Locate(25, 1);
+    std::string bar;
+    for (int i = 0; i < 80; ++i) bar += Cp437("█");
+    PrintAttr(bar, 1);
+  }
+
+  void ExpectTick(const std::string& line, const std::string& clock) {
+    ASSERT_EQ(Cp437(line).size(), 78u);
+    std::string expected = Cp437(line);
+    for (int c = 1; c <= 78; ++c) {
+      EXPECT_EQ(CellAt(25, c)->ch, static_cast<uint8_t>(expected[c - 1])) << "column " << c;
+      EXPECT_EQ(CellAt(25, c)->attr, 23) << "column " << c;
+    }
+    for (int c : {79, 80}) {
+      EXPECT_EQ(CellAt(25, c)->ch, static_cast<uint8_t>(Cp437("█")[0])) << "column " << c;
+      EXPECT_EQ(CellAt(25, c)->attr, 1) << "column " << c;
+    }
+    EXPECT_EQ(ScreenText(1, 72, 79), clock);
+    for (int c = 72; c <= 79; ++c) EXPECT_EQ(CellAt(1, c)->attr, 23);
+  }
+};
+
+TEST_F(StatusLine, DuringTheDayOfTheRecord) {
+  State("03-03-1994", 29730, 3720, 2, 123, 4, 5);
+  BlueBar();
+  StatusLineTick();
+  ExpectTick("  Aktuell: 00:44:30 │  Heute: 01:46:30 │  Sitzung: 2  │  Gesamtzeit: 123:48:35", "09:00:00");
+  EXPECT_EQ(TodayText, "03.03.1994");
+}
+
+TEST_F(StatusLine, AfterMidnightTheSessionBeganTheDayBefore) {
+  TestClockSet(1994, 3, 4, 1, 0, 0);
+  State("03-03-1994", 82800, 1000, 1, 100, 0, 0);
+  BlueBar();
+  StatusLineTick();
+  ExpectTick("  Aktuell: 02:00:00 │  Heute: 01:00:00 │  Sitzung: 1  │  Gesamtzeit: 102:00:00", "01:00:00");
+  EXPECT_EQ(TodayText, "04.03.1994");
+}
+
+TEST_F(StatusLine, Figures) {
+  struct Row {
+    const char* name;
+    LocalTime now;
+    const char* date;
+    int start, dayTotal, count, h, m, s;
+    const char* line;
+  };
+  const Row rows[] = {
+      {"same day", {1994, 3, 3, 8, 20, 0}, "03-03-1994", 29730, 3720, 2, 0, 0, 0,
+       "  Aktuell: 00:04:30 │  Heute: 01:06:30 │  Sitzung: 2  │  Gesamtzeit: 0:04:30"},
+      {"carries at most once per field", {1994, 3, 3, 0, 59, 58}, "03-03-1994", 0, 0, 1, 123, 4, 5,
+       "  Aktuell: 00:59:58 │  Heute: 00:59:58 │  Sitzung: 1  │  Gesamtzeit: 124:04:03"},
+      {"several days on: one day added", {1994, 3, 6, 1, 0, 0}, "03-03-1994", 82800, 1000, 3, 0, 0, 0,
+       "  Aktuell: 02:00:00 │  Heute: 01:00:00 │  Sitzung: 3  │  Gesamtzeit: 2:00:00"},
+      {"negative count", {1994, 3, 3, 9, 0, 0}, "03-03-1994", 32400, 0, -1, 1, 0, 0,
+       "  Aktuell: 00:00:00 │  Heute: 00:00:00 │  Sitzung:-1  │  Gesamtzeit: 1:00:00"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    State(r.date, r.start, r.dayTotal, r.count, r.h, r.m, r.s);
+    EXPECT_EQ(StatusLineText(r.now), Cp437(r.line));
+  }
+}
+
+}  // namespace

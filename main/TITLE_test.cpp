@@ -1,0 +1,115 @@
+// Start-up and the main screen: the values read from the data files and the
+// screen as TitleScreen leaves it.
+#include "main/TITLE.h"
+
+#include <gtest/gtest.h>
+
+#include "main/MAINTEST.h"
+#include "main/VKGLOBAL.h"
+#include "screen/CP437.h"
+#include "screen/TIMER.h"
+#include "screen/VIDEO.h"
+
+namespace {
+
+class MainScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MainTestBegin(VK_TEST_DATA, 1994, 12, 31, 9, 0, 0);
+    WriteTestState("12-31-1994", 29730, 3720, "5:07:09", 2);
+  }
+  void TearDown() override { MainTestEnd(); }
+
+  std::string Blocks(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += Cp437("█");
+    return s;
+  }
+  void ExpectText(int row, int column, const std::string& utf8, int attr) {
+    std::string text = Cp437(utf8);
+    EXPECT_EQ(ScreenText(row, column, column + static_cast<int>(text.size()) - 1), text) << row << "," << column;
+    for (int c = column; c < column + static_cast<int>(text.size()); ++c)
+      EXPECT_EQ(CellAt(row, c)->attr, attr) << row << "," << c;
+  }
+};
+
+TEST_F(MainScreen, StartUpValues) {
+  StartUp();
+  EXPECT_EQ(PrinterNumber, 1);
+  EXPECT_EQ(HelpScreenKind, 7);
+  EXPECT_EQ(HelpScreenWidth, 80);
+  EXPECT_EQ(ErrorFileIndex, 2);
+  EXPECT_EQ(StartMonth, 12);
+  EXPECT_EQ(StartYear, "1994");
+  EXPECT_EQ(SelectedMonth, 12);
+  EXPECT_EQ(SelectedYear, "1994");
+  EXPECT_EQ(TodayText, "31.12.1994");
+  EXPECT_EQ(RecordDate, "12-31-1994");
+  EXPECT_EQ(SessionStart, 29730);
+  EXPECT_EQ(DayTotal, 3720);
+  EXPECT_EQ(SessionCount, 2);
+  EXPECT_EQ(TotalHours, 5);
+  EXPECT_EQ(TotalMinutes, 7);
+  EXPECT_EQ(TotalSeconds, 9);
+  EXPECT_TRUE(TimerEventEnabled());
+  EXPECT_EQ(TimerEventPeriod(), 1);
+}
+
+TEST_F(MainScreen, EmptyTotalReadsAsZero) {
+  WriteTestState("12-31-1994", 0, 0, "", 0);
+  StartUp();
+  EXPECT_EQ(TotalHours, 0);
+  EXPECT_EQ(TotalMinutes, 0);
+  EXPECT_EQ(TotalSeconds, 0);
+}
+
+TEST_F(MainScreen, PrinterKindIsTheFirstTextItem) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"L\r\n", "L"}, {"l\r\n", "l"}, {"   L\r\n", "L"}, {"LX\r\n", "LX"}, {"N,L\r\nL\r\n", "N"},
+  };
+  for (const auto& [file, kind] : rows) {
+    WriteTestFile("vkprint.dax", file);
+    StartUp();
+    EXPECT_EQ(PrinterKind, kind) << file;
+  }
+}
+
+TEST_F(MainScreen, TitleScreenLayout) {
+  StartUp();
+  TitleScreen();
+  ExpectText(1, 1, "█", 1);
+  ExpectText(1, 2, "31.12.1994 │", 23);
+  ExpectText(1, 14, Cp437ToUtf8(Blocks(17)), 1);
+  ExpectText(1, 31, "│ *** VELKOR *** │", 23);
+  ExpectText(1, 49, Cp437ToUtf8(Blocks(21)), 1);
+  ExpectText(1, 70, "│ 09:00:00", 23);
+  ExpectText(1, 80, "█", 1);
+  ExpectText(2, 1, "   AUSGABE  JAHRESWECHSEL  SONSTIGES  HILFE  ENDE" + std::string(31, ' '), 32);
+  ExpectText(7, 34, " VERSION 2.0 ", 112);
+  ExpectText(19, 25, " BETRIEBSZEITMESSUNG FÜR DEN PC ", 112);
+  EXPECT_EQ(Cp437(" TAGE, MONATE UND JAHRE ").size(), 24u);
+  ExpectText(21, 29, " TAGE, MONATE UND JAHRE ", 112);
+  ExpectText(24, 1, "    - Die ALT-Taste und den ersten Buchstaben des gewünschten Menüs drücken -   ", 32);
+  ExpectText(25, 1, Cp437ToUtf8(Blocks(80)), 1);
+  EXPECT_EQ(Video().cursorRow, 13);
+  EXPECT_EQ(Video().cursorCol, 41);
+  EXPECT_TRUE(Video().cursorVisible);
+  EXPECT_EQ(ErrorFileIndex, 3);
+}
+
+TEST_F(MainScreen, MenuTableTexts) {
+  MenuTable t;
+  FillMainMenu(t);
+  EXPECT_EQ(t.texts[13][0], "Novemver");
+  EXPECT_EQ(t.texts[5][0], Cp437("März"));
+  EXPECT_EQ(t.texts[16][0], "Statistik");
+  EXPECT_EQ(t.texts[17][0], "");
+  EXPECT_EQ(t.texts[9][1], "9) 2000");
+  EXPECT_EQ(t.texts[4][2], Cp437("Uhrzeit (groß)"));
+  EXPECT_EQ(t.texts[6][2], Cp437("Zeitzähler"));
+  EXPECT_EQ(t.texts[0][3], "HILFE");
+  EXPECT_EQ(t.texts[1][3], "");
+  EXPECT_EQ(t.texts[2][4], "Ja");
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// VELKORS, the full-screen main program: menus, reports and tools over the
+// data files of the current directory.
+#include <cstdio>
+#include <string>
+
+#include "main/TITLE.h"
+#include "screen/TERMINAL.h"
+#include "tui/PULLDNMS.h"
+
+int main(int argc, char** argv) {
+  std::string arguments;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) arguments += ' ';
+    arguments += argv[i];
+  }
+  MenuCommandLine(arguments);
+  if (!ScreenOpen(ScreenBackend::Terminal)) {
+    std::fprintf(stderr, "velkors: needs a terminal on standard input and output\n");
+    return 1;
+  }
+  RunVelkors();
+}

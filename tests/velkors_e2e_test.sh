@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# VELKORS in a real terminal (tmux, 80 x 25) on a fixed day: the main screen
+# and its status line, the menus by Alt+letter and by F10, a year chosen,
+# and "ENDE" / "Ja" leaving a black screen and the terminal as it was.
+. "$VK_SOURCE/tests/lib.sh"
+new_workdir
+write_state 03-03-1994 29730 3720 123:04:05 2
+
+# the short head start lets the output capture attach before the first byte
+tmux_start sh -c "sleep 0.3; faketime -f '@1994-03-03 09:00:00' '$VK_BIN/main/velkors'; echo \$? > status"
+tmux -L "$TMUX_SOCK" pipe-pane -o "cat > '$WORK/tty.out'"
+tmux_wait_for "VERSION 2.0"
+tmux_wait_for "BETRIEBSZEITMESSUNG FÜR DEN PC"
+tmux_wait_for "03.03.1994 │"
+tmux_wait_for "│ *** VELKOR *** │"
+tmux_wait_for "AUSGABE  JAHRESWECHSEL  SONSTIGES  HILFE  ENDE"
+tmux_wait_for "Die ALT-Taste und den ersten Buchstaben des gewünschten Menüs drücken"
+# the status line: the session began at 08:15:30, two sessions, 123:04:05 before
+tmux_wait_for "Aktuell: 00:4"
+tmux_wait_for "Sitzung: 2  │  Gesamtzeit: 123:4"
+[ "$(tmux -L "$TMUX_SOCK" display -p '#{cursor_y},#{cursor_x}')" = "12,40" ] || fail "cursor not at row 13, column 41"
+
+# AUSGABE by Alt+A: the pull-down with its items; a move; Esc closes it
+tmux_keys M-a
+tmux_wait_for "│ Novemver  │"
+tmux_keys Down
+sleep 0.3
+tmux_keys Escape
+i=0; while tmux_screen | grep -qF Novemver; do i=$((i + 1)); [ $i -gt 50 ] && fail "Esc did not close AUSGABE"; sleep 0.1; done
+
+# F10 selects the bar, Enter opens AUSGABE
+tmux_keys F10
+sleep 0.3
+tmux_keys Enter
+tmux_wait_for "│ Statistik │"
+tmux_keys Escape
+i=0; while tmux_screen | grep -qF Statistik; do i=$((i + 1)); [ $i -gt 50 ] && fail "Esc did not close AUSGABE"; sleep 0.1; done
+
+# "3) 1994" in JAHRESWECHSEL: the menu closes and the main screen is as before
+tmux_keys M-j
+tmux_wait_for "3) 1994"
+tmux_keys 3
+i=0; while tmux_screen | grep -qF "3) 1994"; do i=$((i + 1)); [ $i -gt 50 ] && fail "3 did not choose"; sleep 0.1; done
+tmux_wait_for "VERSION 2.0"
+
+# ENDE / Ja: a black screen, exit status 0, the terminal given back
+tmux_keys M-e
+tmux_wait_for "│ Nein │"
+tmux_keys j
+tmux_wait_exit >/dev/null
+status=$(cat "$WORK/status")
+[ "$status" = 0 ] || fail "exit status '$status'"
+flags=$(tmux -L "$TMUX_SOCK" display -p '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{wrap_flag}')
+[ "$flags" = "0 0 0 1" ] || fail "terminal not given back (alternate mouse sgr wrap: $flags)"
+# tmux forgets a dead pane's cursor mode: the program's last word must show it
+last=$(grep -ao $'\e\[?25[hl]' "$WORK/tty.out" | tail -1)
+[ "$last" = $'\e[?25h' ] || fail "cursor left hidden"
+# tmux moves a dead pane's cursor: the program's last placing must be the top left
+tail -c 200 "$WORK/tty.out" | grep -qaF $'\e[1;1H\e[?2026l\e[?1006l' || fail "cursor not left at the top left"
+screen=$(tmux_screen | grep -v '^Pane is dead')
+if printf '%s\n' "$screen" | grep -q '[A-Za-z0-9]'; then
+  printf '%s\n' "$screen" >&2
+  fail "end screen not black"
+fi
+echo "ok"
