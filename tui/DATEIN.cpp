@@ -1,5 +1,7 @@
 #include "tui/DATEIN.h"
 
+#include <cstdint>
+
 #include "screen/KEYBOARD.h"
 #include "screen/SPEAKER.h"
 #include "screen/VIDEO.h"
