@@ -10,6 +10,8 @@ if [ ! -x "$VELKORS" ]; then
   exit 0
 fi
 command -v faketime >/dev/null || fail "faketime is needed"
+# faketime preloads its library ahead of the sanitizer runtime of a debug build
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 new_workdir
 ls "$WORK" | grep -qix vkprint.dax || printf 'N\r\n' > "$WORK/vkprint.dax"
