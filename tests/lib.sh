@@ -21,8 +21,9 @@ write_state() {
 # tmux on a private socket, 80 x 25.
 tmux_start() {
   TMUX_SOCK="vk$$_$RANDOM"
-  tmux -L "$TMUX_SOCK" -f /dev/null new-session -d -x 80 -y 25 -c "$WORK" "$@"
-  tmux -L "$TMUX_SOCK" set -g remain-on-exit on >/dev/null
+  # remain-on-exit before the pane exists, so that a program that ends at once keeps it
+  tmux -L "$TMUX_SOCK" -f /dev/null start-server \; set -g remain-on-exit on \; \
+    new-session -d -x 80 -y 25 -c "$WORK" "$@"
 }
 tmux_keys() { tmux -L "$TMUX_SOCK" send-keys "$@"; }
 tmux_screen() { tmux -L "$TMUX_SOCK" capture-pane -p "$@"; }
@@ -39,4 +40,40 @@ tmux_wait_exit() {
   local i=0
   while ! tmux_dead; do i=$((i + 1)); [ "$i" -gt "${1:-100}" ] && fail "program did not end"; sleep 0.1; done
   tmux -L "$TMUX_SOCK" display -p '#{pane_dead_status}'
+}
+# tmux 3.3a now and then marks a pane dead without its exit status; these two
+# record the status in a file instead and keep the pane (and its screen) up.
+tmux_run() {
+  rm -f "$WORK/.exit"
+  tmux_start "$1; echo \$? > '$WORK/.exit'; exec sleep 600"
+}
+tmux_wait_status() {
+  local i=0
+  while [ ! -s "$WORK/.exit" ]; do i=$((i + 1)); [ "$i" -gt "${1:-100}" ] && fail "program did not end"; sleep 0.1; done
+  cat "$WORK/.exit"
+}
+
+# The TextAttr of every cell of a screen row (1-based), read back from the
+# pane's colours: one number per column, blank-separated.
+tmux_row_attrs() {
+  tmux_screen -e -N -S $(($1 - 1)) -E $(($1 - 1)) | /usr/bin/python3 -c '
+import re, sys
+cga = [0, 4, 2, 6, 1, 5, 3, 7]  # ANSI colour order -> the PC colour numbers
+fg, bg, blink, out = 7, 0, 0, []
+for tok in re.findall(r"\x1b\[([0-9;]*)m|([^\x1b\n])", sys.stdin.read()):
+    if tok[1]:
+        out.append(fg + 16 * bg + 128 * blink)
+        continue
+    for p in (tok[0] or "0").split(";"):
+        n = int(p or 0)
+        if n == 0: fg, bg, blink = 7, 0, 0
+        elif n == 5: blink = 1
+        elif n == 25: blink = 0
+        elif n == 39: fg = 7
+        elif n == 49: bg = 0
+        elif 30 <= n <= 37: fg = cga[n - 30]
+        elif 90 <= n <= 97: fg = cga[n - 90] + 8
+        elif 40 <= n <= 47: bg = cga[n - 40]
+out += [7] * (80 - len(out))
+print(" ".join(map(str, out)))'
 }

@@ -4,6 +4,8 @@
 # main screen with its status line running again.
 source "$VK_SOURCE/tests/lib.sh"
 export LC_ALL=C.UTF-8
+# faketime is preloaded ahead of the sanitizer runtime of the debug build
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 new_workdir
 write_state 03-15-1994 36000 0 "10:00:00" 1
 printf '%s\r\n' 01.03.1994 02:00:00 ' 1 ' 02.04.1994 01:15:30 ' 2 ' 03.04.1994 00:50:40 ' 3 ' \

@@ -12,6 +12,12 @@ int ReadDate(ItemReader& reader, std::string& date) {
   return IsSystemDate(date) ? 0 : ErrTypeMismatch;
 }
 
+// A number that is out of the range the record's arithmetic relies on.
+int ReadIntBetween(ItemReader& reader, int32_t low, int32_t high, int32_t& value) {
+  if (const int rc = ReadIntItem(reader, value)) return rc;
+  return value >= low && value <= high ? 0 : ErrTypeMismatch;
+}
+
 int ReadTotalText(ItemReader& reader, std::string& total) {
   if (const int rc = ReadTextItem(reader, total)) return rc;
   return IsTotalText(total) ? 0 : ErrTypeMismatch;
@@ -23,8 +29,8 @@ int ParseStateRecord(std::string_view bytes, StateRecord& record) {
   ItemReader reader = ItemsFromBytes(bytes);
   StateRecord r;
   int rc = ReadDate(reader, r.recordDate);
-  if (rc == 0) rc = ReadIntItem(reader, r.sessionStart);
-  if (rc == 0) rc = ReadIntItem(reader, r.dayTotal);
+  if (rc == 0) rc = ReadIntBetween(reader, 0, 86400, r.sessionStart);
+  if (rc == 0) rc = ReadIntBetween(reader, -359999, 359999, r.dayTotal);
   if (rc == 0) rc = ReadTotalText(reader, r.grandTotal);
   if (rc == 0) rc = ReadIntItem(reader, r.sessionCount);
   if (rc == 0) record = r;

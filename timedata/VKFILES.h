@@ -30,7 +30,8 @@ struct DayListEntry {
 };
 
 /// The five items in line order: 62 when there are fewer, 13 when a number
-/// is none, the date is no system date or the total no total text.
+/// is none, the date is no system date, the total no total text, the start
+/// no time of day (0 to 86400) or the day total 100 hours or more.
 int ParseStateRecord(std::string_view bytes, StateRecord& record);
 /// 53 when the file is missing, else as ParseStateRecord.
 int ReadStateRecord(StateRecord& record);

@@ -41,6 +41,9 @@ TEST(StateRecord, DamagedFilesAreReported) {
       {"3.3.1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
       {"03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 40000 \r\n", ErrTypeMismatch},
       {"03-03-1994\r\n\r\n 3720 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
+      {"03-03-1994\r\n 86401 \r\n 3720 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
+      {"03-03-1994\r\n-1 \r\n 3720 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
+      {"03-03-1994\r\n 0 \r\n 360000 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
   };
   for (const auto& c : cases) {
     StateRecord r;

@@ -1,0 +1,77 @@
+#include "session/SESSION.h"
+
+#include "timedata/DOSFILE.h"
+#include "timedata/TIMEFORM.h"
+
+namespace {
+
+DayListEntry ClosedDay(const StateRecord& old, int32_t dayTotal) {
+  return DayListEntry{ListDate(old.recordDate), SecondsToClock(dayTotal), old.sessionCount};
+}
+
+}  // namespace
+
+SessionChange BeginSession(const StateRecord& old, const LocalTime& now) {
+  SessionChange c;
+  c.record = old;
+  const std::string today = SystemDate(now);
+  if (today == old.recordDate) {
+    c.record.sessionCount = static_cast<int16_t>(old.sessionCount + 1);
+  } else {
+    c.closesDay = true;
+    c.entry = ClosedDay(old, old.dayTotal);
+    c.record.sessionCount = 1;
+    c.record.dayTotal = 0;
+  }
+  c.record.sessionStart = TimeOfDaySeconds(now);
+  c.record.recordDate = today;
+  return c;
+}
+
+SessionChange EndSession(const StateRecord& old, const LocalTime& now) {
+  SessionChange c;
+  c.record = old;
+  const std::string today = SystemDate(now);
+  const int32_t nowSeconds = TimeOfDaySeconds(now);
+  int32_t session = 0;
+  if (today != old.recordDate) {
+    session = nowSeconds + 86400 - old.sessionStart;
+    c.record.dayTotal = nowSeconds;  // the part of the session after midnight
+    c.closesDay = true;
+    c.entry = ClosedDay(old, old.dayTotal - old.sessionStart + 86400);
+    c.record.sessionStart = 0;
+    c.record.sessionCount = 1;  // the running session, begun at midnight
+  } else {
+    session = nowSeconds - old.sessionStart;
+    // the clock was set back below the start: the session's length is unknown, so it counts nothing
+    if (session < 0) session = 0;
+    c.record.dayTotal = old.dayTotal + session;
+  }
+  c.record.grandTotal = FormatTotal(AddSessionToTotal(ReadTotal(old.grandTotal), session));
+  c.record.recordDate = today;
+  return c;
+}
+
+namespace {
+
+// Pre: the directory lock is held.
+SessionError LockedStep(SessionStep step, const std::string& dayList) {
+  StateRecord old;
+  if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
+  const SessionChange c = step(old, ClockNow());
+  if (c.closesDay) {
+    if (const int rc = AppendDayListEntry(c.entry, dayList)) return SessionError{rc, ResolveName(dayList)};
+  }
+  if (const int rc = WriteStateRecord(c.record)) return SessionError{rc, ResolveName(StateFileName)};
+  return SessionError{};
+}
+
+}  // namespace
+
+SessionError RunSessionStep(SessionStep step, const std::string& dayList) {
+  DirLock lock;
+  if (const int rc = LockDirectory(lock)) return SessionError{rc, std::string(".")};
+  const SessionError err = LockedStep(step, dayList);
+  UnlockDirectory(lock);
+  return err;
+}

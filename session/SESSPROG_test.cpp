@@ -1,0 +1,138 @@
+#include "session/SESSPROG.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "screen/CP437.h"
+#include "screen/SCRIPT.h"
+#include "screen/TERMINAL.h"
+#include "screen/VIDEO.h"
+#include "timedata/TESTCLK.h"
+
+namespace {
+
+const char* const kExample = "03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2 \r\n";
+
+// A program run on the memory screen, in a directory of its own, at a set time.
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vkprog.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    TestClockSet(1994, 3, 3, 10, 0, 0);
+    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));  // before the script: opening clears it
+  }
+  void TearDown() override {
+    ScreenClose();
+    TestClockRelease();
+    ASSERT_EQ(chdir(old_), 0);
+    free(old_);
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  static void Put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+  static std::string Get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Row text as UTF-8 and the attribute of one cell.
+  static std::string Row(int row) {
+    std::string s;
+    for (int c = 1; c <= ScreenCols; ++c) s += static_cast<char>(CellAt(row, c)->ch);
+    return Cp437ToUtf8(s, true);
+  }
+  static int Attr(int row, int column) { return CellAt(row, column)->attr; }
+  std::string dir_;
+  char* old_ = nullptr;
+};
+
+TEST_F(Program, StartPromptLine) {
+  Put("VKDATEN.DAX", kExample);
+  ScriptBytes("x\x1b[A\x1b[D");  // ignored: a letter, cursor keys
+  ScriptBytes("\x1b", 100);       // a lone Escape
+  ScriptBytes("w", 200);
+  EXPECT_EQ(RunVkStart(true), 0);
+  EXPECT_EQ(Get("VKDATEN.DAX"), kExample);
+  EXPECT_NE(access("VKLISTE.DAX", F_OK), 0);
+  EXPECT_EQ(Row(24), "   B > BEGINN     W > WIEDERAUFNAHME ████████████ *** VEL-KOR Version 2.0 *** ██");
+  const struct {
+    int column, attr;
+  } attrs[] = {{1, 47}, {4, 175}, {5, 47}, {19, 175}, {37, 47}, {38, 2}, {49, 2}, {50, 47}, {78, 47}, {79, 2}, {80, 2}};
+  for (const auto& a : attrs) EXPECT_EQ(Attr(24, a.column), a.attr) << "column " << a.column;
+  EXPECT_EQ(Video().textColor, 7);
+}
+
+TEST_F(Program, StartWithEnterCountsASession) {
+  Put("VKDATEN.DAX", kExample);
+  ScriptBytes("\r");
+  EXPECT_EQ(RunVkStart(true), 0);
+  EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 36000 \r\n 3720 \r\n123:04:05\r\n 3 \r\n");
+}
+
+TEST_F(Program, StartXBannerAndNewDay) {
+  Put("VKDATEN.DAX", kExample);
+  TestClockSet(1994, 3, 4, 8, 0, 0);
+  EXPECT_EQ(RunVkStartX(true), 0);
+  EXPECT_EQ(Get("VKDATEN.DAX"), "03-04-1994\r\n 28800 \r\n 0 \r\n123:04:05\r\n 1 \r\n");
+  EXPECT_EQ(Get("VKLISTE.DAX"), "03.03.1994\r\n01:02:00\r\n 2 \r\n");
+  const std::string row = Row(24);
+  EXPECT_EQ(row.substr(0, 23), "   < START >           ");
+  EXPECT_EQ(row.substr(23, 33), "*** VEL-KOR Version 2.0 ***      ");
+  for (int c = 1; c <= ScreenCols; ++c) EXPECT_EQ(Attr(24, c), 47) << c;
+}
+
+TEST_F(Program, StopXBanner) {
+  Put("VKDATEN.DAX", kExample);
+  EXPECT_EQ(RunVkStopX(true), 0);
+  EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
+  const std::string row = Row(24);
+  EXPECT_EQ(row.substr(0, 55), "   < ENDE >         *** VEL-KOR Version 2.0 ***        ");
+  for (int c = 1; c <= ScreenCols; ++c) EXPECT_EQ(Attr(24, c), 79) << c;
+}
+
+TEST_F(Program, StopDialogueAsksAgainAndKeepsWithReturn) {
+  Put("VKDATEN.DAX", kExample);
+  ScriptBytes("31.02.1994\r");
+  ScriptBytes("\r", 50);
+  ScriptBytes("25:00\r", 100);
+  ScriptBytes("\r", 150);
+  EXPECT_EQ(RunVkStop(true), 0);
+  EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
+  for (int r = 1; r <= ScreenRows; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "the end screen is black, row " << r;
+}
+
+TEST_F(Program, StopDialogueSetsTheClock) {
+  Put("VKDATEN.DAX", kExample);
+  ScriptBytes("04.03.1994\r");
+  ScriptBytes("00:30\r", 50);
+  EXPECT_EQ(RunVkStop(true), 0);
+  EXPECT_EQ(Get("VKDATEN.DAX"), "03-04-1994\r\n 0 \r\n 1800 \r\n139:18:35\r\n 1 \r\n");
+  EXPECT_EQ(Get("vkliste.dax"), "03.03.1994\r\n16:46:30\r\n 2 \r\n");
+}
+
+TEST_F(Program, StopDialogueSaysWhenTheClockMayNotBeSet) {
+  Put("VKDATEN.DAX", kExample);
+  TestClockRefuseSet(true);
+  ScriptBytes("04.03.1994\r");
+  ScriptBytes("\r", 50);
+  EXPECT_EQ(RunVkStop(true), 0);
+  EXPECT_EQ(ClockNow().day, 3);
+  EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
+}
+
+TEST_F(Program, FatalReportOnScreen) {
+  EXPECT_NE(RunVkStopX(true), 0);
+  EXPECT_EQ(Row(24).substr(0, 61), "vkstopx: Datei nicht gefunden: VKDATEN.DAX (Fehler 53)       ");
+  EXPECT_EQ(Attr(24, 1), 79);
+  EXPECT_NE(access("VKDATEN.DAX", F_OK), 0);
+}
+
+}  // namespace
