@@ -10,11 +10,14 @@ if [ ! -x "$VELKORS" ]; then
   exit 0
 fi
 command -v faketime >/dev/null || fail "faketime is needed"
+# faketime preloads its library ahead of the sanitizer runtime of a debug build
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 new_workdir
 ls "$WORK" | grep -qix vkprint.dax || printf 'N\r\n' > "$WORK/vkprint.dax"
 write_state 12-22-2026 36000 0 "1:00:00" 1
-tmux_start faketime -f "@2026-12-22 12:34:50" "$VELKORS"
+# the exit status is kept in a file: tmux does not always tell it
+tmux_start sh -c 'faketime -f "@2026-12-22 12:34:50" "$0"; echo "$?" > exit.status' "$VELKORS"
 tmux_wait_for "SONSTIGES" 15
 
 # the glyph rows of the screen line (1-based) at columns from..to
@@ -47,5 +50,7 @@ cmp -s "$WORK/VKZEICH.SCR" "$VK_DATA/VKZEICH.SCR" || fail "glyph file not enciph
 tmux_keys M-e
 tmux_wait_for "Ja"
 tmux_keys j
-[ "$(tmux_wait_exit)" = 0 ] || fail "velkors did not end with 0"
+tmux_wait_exit >/dev/null
+status=$(cat "$WORK/exit.status" 2>/dev/null || true)
+[ "$status" = 0 ] || { tmux_screen >&2; fail "velkors ended with '$status'"; }
 echo "PASS"

@@ -5,6 +5,9 @@
 skip() { echo "SKIP: $*"; exit 77; }
 [ "$(id -u)" = 0 ] || skip "not root"
 command -v apt-get > /dev/null && command -v dpkg > /dev/null || skip "no apt"
+# one package test at a time on this machine (several build trees may test)
+exec 8> /run/lock/velkor-package-test.lock
+flock 8
 if dpkg-query -W -f='${Status}' velkor 2>/dev/null | grep -q 'ok installed'; then
   skip "a velkor package is installed on this machine; not touching it"
 fi

@@ -3,6 +3,8 @@
 # and its status line, the menus by Alt+letter and by F10, a year chosen,
 # and "ENDE" / "Ja" leaving a black screen and the terminal as it was.
 . "$VK_SOURCE/tests/lib.sh"
+# faketime preloads its library; a sanitizer build must let it come first
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 new_workdir
 write_state 03-03-1994 29730 3720 123:04:05 2
 

@@ -103,7 +103,7 @@ TotalTime AddSessionToTotal(TotalTime total, int32_t sessionSeconds) {
 }
 
 bool IsTotalText(std::string_view text) {
-  if (text.empty()) return true;
+  if (text.empty() || text == "0") return true;
   if (text.size() < 7 || text.size() > 11) return false;
   const size_t h = text.size() - 6;
   return AllDigits(text.substr(0, h)) && text[h] == ':' && AllDigits(text.substr(h + 1, 2)) &&

@@ -38,8 +38,8 @@ std::string FormatTotal(const TotalTime& total);
 /// sum above 59 reduced by 60 with one carry into the session's next field.
 TotalTime AddSessionToTotal(TotalTime total, int32_t sessionSeconds);
 
-/// Whether a text is a total text the programs can read back: empty, or 1 to
-/// 5 hour digits, ":", two digits, ":", two digits.
+/// Whether a text is a total text the programs can read back: empty or "0"
+/// (no time yet), or 1 to 5 hour digits, ":", two digits, ":", two digits.
 bool IsTotalText(std::string_view text);
 /// Whether a text has the shape of a system date (MM-DD-YYYY, digits).
 bool IsSystemDate(std::string_view text);

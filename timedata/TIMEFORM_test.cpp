@@ -79,8 +79,8 @@ TEST(TimeForm, AddSessionToTotal) {
 }
 
 TEST(TimeForm, TextShapes) {
-  for (const char* ok : {"", "0:00:00", "12:34:56", "99999:59:59"}) EXPECT_TRUE(IsTotalText(ok)) << ok;
-  for (const char* bad : {"0", "abc", "1:2:3", "123456:00:00", "12:3a:56", "-1:00:00"}) EXPECT_FALSE(IsTotalText(bad)) << bad;
+  for (const char* ok : {"", "0", "0:00:00", "12:34:56", "99999:59:59"}) EXPECT_TRUE(IsTotalText(ok)) << ok;
+  for (const char* bad : {"5", "00", "abc", "1:2:3", "123456:00:00", "12:3a:56", "-1:00:00"}) EXPECT_FALSE(IsTotalText(bad)) << bad;
   EXPECT_TRUE(IsSystemDate("03-03-1994"));
   for (const char* bad : {"", "3-3-1994", "03.03.1994", "03-03-94", "0x-03-1994"}) EXPECT_FALSE(IsSystemDate(bad)) << bad;
 }

@@ -255,11 +255,18 @@ TEST_F(Menus, PullDownLayoutShadowAndRestore) {
   EXPECT_EQ(at(21, 3).attr, 23);
   EXPECT_EQ(at(22, 15).attr, 23);
   EXPECT_EQ(at(21, 15).ch, before.cells[20][14].ch);  // the shadow keeps the characters
-  for (int r = 1; r <= 25; ++r)
-    for (int c = 1; c <= 80; ++c) {
-      EXPECT_EQ(Video().cells[r - 1][c - 1].ch, before.cells[r - 1][c - 1].ch) << r << "," << c;
-      EXPECT_EQ(Video().cells[r - 1][c - 1].attr, before.cells[r - 1][c - 1].attr) << r << "," << c;
-    }
+  auto expectRestored = [&] {
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) {
+        EXPECT_EQ(Video().cells[r - 1][c - 1].ch, before.cells[r - 1][c - 1].ch) << r << "," << c;
+        EXPECT_EQ(Video().cells[r - 1][c - 1].attr, before.cells[r - 1][c - 1].attr) << r << "," << c;
+      }
+  };
+  expectRestored();
+  // Moving through every menu, the empty one included, puts each area back.
+  EXPECT_EQ(Interact({X(AltScan('A')), X(kRight), X(kRight), X(kRight), X(kRight), X(kLeft), K('\x1b')}),
+            (Outcome{3, 1, false}));
+  expectRestored();
 }
 
 TEST_F(Menus, HotLetterColoursFromTheCommandLine) {
