@@ -1,6 +1,9 @@
 #include "screen/KEYBOARD.h"
 
 #include <sys/utsname.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 #include <cstdio>
 #include <deque>
@@ -200,8 +203,12 @@ int DosVersion() {
 }
 
 int CpuType() {
-  // Every processor this runs on has the alignment-check flag and cpuid.
+#if defined(__x86_64__) || defined(__i386__)
+  // cpuid came after the alignment-check flag the old test toggled: with it, 486 or later
+  return __get_cpuid_max(0, nullptr) > 0 ? 486 : 386;
+#else
   return 486;
+#endif
 }
 
 void Equipment(int& floppies, int& printers, int& serialPorts) {

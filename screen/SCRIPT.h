@@ -1,7 +1,9 @@
 #pragma once
 // Scripted input for the memory backend: terminal bytes (decoded as the
 // terminal's would be), keys and mouse events, each delivered at a time on
-// the test clock. Tests read the screen back from Video().
+// the test clock. Tests read the screen back from Video(). Waiting moves the
+// test clock on to the next event; a blocking read (ReadKey, WaitInput) with
+// nothing scripted left gets Esc instead of waiting for ever.
 #include <cstdint>
 #include <string_view>
 
