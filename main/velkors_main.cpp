@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   }
   MenuCommandLine(arguments);
   if (!ScreenOpen(ScreenBackend::Terminal)) {
-    std::fprintf(stderr, "velkors: needs a terminal on standard input and output\n");
+    std::fprintf(stderr, "velkors: braucht ein Terminal (Standardeingabe und -ausgabe).\n");
     return 1;
   }
   RunVelkors();

@@ -3,6 +3,8 @@ set -eu
 : "${VK_BIN:?VK_BIN must name the build directory}"
 : "${VK_DATA:=$VK_BIN/share/velkor}"
 export TZ=UTC
+# faketime without the wrapper's per-run semaphores (see tests/bin/faketime)
+export PATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/bin:$PATH"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
