@@ -71,11 +71,12 @@ expect_state 03-04-2026 32400 1800 2:14:30 1
 
 # the next day is the service's: its commands as its manager runs them
 unit=$PREFIX/lib/systemd/user/velkor-session.service
+FAKETIME_CMD=$(command -v faketime)
 run_unit() {
   cmd=$(sed -n "s/^$2=//p" "$unit")
   # the sanitizer settings of a debug build are the test's, not the manager's
   (cd / && env -i HOME="$HOME" PATH=/usr/bin:/bin ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
-    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} faketime -f "@$1" $cmd < /dev/null > "$ROOT/out" 2>&1) ||
+    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$FAKETIME_CMD" -f "@$1" $cmd < /dev/null > "$ROOT/out" 2>&1) ||
     fail "$2 failed: $(cat "$ROOT/out")"
 }
 run_unit '2026-03-05 08:00:00' ExecStart
