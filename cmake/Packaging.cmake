@@ -77,12 +77,12 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "VEL-KOR")
 set(CPACK_PACKAGE_CONTACT "VEL-KOR maintainers <velkor@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC usage-time meter for the text terminal")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "PC usage-time meter for the text terminal
- Four small session programs record the beginning and the end of every
- working session; the full-screen program velkors shows the running
- session, month lists on screen, on paper and in export files, a yearly
- chart and a set of tools. Run velkor-setup once per user: it prepares the
- working directory and the login hook that records every session.")
+# the long description; CPack puts the summary first and indents the lines
+set(CPACK_PACKAGE_DESCRIPTION "Four small session programs record the beginning and the end of every
+working session; the full-screen program velkors shows the running
+session, month lists on screen, on paper and in export files, a yearly
+chart and a set of tools. Run velkor-setup once per user: it prepares the
+working directory and the login hook that records every session.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")

@@ -1,7 +1,7 @@
 # Days through the installed launchers, typed from another directory: the
 # set-up, a session by vkstartx and vkstopx, one by vkstart and vkstop in a
 # terminal on the next day, and one by the systemd service's commands run by
-# hand as its manager runs them. The state
+# hand as its manager runs them; then velkors shows the result. The state
 # file and the day list land in the working directory, nothing elsewhere.
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
@@ -71,11 +71,12 @@ expect_state 03-04-2026 32400 1800 2:14:30 1
 
 # the next day is the service's: its commands as its manager runs them
 unit=$PREFIX/lib/systemd/user/velkor-session.service
+FAKETIME_CMD=$(command -v faketime)
 run_unit() {
   cmd=$(sed -n "s/^$2=//p" "$unit")
   # the sanitizer settings of a debug build are the test's, not the manager's
   (cd / && env -i HOME="$HOME" PATH=/usr/bin:/bin ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
-    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} faketime -f "@$1" $cmd < /dev/null > "$ROOT/out" 2>&1) ||
+    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$FAKETIME_CMD" -f "@$1" $cmd < /dev/null > "$ROOT/out" 2>&1) ||
     fail "$2 failed: $(cat "$ROOT/out")"
 }
 run_unit '2026-03-05 08:00:00' ExecStart
@@ -83,6 +84,17 @@ run_unit '2026-03-05 12:00:00' ExecStop
 STEP="a day of the service"
 expect_state 03-05-2026 28800 14400 6:14:30 1
 expect_list '03.03.2026\r\n01:44:30\r\n 1 \r\n04.03.2026\r\n00:30:00\r\n 1 \r\n'
+
+# velkors through its launcher reads that state: the day and its one session
+if [ -x "$VK_BIN/main/velkors" ]; then
+  in_terminal '2026-03-05 12:30:00' velkors
+  tmux_wait_for "05.03.2026 │"
+  tmux_wait_for "Sitzung: 1  │"
+  tmux_keys M-e
+  tmux_wait_for "│ Nein │"
+  tmux_keys j
+  wait_status velkors
+fi
 
 [ -z "$(ls -A "$elsewhere")" ] || fail "files landed in the directory the commands were typed in: $(ls -A "$elsewhere")"
 echo ok

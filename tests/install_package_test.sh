@@ -18,7 +18,8 @@ trap 'dpkg-query -W velkor > /dev/null 2>&1 && apt-get purge -y velkor > /dev/nu
 set -- "$OUT"/velkor_*.deb
 [ -f "$1" ] || fail "no velkor_*.deb from cpack"
 deb=$1
-dpkg-deb -f "$deb" Package Version Depends
+# the libraries the programs link come in as dependencies
+dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' || fail "no library dependencies: $(dpkg-deb -f "$deb" Depends)"
 
 apt() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 "$@" > "$OUT/apt.log" 2>&1 || { cat "$OUT/apt.log" >&2; return 1; }; }
 (cd "$OUT" && apt install -y "./${deb##*/}") || fail "apt could not install the package"
