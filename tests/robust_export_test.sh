@@ -6,7 +6,8 @@
 . "$VK_SOURCE/tests/lib.sh"
 command -v strace >/dev/null || { echo "no strace"; exit 77; }
 export LC_ALL=C.UTF-8
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+# the leak checker cannot run under strace; faketime's preload comes first
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
 new_workdir
 write_state 03-15-1994 36000 0 10:00:00 1
 printf '%s\r\n' 01.03.1994 02:00:00 ' 1 ' 02.03.1994 01:15:30 ' 2 ' 03.03.1994 00:50:40 ' 3 ' > "$WORK/VKLISTE.DAX"
