@@ -61,6 +61,7 @@ class Run:
         self.before = stty(self.slave)
         self.out = b""
         self.answered = False
+        self.reaped = False
         self.pid = os.fork()
         if self.pid == 0:
             os.setsid()
@@ -114,8 +115,16 @@ def one(name, keys, sig, kitty):
             problems.append("kitty flags never pushed")
         mark = len(run.out)
         os.kill(run.pid, sig)
-        run.read(1.0)
-        _, status = os.waitpid(run.pid, 0)
+        status, end = None, time.time() + 10
+        while status is None and time.time() < end:
+            run.read(0.05)  # keep reading, so that its last writes never block
+            done, st = os.waitpid(run.pid, os.WNOHANG)
+            if done:
+                status, run.reaped = st, True
+        run.read(0.2)
+        if status is None:
+            problems.append("did not end within 10 s of the signal")
+            status = 0
         after = stty(run.slave)
         tail = run.out[mark:]
         if not os.WIFSIGNALED(status) or os.WTERMSIG(status) != sig:
@@ -128,11 +137,9 @@ def one(name, keys, sig, kitty):
     finally:
         os.close(run.master)
         os.close(run.slave)
-        try:
+        if not run.reaped:
             os.kill(run.pid, signal.SIGKILL)
             os.waitpid(run.pid, 0)
-        except (ProcessLookupError, ChildProcessError):
-            pass
     return problems, run.out
 
 
