@@ -244,3 +244,17 @@ bool FILECRPT(std::string_view name, std::string_view fileKey) {
   BlockClose(handle);
   return whole;
 }
+
+std::string FileCryptBytes(std::string bytes, std::string_view fileKey) {
+  std::string key(fileKey);
+  XorCipher(key, InnerKey);
+  if (key.empty()) return bytes;
+  const int32_t size = static_cast<int32_t>(bytes.size());
+  const int32_t block = BlockLength(size, static_cast<int32_t>(key.size()));
+  for (int32_t p = 0; p < size; p += block) {
+    std::string part = bytes.substr(static_cast<size_t>(p), static_cast<size_t>(block));
+    XorCipher(part, key);
+    bytes.replace(static_cast<size_t>(p), part.size(), part);
+  }
+  return bytes;
+}

@@ -36,3 +36,6 @@ int LastError();
 /// whole file was transformed; after a failure midway the blocks already
 /// done are transformed back, so the file is never left half done.
 bool FILECRPT(std::string_view name, std::string_view fileKey);
+/// The same transformation of a file's bytes in memory (same blocks, same
+/// key), for a reader that must leave the stored file as it is.
+std::string FileCryptBytes(std::string bytes, std::string_view fileKey);

@@ -69,6 +69,8 @@ TEST_F(FileCipher, TwoPassesRestoreTheFileForEverySize) {
     if (size > 0) {
       EXPECT_NE(Read("data"), bytes) << size;
     }
+    // in memory the same blocks and key: a reader can leave the stored file alone
+    EXPECT_EQ(FileCryptBytes(Read("data"), key), bytes) << size;
     EXPECT_TRUE(FILECRPT(Path("data"), key)) << size;
     EXPECT_EQ(Read("data"), bytes) << size;
   }

@@ -81,9 +81,9 @@ int SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
-std::string ResolveName(const std::string& name, const std::string& dir) {
+int ResolveExisting(const std::string& name, std::string& resolved, const std::string& dir) {
   DIR* d = opendir(dir.c_str());
-  if (!d) return name;
+  if (!d) return LastError();
   std::string found;
   while (const dirent* e = readdir(d)) {
     if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
@@ -94,7 +94,13 @@ std::string ResolveName(const std::string& name, const std::string& dir) {
     if (found.empty() || found > e->d_name) found = e->d_name;
   }
   closedir(d);
-  return found.empty() ? name : found;
+  resolved = found.empty() ? name : found;
+  return 0;
+}
+
+std::string ResolveName(const std::string& name, const std::string& dir) {
+  std::string resolved;
+  return ResolveExisting(name, resolved, dir) == 0 ? resolved : name;
 }
 
 int OpenItems(const std::string& name, ItemReader& reader) {
@@ -155,7 +161,9 @@ int ReadWholeFile(const std::string& name, std::string& bytes) {
 }
 
 int ReplaceFile(const std::string& name, std::string_view bytes) {
-  const std::string target = ResolveName(name);
+  // a name not matched against the directory could put a second spelling beside the file
+  std::string target;
+  if (const int rc = ResolveExisting(name, target)) return rc;
   std::string temp = "." + target + ".XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
@@ -180,16 +188,31 @@ int ReplaceFile(const std::string& name, std::string_view bytes) {
     unlink(temp.c_str());
     return rc;
   }
-  return SyncDirectory(".");
+  // The rename is the commit: every reader now sees the new file, so a failing
+  // directory sync must not report it as not written (a retry would count twice).
+  SyncDirectory(".");
+  return 0;
 }
 
 int AppendFile(const std::string& name, std::string_view bytes, bool sync) {
-  const int fd = open(ResolveName(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  std::string target;
+  if (const int rc = ResolveExisting(name, target)) return rc;
+  struct stat before {};
+  const bool existed = stat(target.c_str(), &before) == 0;
+  const int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return LastError();
   int rc = 0;
   // one write, so that an entry is never split among other writers' bytes
-  if (!WriteAll(fd, bytes) || (sync && fsync(fd) != 0)) rc = LastError();
+  const bool written = WriteAll(fd, bytes);
+  if (!written) {
+    rc = LastError();
+    // a short write (disk full, size limit) leaves no piece of the bytes behind
+    if (ftruncate(fd, existed ? before.st_size : 0) != 0) rc = LastError();
+  } else if (sync && fsync(fd) != 0) {
+    rc = LastError();
+  }
   if (close(fd) != 0 && rc == 0) rc = LastError();
+  if (!written && !existed) unlink(target.c_str());
   return rc;
 }
 

@@ -14,6 +14,9 @@
 /// case (the exact spelling first, else the first match in name order); the
 /// name itself when none matches.
 std::string ResolveName(const std::string& name, const std::string& dir = ".");
+/// The same, but an error code when the directory cannot be read (the name is
+/// then unknown, and a file written under it could be a second spelling).
+int ResolveExisting(const std::string& name, std::string& resolved, const std::string& dir = ".");
 
 /// A file's bytes, read line by line: each line one item. Byte 26 ends the
 /// file; lines end in CR LF (a lone LF is taken as well).
@@ -38,9 +41,10 @@ int ReadIntItem(ItemReader& reader, int16_t& value);
 int ReadWholeFile(const std::string& name, std::string& bytes);
 /// Replaces the file in one step: a temporary file in the same directory,
 /// fsync, rename over the old one, fsync of the directory. The old file is
-/// untouched on any failure.
+/// untouched on any failure; once renamed the file counts as written.
 int ReplaceFile(const std::string& name, std::string_view bytes);
 /// Appends the bytes with one write (created if missing); fsync when sync.
+/// A failed write leaves the file as it was (a file it created is removed).
 int AppendFile(const std::string& name, std::string_view bytes, bool sync);
 
 /// An exclusive lock on a directory (the file inodes change at every

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <fstream>
@@ -138,6 +141,26 @@ TEST_F(InDir, AppendCreatesTheFile) {
   ASSERT_EQ(AppendFile("VKLISTE.DAX", "a\r\n", true), 0);
   ASSERT_EQ(AppendFile("VKLISTE.DAX", "b\r\n", false), 0);
   EXPECT_EQ(Get("VKLISTE.DAX"), "a\r\nb\r\n");
+}
+
+// A write cut short (here by a file size limit, as by a full disk) must not
+// leave a piece of the bytes: a day list would end in half an entry.
+TEST_F(InDir, ShortAppendLeavesTheFileAsItWas) {
+  Put("VKLISTE.DAX", std::string(1020, 'x'));
+  rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int rc = AppendFile("VKLISTE.DAX", "03.03.1994\r\n16:46:30\r\n 2 \r\n", true);
+  const int created = AppendFile("NEU.DAX", std::string(2000, 'y'), true);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(rc, 0);
+  EXPECT_EQ(Get("VKLISTE.DAX"), std::string(1020, 'x'));
+  EXPECT_NE(created, 0);
+  EXPECT_EQ(Listing(), "VKLISTE.DAX\n");  // a file the failed append created is gone
 }
 
 TEST_F(InDir, DirectoryLockExcludesAnotherHolder) {

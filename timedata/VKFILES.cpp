@@ -64,5 +64,13 @@ std::string DayListEntryBytes(const DayListEntry& e) {
 }
 
 int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling) {
-  return AppendFile(spelling, DayListEntryBytes(entry), true);
+  const std::string bytes = DayListEntryBytes(entry);
+  // A run that failed after its append and is run again must not close the day twice.
+  std::string list;
+  const int rc = ReadWholeFile(spelling, list);
+  if (rc != 0 && rc != ErrFileNotFound) return rc;
+  const size_t at = list.size() >= bytes.size() ? list.size() - bytes.size() : std::string::npos;
+  if (at != std::string::npos && list.compare(at, bytes.size(), bytes) == 0 && (at == 0 || list[at - 1] == '\n'))
+    return 0;
+  return AppendFile(spelling, bytes, true);
 }

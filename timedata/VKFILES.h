@@ -43,4 +43,6 @@ int WriteStateRecord(const StateRecord& record);
 int ReadDayListEntry(ItemReader& reader, DayListEntry& entry);
 std::string DayListEntryBytes(const DayListEntry& entry);
 /// Appends one entry with one write, fsynced; creates the list if missing.
+/// Nothing when the list already ends with this very entry (left there by a
+/// run that failed after the append).
 int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling = DayListUpper);

@@ -1,6 +1,10 @@
 #include "timedata/VKFILES.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "timedata/ERRCODES.h"
 
@@ -65,6 +69,26 @@ TEST(DayList, EntriesOneAfterAnother) {
   EXPECT_EQ(e.entryDate, "04.03.1994");
   EXPECT_EQ(ReadDayListEntry(r, e), ErrInputPastEnd);  // a list cut short
   EXPECT_EQ(DayListEntryBytes({"03.03.1994", "16:46:30", 2}), "03.03.1994\r\n16:46:30\r\n 2 \r\n");
+}
+
+// A session program that appended the closed day and then failed to write
+// its record is run again: the day must not enter the list twice.
+TEST(DayList, TheSameDayIsNotAppendedTwice) {
+  char tmpl[] = "/tmp/vkfiles.XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  char* old = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(tmpl), 0);
+  const DayListEntry day{"03.03.1994", "16:46:30", 2};
+  EXPECT_EQ(AppendDayListEntry(day), 0);
+  EXPECT_EQ(AppendDayListEntry(day, DayListLower), 0);
+  EXPECT_EQ(AppendDayListEntry({"04.03.1994", "16:46:30", 2}), 0);
+  EXPECT_EQ(AppendDayListEntry(day), 0);  // not at the end: another closing of that date
+  std::string list;
+  EXPECT_EQ(ReadWholeFile(DayListUpper, list), 0);
+  EXPECT_EQ(list, DayListEntryBytes(day) + DayListEntryBytes({"04.03.1994", "16:46:30", 2}) + DayListEntryBytes(day));
+  ASSERT_EQ(chdir(old), 0);
+  free(old);
+  std::system((std::string("rm -rf ") + tmpl).c_str());
 }
 
 }  // namespace

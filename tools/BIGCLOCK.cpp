@@ -160,13 +160,11 @@ bool CountDown(int duration) {
 
 void LoadGlyphs() {
   ErrorFileIndex = GlyphFileIndex;
-  const bool deciphered = FILECRPT(GlyphFile, FileKey);
   std::string bytes;
   int rc = ReadWholeFile(GlyphFile, bytes);
-  if (rc == 0) rc = ReadGlyphLines(bytes);
-  // enciphered again before anything else, also on the way to the error
-  // handler: the stored file must never stay readable
-  if (deciphered) FILECRPT(GlyphFile, FileKey);
+  // deciphered in memory: the stored file never lies readable or half done,
+  // not while another run reads it, nor when the program is ended meanwhile
+  if (rc == 0) rc = ReadGlyphLines(FileCryptBytes(bytes, FileKey));
   FailOnError(rc);
 }
 

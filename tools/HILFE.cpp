@@ -1,5 +1,7 @@
 #include "tools/HILFE.h"
 
+#include <utility>
+
 #include "main/ERRHAND.h"
 #include "main/VKGLOBAL.h"
 #include "screen/CP437.h"
@@ -47,6 +49,20 @@ int HelpClampTop(int top, int count, int height) {
   return top;
 }
 
+int HelpSplitLines(std::string_view bytes, std::vector<std::string>& lines) {
+  lines.clear();
+  for (size_t pos = 0; pos < bytes.size();) {
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string line(bytes.substr(pos, end - pos));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (static_cast<int>(lines.size()) == kMaxLines) return ErrSubscript;
+    lines.push_back(std::move(line));
+    pos = end + 1;
+  }
+  return 0;
+}
+
 HelpPager HelpNewPager() {
   HelpPager p;
   p.height = HelpScreenKind == 7 ? 22 : 40;
@@ -59,16 +75,7 @@ void HelpLoad(HelpPager& pager) {
   ErrorFileIndex = 9;
   std::string bytes;
   FailOnError(ReadWholeFile(kHelpFile, bytes));
-  pager.lines.clear();
-  for (size_t pos = 0; pos < bytes.size();) {
-    size_t end = bytes.find('\n', pos);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (static_cast<int>(pager.lines.size()) == kMaxLines) ErrorHandler(ErrSubscript);
-    pager.lines.push_back(line);
-    pos = end + 1;
-  }
+  if (const int rc = HelpSplitLines(bytes, pager.lines)) ErrorHandler(rc);
   pager.count = static_cast<int>(pager.lines.size());
   // Blank lines past the end, so that a window near the end reads no further
   // than the table: the rows below the last line are blank.

@@ -4,6 +4,7 @@
 // cursor keys, the page keys and the mouse buttons until Esc or the middle
 // button. The pager's steps are open to tests; HelpViewer is the command.
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct HelpPager {
@@ -19,6 +20,8 @@ struct HelpPager {
 /// then no further than the last line, then no line before the first.
 int HelpClampTop(int top, int count, int height);
 
+/// The lines of a help text (CR LF or LF ends); 9 when there are more than 400.
+int HelpSplitLines(std::string_view bytes, std::vector<std::string>& lines);
 /// Window size from HelpScreenKind and HelpScreenWidth, empty table.
 HelpPager HelpNewPager();
 /// Reads "vkread.txt"; a read error or more than 400 lines end in the error

@@ -1,0 +1,164 @@
+"""Fault injection on the session programs run without a terminal.
+
+For every write, fsync, rename and openat of a clean run of each case, one
+run per fault: the call fails once with ENOSPC, EIO or EACCES, or the
+program is killed with SIGKILL at it. A run loses nothing when
+- the state file is the old record or the new one, byte for byte;
+- the day list is the old list or the old list plus the closed day (an
+  empty list counts as a missing one);
+- exit status 0 means the new record and its day-list entry are there, a
+  failure (not a kill) means the old record is still there;
+- when the old record survived, one clean run afterwards gives exactly what
+  one clean run gives at the start (no day entered twice).
+
+Usage: robust_faults.py BIN_DIR [JOBS]; prints one line per case and the
+totals, exits 1 when a run lost something.
+"""
+import collections
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BIN = os.path.abspath(sys.argv[1])
+JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
+PRELOAD = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+# a sanitizer build: the leak checker cannot run under strace, faketime's preload comes first
+os.environ["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0:detect_leaks=0"
+CALLS = ("write", "fsync", "rename", "openat")
+FAULTS = ("error=ENOSPC", "error=EIO", "error=EACCES", "signal=SIGKILL")
+
+STATE = b"03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2 \r\n"
+LIST = b"02.03.1994\r\n07:00:00\r\n 3 \r\n"
+# program, day list name, fake time, day list before (None: no file)
+CASES = [
+    ("vkstartx", "VKLISTE.DAX", "1994-03-03 11:00:00", LIST),
+    ("vkstartx", "VKLISTE.DAX", "1994-03-04 08:00:00", LIST),
+    ("vkstopx", "vkliste.dax", "1994-03-03 10:00:00", LIST),
+    ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", LIST),
+    ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", None),
+]
+
+
+def prepare(listing):
+    work = tempfile.mkdtemp(prefix="vkfault.")
+    with open(os.path.join(work, "VKDATEN.DAX"), "wb") as f:
+        f.write(STATE)
+    if listing is not None:
+        with open(os.path.join(work, "VKLISTE.DAX"), "wb") as f:
+            f.write(listing)
+    return work
+
+
+def files(work):
+    def read(name):
+        for n in os.listdir(work):
+            if n.lower() == name.lower():
+                with open(os.path.join(work, n), "rb") as f:
+                    return f.read()
+        return None
+    # an empty day list holds no entry, just as a missing one
+    return read("VKDATEN.DAX"), read("VKLISTE.DAX") or b""
+
+
+def run(work, prog, when, inject=None, trace=None):
+    cmd = ["strace", "-f", "-qq", "-y", "-o", trace or os.devnull, "-E", "LD_PRELOAD=" + PRELOAD,
+           "-E", "FAKETIME=" + when]
+    if inject:
+        cmd += ["-e", "trace=" + inject.split(":")[0], "-e", "inject=" + inject]
+    else:
+        cmd += ["-e", "trace=" + ",".join(CALLS)]
+    cmd.append(os.path.join(BIN, "session", prog))
+    p = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
+    return p.returncode
+
+
+def clean(prog, when, listing):
+    """The outcome of one clean run and, per kind, the numbers of its calls.
+
+    The calls of the fake clock's own library are left out (a fault there
+    would only change the time the run sees), and so are the sanitizer
+    runtime's probes of its own memory through a pipe."""
+    work = prepare(listing)
+    trace = os.path.join(work, ".trace")
+    rc = run(work, prog, when, trace=trace)
+    counts = collections.Counter()
+    calls = collections.defaultdict(list)
+    with open(trace) as f:
+        for line in f:
+            m = re.match(r"\s*\d+\s+(\w+)\((.*)", line)
+            if not m or m.group(1) not in CALLS:
+                continue
+            counts[m.group(1)] += 1
+            if not any(x in m.group(2) for x in ("faketime", "/dev/shm/sem.", "<pipe:")):
+                calls[m.group(1)].append(counts[m.group(1)])
+    os.remove(trace)
+    state, daylist = files(work)
+    shutil.rmtree(work)
+    if rc != 0:
+        sys.exit(f"clean run of {prog} at {when} failed with {rc}")
+    return (state, daylist), calls
+
+
+def one(prog, when, listing, new, call, n, fault):
+    """Runs one fault; returns a problem text or None."""
+    old = (STATE, listing or b"")
+    work = prepare(listing)
+    try:
+        rc = run(work, prog, when, inject=f"{call}:{fault}:when={n}")
+        got = files(work)
+        killed = fault.startswith("signal")
+        problems = []
+        if got[0] not in (old[0], new[0]):
+            problems.append("state file is neither the old nor the new record")
+        if got[1] not in (old[1], new[1]):
+            problems.append("day list is neither the old nor the new list")
+        if rc == 0 and got != new:
+            problems.append("exit status 0 without the new record and list")
+        if rc != 0 and not killed and got[0] != old[0]:
+            problems.append(f"exit status {rc} although the new record was written")
+        if got[0] == new[0] and got[1] != new[1]:
+            problems.append("new record without its day-list entry")
+        if not problems and got[0] == old[0]:
+            again = run(work, prog, when)
+            if again != 0 or files(work) != new:
+                problems.append("a clean run afterwards does not give the clean outcome")
+        return "; ".join(problems) or None, rc
+    finally:
+        shutil.rmtree(work)
+
+
+def main():
+    tried = lost_nothing = 0
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+        for prog, name, when, listing in CASES:
+            new, counts = clean(prog, when, listing)
+            jobs = {}
+            for call in CALLS:
+                for n in counts[call]:
+                    for fault in FAULTS:
+                        jobs[pool.submit(one, prog, when, listing, new, call, n, fault)] = (call, n, fault)
+            ok = 0
+            for fut, (call, n, fault) in jobs.items():
+                problem, rc = fut.result()
+                if problem:
+                    failed.append(f"{prog} at {when}, {call} #{n} {fault} (exit {rc}): {problem}")
+                else:
+                    ok += 1
+            calls = ", ".join(f"{len(counts[c])} {c}" for c in CALLS)
+            start = "with a day list" if listing is not None else "without a day list"
+            print(f"{prog:8} at {when} {start}: {calls}; {len(jobs)} runs, {ok} lost nothing")
+            tried += len(jobs)
+            lost_nothing += ok
+    print(f"fault runs tried: {tried}, lost nothing: {lost_nothing}")
+    for f in failed:
+        print("LOST: " + f, file=sys.stderr)
+    sys.exit(1 if failed else 0)
+
+
+main()
