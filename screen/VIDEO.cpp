@@ -116,7 +116,7 @@ int ReadExactly(FILE* f, uint8_t* data, size_t n) {
 int LoadScreenImage(const std::string& name, bool headerTarget) {
   FILE* f = std::fopen(ResolveName(name).c_str(), "rb");
   if (!f) return DosErrorFromErrno(errno);
-  uint8_t header[7];
+  uint8_t header[7] = {};  // a file shorter than the header leaves no byte undefined
   int err = ReadExactly(f, header, sizeof header);
   const unsigned segment = header[1] | (header[2] << 8);
   const unsigned offset = header[3] | (header[4] << 8);

@@ -29,10 +29,10 @@ void DrawAt(int row, int column, std::string_view utf8, int attr) {
 }
 
 // Ends the program the way every program ends: light grey on black, the
-// terminal given back, the shell's next line below what stays on screen.
+// terminal given back; the presenter puts the shell's next line below what
+// stays on screen.
 int Finish(int code) {
   SetTextColor(7);
-  Locate(ScreenRows, 1);
   ScreenClose();
   return code;
 }

@@ -26,6 +26,8 @@ import tempfile
 BIN = os.path.abspath(sys.argv[1])
 JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
 PRELOAD = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+# a sanitizer build: the leak checker cannot run under strace, faketime's preload comes first
+os.environ["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0:detect_leaks=0"
 CALLS = ("write", "fsync", "rename", "openat")
 FAULTS = ("error=ENOSPC", "error=EIO", "error=EACCES", "signal=SIGKILL")
 
@@ -78,8 +80,9 @@ def run(work, prog, when, inject=None, trace=None):
 def clean(prog, when, listing):
     """The outcome of one clean run and, per kind, the numbers of its calls.
 
-    The calls of the fake clock's own library are left out: a fault there
-    would only change the time the run sees."""
+    The calls of the fake clock's own library are left out (a fault there
+    would only change the time the run sees), and so are the sanitizer
+    runtime's probes of its own memory through a pipe."""
     work = prepare(listing)
     trace = os.path.join(work, ".trace")
     rc = run(work, prog, when, trace=trace)
@@ -91,7 +94,7 @@ def clean(prog, when, listing):
             if not m or m.group(1) not in CALLS:
                 continue
             counts[m.group(1)] += 1
-            if "faketime" not in m.group(2) and "/dev/shm/sem." not in m.group(2):
+            if not any(x in m.group(2) for x in ("faketime", "/dev/shm/sem.", "<pipe:")):
                 calls[m.group(1)].append(counts[m.group(1)])
     os.remove(trace)
     state, daylist = files(work)

@@ -5,7 +5,13 @@
 # tells which; then a short write at a file size limit.
 . "$VK_SOURCE/tests/lib.sh"
 command -v strace >/dev/null || { echo "no strace"; exit 77; }
-/usr/bin/python3 "$VK_SOURCE/tests/robust_faults.py" "$VK_BIN" || fail "a fault run lost something"
+# A sanitizer runtime makes calls of its own, a varying number of them, so
+# the n-th call is not the same from run to run there: release builds only.
+if grep -q '^VK_SANITIZE:BOOL=ON' "$VK_BIN/CMakeCache.txt" 2>/dev/null; then
+  echo "sanitizer build: no strace fault runs"
+else
+  /usr/bin/python3 "$VK_SOURCE/tests/robust_faults.py" "$VK_BIN" || fail "a fault run lost something"
+fi
 
 # A day list just below a 1 KiB size limit: the entry is written in part,
 # the rest refused (SIGXFSZ ignored, so the write fails with EFBIG). The list
@@ -17,7 +23,7 @@ printf '\r\n' >> "$WORK/vkliste.dax"
 cp "$WORK/vkliste.dax" "$WORK/list.before"
 cp "$WORK/VKDATEN.DAX" "$WORK/state.before"
 rc=0
-(cd "$WORK" && trap '' XFSZ && ulimit -f 1 &&
+(cd "$WORK" && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" && trap '' XFSZ && ulimit -f 1 &&
   faketime -f '1994-03-04 00:30:00' "$VK_BIN/session/vkstopx" </dev/null >/dev/null 2>&1) || rc=$?
 [ "$rc" != 0 ] || fail "vkstopx reported success although the day list could not grow"
 cmp -s "$WORK/vkliste.dax" "$WORK/list.before" || fail "a piece of an entry was left in the day list"

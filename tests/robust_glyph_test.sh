@@ -4,6 +4,8 @@
 # writes of that file; the clock still works in the next run.
 . "$VK_SOURCE/tests/lib.sh"
 command -v strace >/dev/null || { echo "no strace"; exit 77; }
+# the leak checker of a sanitizer build cannot run under strace
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 new_workdir
 write_state "$(date +%m-%d-%Y)" 0 0 1:00:00 1
 cp "$WORK/VKZEICH.SCR" "$WORK/glyphs.stored"

@@ -29,7 +29,8 @@ tmux_keys w
 [ "$(tmux_wait_status)" = 0 ] || fail "vkstart w: exit status"
 [ "$state" = "$(od -c "$WORK/VKDATEN.DAX")" ] || fail "w changed the state file"
 [ "$list" = "$(od -c "$WORK/VKLISTE.DAX")" ] || fail "w changed the day list"
-tmux_screen | grep -qF "WIEDERAUFNAHME" || fail "the prompt line did not stay on the screen"
+# the prompt line stays where it was, the shell's next line comes below it
+[ "$(tmux_screen -S 23 -E 23)" = "$plain" ] || { tmux_screen >&2; fail "the prompt line did not stay on row 24"; }
 tmux -L "$TMUX_SOCK" kill-server
 
 tmux_run "$FAKE $S/vkstart"
