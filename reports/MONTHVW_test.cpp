@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "main/ERRHAND.h"
+#include "main/MAINLOOP.h"
 #include "main/VKGLOBAL.h"
 #include "reports/RPTFIX.h"
 #include "screen/CP437.h"
 #include "screen/MOUSE.h"
 #include "screen/OVERLAY.h"
+#include "screen/PRINTER.h"
 #include "screen/SCRIPT.h"
 #include "screen/TERMINAL.h"
 #include "screen/TIMER.h"
@@ -199,6 +201,47 @@ TEST_F(MonthView, CommandsInTheirTestOrder) {
     }
     ScriptClear();
   }
+}
+
+// The print rows of the table, with a device file as the first printer:
+// the event that prints is consumed, its neighbours outside the caption
+// step the month.
+TEST_F(MonthView, PrintCommandsAndTheirCaption) {
+  const std::string dir = std::filesystem::current_path().string();
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  setenv("CUPS_SERVER", (dir + "/no.sock").c_str(), 1);
+  PortTable ports;
+  ports.lpt[0] = {Lpt1Address, dir + "/lp0"};
+  ASSERT_EQ(SavePortTable(ports), 0);
+  const struct {
+    const char* name;
+    Event event;
+    bool printed;
+    int wantMonth;
+  } cases[] = {
+      {"D", {'D'}, true, 3},
+      {"d", {'d'}, true, 3},
+      {"left button at column 50", {1000, 25, 50}, true, 3},
+      {"left button at column 66", {1000, 25, 66}, true, 3},
+      {"right button at column 50", {1001, 25, 50}, true, 3},
+      {"right button at column 66", {1001, 25, 66}, true, 3},
+      {"left button at column 49", {1000, 25, 49}, false, 2},
+      {"right button at column 67", {1001, 25, 67}, false, 4},
+      {"left button above the caption", {1000, 24, 55}, false, 2},
+  };
+  for (const auto& c : cases) {
+    WriteDayList(kYear1993);
+    WriteFileBytes("lp0", "");
+    ScriptClear();
+    SelectedMonth = 3;
+    Run({c.event});
+    EXPECT_EQ(FileBytes("lp0").find(" Gesamtueberblick: Mar 1993") != std::string::npos, c.printed) << c.name;
+    EXPECT_EQ(SelectedMonth, c.wantMonth) << c.name;
+    EXPECT_FALSE(ScreenSaved()) << c.name << ": the copy of the screen is freed";
+    EXPECT_EQ(Text(22, 25, 8), MonthAbbrev(c.wantMonth) + " 1993") << c.name;
+  }
+  unsetenv("XDG_RUNTIME_DIR");
+  unsetenv("CUPS_SERVER");
 }
 
 TEST_F(MonthView, KeysTypedAheadAreDiscarded) {

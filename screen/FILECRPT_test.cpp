@@ -1,9 +1,11 @@
 #include "screen/FILECRPT.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,25 @@ TEST_F(FileCipher, FilesThatCannotBeOpenedAreLeftAlone) {
   if (access(Path("locked").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
   EXPECT_FALSE(FILECRPT(Path("locked"), "abcd"));
   EXPECT_EQ(Read("locked"), "plain text");
+}
+
+// A write that fails midway (here: past the file size limit, in the second
+// block) must not leave the file half enciphered.
+TEST_F(FileCipher, AFailureMidwayLeavesTheFileAsItWas) {
+  std::string bytes(10001, ' ');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 % 256);
+  Write("data", bytes);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 5000;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool whole = FILECRPT(Path("data"), "abcd");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(Read("data"), bytes);
 }
 
 TEST_F(FileCipher, NamesMatchWithoutRegardToCase) {

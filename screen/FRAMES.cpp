@@ -80,6 +80,7 @@ void DrawBoxPage0(int top, int left, int bottom, int right, int style, int attr)
 }
 
 void FillAttr(int top, int left, int bottom, int right, int attr) {
+  if ((attr & 0xFF) == 255) return;  // 255 keeps the colours, as in every writer
   MouseHide();
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c)

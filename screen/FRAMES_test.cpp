@@ -64,6 +64,8 @@ TEST_F(FramesTest, SaveAndRestoreAreExactAndFillKeepsCharacters) {
   EXPECT_EQ(CellAt(5, 20)->attr, 71);
   EXPECT_EQ(CellAt(5, 20)->ch, before.cells[4][19].ch);
   EXPECT_EQ(CellAt(5, 41)->attr, before.cells[4][40].attr) << "outside the rectangle";
+  FillAttr(3, 10, 8, 40, 255);
+  EXPECT_EQ(CellAt(5, 20)->attr, 71) << "255 keeps the colours";
   DrawBox(1, 1, 25, 80, 1, 7, 0);
 
   RestoreRect(3, 10, 8, 40, saved);

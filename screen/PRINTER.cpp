@@ -197,7 +197,8 @@ int WriteTableFile(const std::string& path, const std::string& text) {
 }
 
 bool ReadTableFile(const std::string& path, std::string& text) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Not blocking: a pipe put in the shared place must not hang the open.
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   // Only our own file counts: /dev/shm is shared by every user.

@@ -1,6 +1,7 @@
 #include "screen/PRINTER.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -155,6 +156,17 @@ TEST_F(PrinterPorts, ReadinessCheckPutsTheTimeoutByteBack) {
     EXPECT_EQ(PrinterLastError(), 24);
     EXPECT_EQ(PrintText(printer, ""), -1);
   }
+}
+
+TEST_F(PrinterPorts, APipeInPlaceOfTheTableIsNoTableAndHangsNothing) {
+  ASSERT_EQ(mkfifo(PortTablePath().c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        alarm(5);
+        PortTable t = LoadPortTable();
+        std::exit(t.lpt[0].destination.empty() && t.lpt[1].destination.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PrinterPorts, WithoutServiceOrTableThereIsNoPort) {

@@ -270,6 +270,9 @@ bool ReadTerminal() {
     if (n <= 0) {
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       gTerm.inputClosed = true;
+      // The terminal is gone. End as its hangup ends us: where no hangup
+      // signal comes (not our controlling terminal) nothing else would.
+      raise(SIGHUP);
       break;
     }
     gTerm.lastByteMs = ClockMonotonicMs();

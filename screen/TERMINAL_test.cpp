@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "screen/KEYBOARD.h"
@@ -21,6 +23,27 @@ TEST(Terminal, NoTerminalNoScreen) {
   close(null);
   close(saved);
   EXPECT_EQ(ReadKey(), (KeyCode{27, 1})) << "no key can come: no hang";
+}
+
+// Opens the screen on a pty of its own, closes the pty's other side and reads on.
+void ReadAfterTheTerminalWentAway() {
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(3);
+  dup2(slave, 0);
+  dup2(slave, 1);
+  const char answer[] = "\x1b[?62c";  // no kitty: the open does not wait
+  if (write(master, answer, sizeof answer - 1) < 0) _exit(4);
+  if (!ScreenOpen(ScreenBackend::Terminal)) _exit(5);
+  close(master);
+  for (int i = 0; i < 100000; ++i) ReadKey();
+  _exit(0);
+}
+
+// A pty that is not the controlling terminal gets no hangup signal when its
+// other side closes: the program must still end, not spin on Esc forever.
+TEST(TerminalDeathTest, ATerminalThatGoesAwayEndsTheProgramAsAHangupWould) {
+  EXPECT_EXIT(ReadAfterTheTerminalWentAway(), testing::KilledBySignal(SIGHUP), "");
 }
 
 TEST(Terminal, TooSmallWindowShowsAMessageThenRedrawsInFull) {
