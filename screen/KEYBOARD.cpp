@@ -29,11 +29,13 @@ bool gAltForOneKey = false;
 // Per buffer slot: the key came with Alt held for it alone.
 bool gSlotAlt[(kBufEnd - kBufStart) / 2];
 bool gLocksKnown = false;
+bool gAltDisarmed = false;
 
 uint8_t& Flags() { return BiosData()[kFlags]; }
 bool AltBitSet() { return (Flags() & kAltBit) != 0; }
 
 void SetAlt(bool down) {
+  if (down) gAltDisarmed = false;
   if (down) Flags() |= kAltBit;
   else Flags() &= static_cast<uint8_t>(~kAltBit);
 }
@@ -84,7 +86,10 @@ void DisarmAlt() {
   bool pressPending = false;
   for (bool down : gAltChanges) pressPending = pressPending || down;
   gAltChanges.clear();
-  if (!pressPending && AltBitSet()) gAltChanges.push_back(false);
+  if (!pressPending && AltBitSet()) {
+    gAltChanges.push_back(false);
+    gAltDisarmed = true;
+  }
 }
 
 }  // namespace
@@ -142,6 +147,7 @@ void KeyboardReset() {
   gAltChanges.clear();
   gAltForOneKey = false;
   gLocksKnown = false;
+  gAltDisarmed = false;
 }
 
 bool KeyPressed() {
@@ -188,6 +194,7 @@ int KeysWaiting() {
 
 int AltHeld() { return AltBitSet() ? -1 : 0; }
 uint8_t KeyboardFlags() { return Flags(); }
+bool AltDisarmed() { return gAltDisarmed; }
 bool LockStatesKnown() { return gLocksKnown; }
 
 int FirstCode(std::string_view text) { return text.empty() ? -1 : static_cast<uint8_t>(text[0]); }

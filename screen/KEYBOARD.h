@@ -32,6 +32,9 @@ int KeysWaiting();
 /// -1 while an Alt key is held, else 0.
 int AltHeld();
 uint8_t KeyboardFlags();
+/// The Alt key shown held was let go because focus went elsewhere, not by
+/// the user: that release is no lone Alt press. Cleared by the next press.
+bool AltDisarmed();
 /// Whether the lock states are known (kitty protocol or Linux console).
 bool LockStatesKnown();
 

@@ -111,6 +111,17 @@ TEST_F(KeyboardTest, FocusOutDropsAnAltPressNotShownYet) {
   EXPECT_EQ(AltHeld(), 0);
   KeyPressed();
   EXPECT_EQ(AltHeld(), 0);
+  EXPECT_FALSE(AltDisarmed()) << "never shown, nothing to disarm";
+  ScriptBytes("\x1b[57443;3u");
+  KeyPressed();
+  EXPECT_EQ(AltHeld(), -1);
+  ScriptBytes("\x1b[O");
+  KeyPressed();
+  EXPECT_EQ(AltHeld(), 0) << "a shown press is released";
+  EXPECT_TRUE(AltDisarmed()) << "by the focus, not by the user";
+  ScriptBytes("\x1b[57443;3u");
+  KeyPressed();
+  EXPECT_FALSE(AltDisarmed()) << "the next press is the user's again";
 }
 
 TEST_F(KeyboardTest, ReadKeyGivesEscWhenTheScriptRanOut) {

@@ -141,7 +141,8 @@ void AltTracking(MenuTable& t, std::string& key) {
     }
   } else if (gAltHeld) {
     gAltHeld = false;
-    if (!key.empty() || BarMode || KeysWaiting() > 0 || gAltUsed) {
+    // focus went elsewhere with Alt held (Alt+Tab): no lone Alt either
+    if (!key.empty() || BarMode || KeysWaiting() > 0 || gAltUsed || AltDisarmed()) {
       bool quiet = KeysWaiting() == 0 && key.empty();
       LeaveBar(t);
       gAltUsed = false;
