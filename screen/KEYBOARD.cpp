@@ -31,11 +31,16 @@ bool gSlotAlt[(kBufEnd - kBufStart) / 2];
 bool gLocksKnown = false;
 bool gAltDisarmed = false;
 
+// A new Alt press of the user: whatever disarmed the last one is over.
+void QueueAltPress() {
+  gAltDisarmed = false;
+  gAltChanges.push_back(true);
+}
+
 uint8_t& Flags() { return BiosData()[kFlags]; }
 bool AltBitSet() { return (Flags() & kAltBit) != 0; }
 
 void SetAlt(bool down) {
-  if (down) gAltDisarmed = false;
   if (down) Flags() |= kAltBit;
   else Flags() &= static_cast<uint8_t>(~kAltBit);
 }
@@ -73,7 +78,7 @@ bool IsLoneAltStandIn(const InputEvent& ev) {
 
 void TakeKey(const InputEvent& ev) {
   if (IsLoneAltStandIn(ev)) {
-    gAltChanges.push_back(true);
+    QueueAltPress();
     gAltChanges.push_back(false);
     return;
   }
@@ -102,7 +107,7 @@ bool InputStarved() {
 void KeyboardEvent(const InputEvent& ev) {
   switch (ev.kind) {
     case InputKind::Key: return TakeKey(ev);
-    case InputKind::AltDown: gAltChanges.push_back(true); return;
+    case InputKind::AltDown: return QueueAltPress();
     case InputKind::AltUp: gAltChanges.push_back(false); return;
     case InputKind::Locks:
       Flags() = static_cast<uint8_t>((Flags() & ~(kNumBit | kCapsBit)) | (ev.locks & (kNumBit | kCapsBit)));
@@ -131,7 +136,10 @@ void KeyboardSetFlags(uint8_t flags) {
   gLocksKnown = true;
   const bool alt = (flags & kAltBit) != 0;
   const bool altNow = gAltChanges.empty() ? AltBitSet() : gAltChanges.back();
-  if (alt != altNow) gAltChanges.push_back(alt);
+  if (alt != altNow) {
+    if (alt) QueueAltPress();
+    else gAltChanges.push_back(false);
+  }
 }
 
 void KeyboardSetLocks(uint8_t locks) {
@@ -195,6 +203,10 @@ int KeysWaiting() {
 int AltHeld() { return AltBitSet() ? -1 : 0; }
 uint8_t KeyboardFlags() { return Flags(); }
 bool AltDisarmed() { return gAltDisarmed; }
+
+void KeyboardMousePress() {
+  if (AltBitSet() || !gAltChanges.empty()) gAltDisarmed = true;
+}
 bool LockStatesKnown() { return gLocksKnown; }
 
 int FirstCode(std::string_view text) { return text.empty() ? -1 : static_cast<uint8_t>(text[0]); }

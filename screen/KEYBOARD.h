@@ -32,9 +32,12 @@ int KeysWaiting();
 /// -1 while an Alt key is held, else 0.
 int AltHeld();
 uint8_t KeyboardFlags();
-/// The Alt key shown held was let go because focus went elsewhere, not by
-/// the user: that release is no lone Alt press. Cleared by the next press.
+/// The Alt press in force is no lone Alt press: focus went elsewhere while
+/// it was held (its release was made up), or a mouse button went down
+/// meanwhile. Cleared by the next press.
 bool AltDisarmed();
+/// A mouse button went down (the mouse tells the keyboard).
+void KeyboardMousePress();
 /// Whether the lock states are known (kitty protocol or Linux console).
 bool LockStatesKnown();
 

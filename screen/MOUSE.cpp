@@ -81,7 +81,10 @@ bool Apply(const InputEvent& ev) {
 
 }  // namespace
 
-void MouseEvent(const InputEvent& ev) { gPending.push_back(ev); }
+void MouseEvent(const InputEvent& ev) {
+  if (ev.kind == InputKind::MouseDown || (ev.value == kAbsoluteMask && (ev.button & 7))) KeyboardMousePress();
+  gPending.push_back(ev);
+}
 
 void MouseStep() {
   while (!gPending.empty()) {

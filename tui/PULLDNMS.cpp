@@ -141,7 +141,7 @@ void AltTracking(MenuTable& t, std::string& key) {
     }
   } else if (gAltHeld) {
     gAltHeld = false;
-    // focus went elsewhere with Alt held (Alt+Tab): no lone Alt either
+    // focus went elsewhere (Alt+Tab) or a click came with Alt held: no lone Alt either
     if (!key.empty() || BarMode || KeysWaiting() > 0 || gAltUsed || AltDisarmed()) {
       bool quiet = KeysWaiting() == 0 && key.empty();
       LeaveBar(t);

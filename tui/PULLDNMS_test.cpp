@@ -163,6 +163,7 @@ TEST_F(Menus, KeyboardAndMouseTable) {
       {"second lone Alt leaves the bar", {A(true), A(false), A(true), A(false), K('\r')}, std::nullopt},
       {"Alt+X selects nothing", {A(true), X(AltScan('X')), A(false), K('\r')}, std::nullopt},
       {"Alt held as focus goes elsewhere selects nothing", {A(true), B("\x1b[O"), A(false), K('\r')}, std::nullopt},
+      {"Alt held over a click selects nothing", {A(true), M(13, 40, 1), M(13, 40, 0), A(false), K('\r')}, std::nullopt},
       {"a plain key opens nothing", {K('a'), K('\r')}, std::nullopt},
       // as a terminal without the kitty protocol sends them
       {"ESC a is Alt+A", {B("\x1b" "a"), K('\r')}, Outcome{0, 1, true}},
