@@ -67,6 +67,9 @@ volatile sig_atomic_t gRestorePending = 0;
 const int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 struct sigaction gOldActions[65];
+// A crash by stack overflow leaves no stack for its handler: it gets its own.
+alignas(16) char gSignalStack[64 * 1024];
+stack_t gOldSignalStack{};
 
 void BuildRestore() {
   std::string s = "\x1b[?2026l";
@@ -147,7 +150,11 @@ void InstallSignals() {
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnFatalSignal;
-  sa.sa_flags = SA_RESETHAND;
+  sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  stack_t ss{};
+  ss.ss_sp = gSignalStack;
+  ss.ss_size = sizeof gSignalStack;
+  sigaltstack(&ss, &gOldSignalStack);
   for (int sig : kExitSignals) sigaction(sig, &sa, &gOldActions[sig]);
   for (int sig : kCrashSignals) sigaction(sig, &sa, &gOldActions[sig]);
   struct sigaction wake{};
@@ -166,6 +173,7 @@ void RemoveSignals() {
   sigaction(SIGWINCH, &gOldActions[SIGWINCH], nullptr);
   sigaction(SIGCONT, &gOldActions[SIGCONT], nullptr);
   sigaction(SIGTSTP, &gOldActions[SIGTSTP], nullptr);
+  sigaltstack(&gOldSignalStack, nullptr);
 }
 
 void MakeRaw() {

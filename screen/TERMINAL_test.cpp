@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "screen/KEYBOARD.h"
@@ -44,6 +45,47 @@ void ReadAfterTheTerminalWentAway() {
 // other side closes: the program must still end, not spin on Esc forever.
 TEST(TerminalDeathTest, ATerminalThatGoesAwayEndsTheProgramAsAHangupWould) {
   EXPECT_EXIT(ReadAfterTheTerminalWentAway(), testing::KilledBySignal(SIGHUP), "");
+}
+
+volatile int gDepth = 0;
+
+int Overflow(int n) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(n);
+  gDepth = frame[0];
+  return n == -1 ? 0 : Overflow(n + 1) + frame[0];
+}
+
+// Opens the screen on the given pty side and runs out of stack.
+void CrashByStackOverflow(int slave) {
+  dup2(slave, 0);
+  dup2(slave, 1);
+  if (!ScreenOpen(ScreenBackend::Terminal)) _exit(5);
+  _exit(Overflow(0));
+}
+
+TEST(TerminalDeathTest, AStackOverflowStillGivesTheTerminalBack) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  const char answer[] = "\x1b[?62c";
+  ASSERT_GT(write(master, answer, sizeof answer - 1), 0);
+  EXPECT_EXIT(CrashByStackOverflow(slave), testing::KilledBySignal(SIGSEGV), "");
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  std::string out;
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  char buf[4096];
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  EXPECT_NE(out.find("\x1b[?1002l"), std::string::npos) << "mouse reports off";
+  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << "cursor shown";
+  close(master);
+  close(slave);
 }
 
 TEST(Terminal, TooSmallWindowShowsAMessageThenRedrawsInFull) {
