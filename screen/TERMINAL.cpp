@@ -66,6 +66,9 @@ volatile sig_atomic_t gRestorePending = 0;
 
 const int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// The other signals whose default ends the program; taken only while at
+// their default, so that one ignored on purpose (EPIPE, EFBIG) stays so.
+const int kOtherEndSignals[] = {SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR};
 struct sigaction gOldActions[65];
 // A crash by stack overflow leaves no stack for its handler: it gets its own.
 alignas(16) char gSignalStack[64 * 1024];
@@ -157,6 +160,10 @@ void InstallSignals() {
   sigaltstack(&ss, &gOldSignalStack);
   for (int sig : kExitSignals) sigaction(sig, &sa, &gOldActions[sig]);
   for (int sig : kCrashSignals) sigaction(sig, &sa, &gOldActions[sig]);
+  for (int sig : kOtherEndSignals) {
+    sigaction(sig, nullptr, &gOldActions[sig]);
+    if (!(gOldActions[sig].sa_flags & SA_SIGINFO) && gOldActions[sig].sa_handler == SIG_DFL) sigaction(sig, &sa, nullptr);
+  }
   struct sigaction wake{};
   sigemptyset(&wake.sa_mask);
   wake.sa_handler = OnWake;
@@ -170,6 +177,7 @@ void InstallSignals() {
 void RemoveSignals() {
   for (int sig : kExitSignals) sigaction(sig, &gOldActions[sig], nullptr);
   for (int sig : kCrashSignals) sigaction(sig, &gOldActions[sig], nullptr);
+  for (int sig : kOtherEndSignals) sigaction(sig, &gOldActions[sig], nullptr);
   sigaction(SIGWINCH, &gOldActions[SIGWINCH], nullptr);
   sigaction(SIGCONT, &gOldActions[SIGCONT], nullptr);
   sigaction(SIGTSTP, &gOldActions[SIGTSTP], nullptr);

@@ -56,36 +56,45 @@ int Overflow(int n) {
   return n == -1 ? 0 : Overflow(n + 1) + frame[0];
 }
 
-// Opens the screen on the given pty side and runs out of stack.
-void CrashByStackOverflow(int slave) {
+// Opens the screen on the given pty side, then ends by the signal, or by
+// running out of stack for 0.
+void EndOnPty(int slave, int sig) {
   dup2(slave, 0);
   dup2(slave, 1);
+  if (sig) signal(sig, SIG_DFL);  // as a program starts, whatever the test runner set
   if (!ScreenOpen(ScreenBackend::Terminal)) _exit(5);
+  if (sig) raise(sig);
   _exit(Overflow(0));
 }
 
-TEST(TerminalDeathTest, AStackOverflowStillGivesTheTerminalBack) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  termios before{};
-  tcgetattr(slave, &before);
-  const char answer[] = "\x1b[?62c";
-  ASSERT_GT(write(master, answer, sizeof answer - 1), 0);
-  EXPECT_EXIT(CrashByStackOverflow(slave), testing::KilledBySignal(SIGSEGV), "");
-  termios after{};
-  tcgetattr(slave, &after);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  std::string out;
-  fcntl(master, F_SETFL, O_NONBLOCK);
-  char buf[4096];
-  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  EXPECT_NE(out.find("\x1b[?1002l"), std::string::npos) << "mouse reports off";
-  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << "cursor shown";
-  close(master);
-  close(slave);
+TEST(TerminalDeathTest, EveryDeadlySignalGivesTheTerminalBack) {
+  const struct {
+    int raised, endsBy;
+  } cases[] = {{0, SIGSEGV}, {SIGPIPE, SIGPIPE}, {SIGXFSZ, SIGXFSZ}, {SIGUSR1, SIGUSR1}, {SIGALRM, SIGALRM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.endsBy);
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    tcgetattr(slave, &before);
+    const char answer[] = "\x1b[?62c";
+    ASSERT_GT(write(master, answer, sizeof answer - 1), 0);
+    EXPECT_EXIT(EndOnPty(slave, c.raised), testing::KilledBySignal(c.endsBy), "");
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    std::string out;
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    char buf[4096];
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    EXPECT_NE(out.find("\x1b[?1002l"), std::string::npos) << "mouse reports off";
+    EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << "cursor shown";
+    close(master);
+    close(slave);
+  }
 }
 
 TEST(Terminal, TooSmallWindowShowsAMessageThenRedrawsInFull) {
