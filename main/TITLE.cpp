@@ -20,17 +20,6 @@ namespace {
 constexpr int kAttrCaption = 112;
 constexpr int kAttrTop = 23;
 
-std::string Repeat(const char* utf8, int count) {
-  std::string one = Cp437(utf8), all;
-  for (int i = 0; i < count; ++i) all += one;
-  return all;
-}
-
-void Write(int row, int column, const std::string& text, int attr) {
-  Locate(row, column);
-  PrintAttr(text, attr);
-}
-
 void ReadPrinterKind() {
   ErrorFileIndex = 1;
   ItemReader reader;
@@ -54,18 +43,18 @@ void ReadState() {
 }
 
 void WriteCaptions() {
-  Write(7, 34, " VERSION 2.0 ", kAttrCaption);
-  Write(19, 25, Cp437(" BETRIEBSZEITMESSUNG FÜR DEN PC "), kAttrCaption);
-  Write(21, 29, Cp437(" TAGE, MONATE UND JAHRE "), kAttrCaption);
-  Write(24, 1, Cp437("    - Die ALT-Taste und den ersten Buchstaben des gewünschten Menüs drücken -   "), 32);
-  Write(25, 1, Repeat("█", 80), 1);
+  PrintAttrAt(7, 34, " VERSION 2.0 ", kAttrCaption);
+  PrintAttrAt(19, 25, Cp437(" BETRIEBSZEITMESSUNG FÜR DEN PC "), kAttrCaption);
+  PrintAttrAt(21, 29, Cp437(" TAGE, MONATE UND JAHRE "), kAttrCaption);
+  PrintAttrAt(24, 1, Cp437("    - Die ALT-Taste und den ersten Buchstaben des gewünschten Menüs drücken -   "), 32);
+  PrintAttrAt(25, 1, RepeatCp437("█", 80), 1);
 }
 
 void WriteTopLine() {
-  Write(1, 1, Repeat("█", 80), 1);
-  Write(1, 31, Cp437("│ *** VELKOR *** │"), kAttrTop);
-  Write(1, 2, TodayText + Cp437(" │"), kAttrTop);
-  Write(1, 70, Cp437("│ ") + TimeOfDayClock(), kAttrTop);
+  PrintAttrAt(1, 1, RepeatCp437("█", 80), 1);
+  PrintAttrAt(1, 31, Cp437("│ *** VELKOR *** │"), kAttrTop);
+  PrintAttrAt(1, 2, TodayText + Cp437(" │"), kAttrTop);
+  PrintAttrAt(1, 70, Cp437("│ ") + TimeOfDayClock(), kAttrTop);
 }
 
 }  // namespace

@@ -41,11 +41,6 @@ constexpr ViewCommand kCommands[] = {
     {.keys = {27}, .buttons = MiddleButton, .step = ViewStep::Leave},
 };
 
-void WriteAt(int row, int column, std::string_view text, int attr) {
-  Locate(row, column);
-  PrintAttr(text, attr);
-}
-
 std::string Blocks(int count) {
   std::string s;
   for (int i = 0; i < count; ++i) s += Cp437("█");
@@ -57,12 +52,12 @@ void FillEmptyYear() {
 }
 
 void WriteCaptions() {
-  WriteAt(1, 2, TodayText + Cp437(" │"), 23);
-  WriteAt(1, 70, Cp437("│ ") + TimeOfDayClock(), 23);
-  WriteAt(2, 31, Cp437("│ Monatsüberblick │"), 32);
-  WriteAt(24, 18, Cp437("  ABBRUCH MIT [ESC] ODER MITTLEREN MAUSTASTE  "), 79);
-  WriteAt(25, 1, Cp437(" Mit ←→ Cursortasten wählen  │"), 31);
-  WriteAt(25, 49, Cp437("│   D → DRUCKEN   │   F → FILE "), 31);
+  PrintAttrAt(1, 2, TodayText + Cp437(" │"), 23);
+  PrintAttrAt(1, 70, Cp437("│ ") + TimeOfDayClock(), 23);
+  PrintAttrAt(2, 31, Cp437("│ Monatsüberblick │"), 32);
+  PrintAttrAt(24, 18, Cp437("  ABBRUCH MIT [ESC] ODER MITTLEREN MAUSTASTE  "), 79);
+  PrintAttrAt(25, 1, Cp437(" Mit ←→ Cursortasten wählen  │"), 31);
+  PrintAttrAt(25, 49, Cp437("│   D → DRUCKEN   │   F → FILE "), 31);
 }
 
 void EnterView() {
@@ -78,24 +73,24 @@ void EnterView() {
 void PaintFields() {
   static const struct { int column, width; } kFields[] = {{7, 8}, {18, 8}, {31, 5}, {46, 8}, {57, 8}, {67, 5}};
   for (int row = kFirstListRow; row <= kLastListRow; ++row)
-    for (const auto& f : kFields) WriteAt(row, f.column, Blocks(f.width), 7);
+    for (const auto& f : kFields) PrintAttrAt(row, f.column, Blocks(f.width), 7);
 }
 
 void ShowEntry(const DayListEntry& e, int row, int column) {
-  WriteAt(row, column, ShortDate(e.entryDate), kEntryAttr);
-  WriteAt(row, column + 11, e.entryTotal, kEntryAttr);
-  WriteAt(row, column + 23, CountText(e.entrySessions), kEntryAttr);
+  PrintAttrAt(row, column, ShortDate(e.entryDate), kEntryAttr);
+  PrintAttrAt(row, column + 11, e.entryTotal, kEntryAttr);
+  PrintAttrAt(row, column + 23, CountText(e.entrySessions), kEntryAttr);
 }
 
 void DrawSummary(const MonthTotals& t, const std::string& abbrev) {
-  WriteAt(22, 8, Blocks(20), 2);
-  WriteAt(22, 45, Blocks(30), 2);
-  WriteAt(22, 6, Cp437("  Gesamtüberblick: ") + abbrev + " " + SelectedYear + "   ", 47);
-  WriteAt(22, 46, CountText(t.days) + " Tage" + "   ", 47);
-  WriteAt(22, 57, HoursText(t.hours, t.minutes, t.seconds), 47);
-  WriteAt(22, 68, CountText(t.sessions), 47);
-  WriteAt(22, 66, Cp437("│"), 32);
-  WriteAt(22, 55, Cp437("│"), 32);
+  PrintAttrAt(22, 8, Blocks(20), 2);
+  PrintAttrAt(22, 45, Blocks(30), 2);
+  PrintAttrAt(22, 6, Cp437("  Gesamtüberblick: ") + abbrev + " " + SelectedYear + "   ", 47);
+  PrintAttrAt(22, 46, CountText(t.days) + " Tage" + "   ", 47);
+  PrintAttrAt(22, 57, HoursText(t.hours, t.minutes, t.seconds), 47);
+  PrintAttrAt(22, 68, CountText(t.sessions), 47);
+  PrintAttrAt(22, 66, Cp437("│"), 32);
+  PrintAttrAt(22, 55, Cp437("│"), 32);
 }
 
 bool HasKey(const ViewCommand& c, int code) {

@@ -17,24 +17,12 @@ namespace {
 constexpr int kMaxCells = 50;
 constexpr int kBarAttr = 112;
 
-void WriteAt(int row, int column, std::string_view text, int attr) {
-  Locate(row, column);
-  PrintAttr(text, attr);
-}
-
-std::string Repeated(std::string_view utf8, int count) {
-  const std::string one = Cp437(utf8);
-  std::string s;
-  for (int i = 0; i < count; ++i) s += one;
-  return s;
-}
-
 void WriteFrame() {
-  WriteAt(1, 2, TodayText + Cp437(" │"), 23);
-  WriteAt(1, 29, Cp437(" │ *** STATISTIK *** │ "), 31);
-  WriteAt(1, 70, Cp437("│"), 23);
-  WriteAt(25, 1, Repeated("█", 80), 1);
-  WriteAt(25, 24, Cp437("   ABBRUCH MIT JEDER (MAUS)TASTE    "), 79);
+  PrintAttrAt(1, 2, TodayText + Cp437(" │"), 23);
+  PrintAttrAt(1, 29, Cp437(" │ *** STATISTIK *** │ "), 31);
+  PrintAttrAt(1, 70, Cp437("│"), 23);
+  PrintAttrAt(25, 1, RepeatCp437("█", 80), 1);
+  PrintAttrAt(25, 24, Cp437("   ABBRUCH MIT JEDER (MAUS)TASTE    "), 79);
 }
 
 // One pass over the whole day list for one month.
@@ -54,8 +42,8 @@ void DrawBar(int month, const MonthTotals& totals) {
   const int row = 2 * month;
   const std::string cell = Cp437("▐");
   const int cells = BarCells(totals.hours);
-  for (int i = 1; i <= cells; ++i) WriteAt(row, 15 + i, cell, kBarAttr);
-  WriteAt(row, 69, ChartHoursText(totals), kBarAttr);
+  for (int i = 1; i <= cells; ++i) PrintAttrAt(row, 15 + i, cell, kBarAttr);
+  PrintAttrAt(row, 69, ChartHoursText(totals), kBarAttr);
 }
 
 }  // namespace

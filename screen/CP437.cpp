@@ -73,6 +73,13 @@ std::string Cp437(std::string_view utf8) {
   return out;
 }
 
+std::string RepeatCp437(std::string_view utf8, int count) {
+  const std::string one = Cp437(utf8);
+  std::string out;
+  for (int i = 0; i < count; ++i) out += one;
+  return out;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));

@@ -20,5 +20,8 @@ std::string Cp437(std::string_view utf8);
 /// and printouts) or as their glyphs (for the screen).
 std::string Cp437ToUtf8(std::string_view cp437, bool controlGlyphs = false);
 
+/// The code page 437 form of a UTF-8 text, count times over.
+std::string RepeatCp437(std::string_view utf8, int count);
+
 /// Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t cp);

@@ -87,6 +87,11 @@ void Locate(int row, int column) {
   gVideo.cursorCol = column < 1 ? 1 : column > ScreenCols ? ScreenCols : column;
 }
 
+void PrintAttrAt(int row, int column, std::string_view text, int attr) {
+  Locate(row, column);
+  PrintAttr(text, attr);
+}
+
 void ShowCursor(bool visible) { gVideo.cursorVisible = visible; }
 
 void CursorShape(int startLine, int endLine) {

@@ -41,6 +41,9 @@ void PrintLines(const std::string* texts, int count, int firstColumn, int width,
 int VideoAdapter();
 
 void Locate(int row, int column);
+/// Puts the cursor at row, column and writes there with PrintAttr; the
+/// cursor stays at row, column.
+void PrintAttrAt(int row, int column, std::string_view text, int attr);
 void ShowCursor(bool visible);
 void CursorShape(int startLine, int endLine);
 /// Blanks in the text colour, cursor to the top left.

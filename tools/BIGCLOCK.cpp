@@ -38,18 +38,6 @@ struct BigPosition {
 constexpr BigPosition kPositions[8] = {{5, '2'}, {15, '9'}, {0, 0},   {30, '5'},
                                        {40, '9'}, {0, 0},   {56, '5'}, {66, '9'}};
 
-void WriteAt(int row, int column, const std::string& text, int attr) {
-  Locate(row, column);
-  PrintAttr(text, attr);
-}
-
-std::string Repeat(std::string_view utf8, int count) {
-  const std::string one = Cp437(utf8);
-  std::string out;
-  for (int i = 0; i < count; ++i) out += one;
-  return out;
-}
-
 // Lines up to CR LF (or a lone LF); a last line without an end counts.
 int ReadGlyphLines(const std::string& bytes) {
   size_t at = 0;
@@ -76,22 +64,22 @@ int Poll() {
 }
 
 void TitleBar(std::string_view title) {
-  WriteAt(2, 1, Repeat("█", 80), 2);
-  WriteAt(2, 31, Cp437(title), 32);
+  PrintAttrAt(2, 1, RepeatCp437("█", 80), 2);
+  PrintAttrAt(2, 31, Cp437(title), 32);
 }
 
 void BottomLines(std::string_view hint, int column) {
-  WriteAt(24, 1, Repeat("░", 80), 127);
-  WriteAt(25, 1, Repeat("█", 80), 1);
-  WriteAt(25, column, Cp437(hint), 79);
+  PrintAttrAt(24, 1, RepeatCp437("░", 80), 127);
+  PrintAttrAt(25, 1, RepeatCp437("█", 80), 1);
+  PrintAttrAt(25, column, Cp437(hint), 79);
 }
 
 void FrameBox() {
   for (int i = 1; i <= 10; ++i) {
-    WriteAt(i + 7, 4, Repeat("█", 73), 1);
-    WriteAt(i + 8, 77, Repeat("▓", 2), 8);
+    PrintAttrAt(i + 7, 4, RepeatCp437("█", 73), 1);
+    PrintAttrAt(i + 8, 77, RepeatCp437("▓", 2), 8);
   }
-  WriteAt(18, 6, Repeat("▓", 72), 8);
+  PrintAttrAt(18, 6, RepeatCp437("▓", 72), 8);
 }
 
 void PaintColons() {
@@ -106,12 +94,12 @@ void RestoreStatusLine() {
 }
 
 void EntryBox() {
-  for (int row = 9; row <= 16; ++row) WriteAt(row, 10, Repeat("█", 63), 1);
-  WriteAt(17, 12, Repeat("█", 63), 8);
-  for (int row = 10; row <= 16; ++row) WriteAt(row, 73, Repeat("█", 2), 8);
-  WriteAt(12, 22, Cp437(" ZEITANGABE: "), 31);
-  WriteAt(15, 22, Cp437("(Es wird rückwärts bis 00:00:00 gezählt)"), 31);
-  WriteAt(16, 22, Repeat("─", 40), 31);
+  for (int row = 9; row <= 16; ++row) PrintAttrAt(row, 10, RepeatCp437("█", 63), 1);
+  PrintAttrAt(17, 12, RepeatCp437("█", 63), 8);
+  for (int row = 10; row <= 16; ++row) PrintAttrAt(row, 73, RepeatCp437("█", 2), 8);
+  PrintAttrAt(12, 22, Cp437(" ZEITANGABE: "), 31);
+  PrintAttrAt(15, 22, Cp437("(Es wird rückwärts bis 00:00:00 gezählt)"), 31);
+  PrintAttrAt(16, 22, RepeatCp437("─", 40), 31);
 }
 
 // A group typed as a digit and a blank means that digit.
@@ -149,7 +137,7 @@ bool CountDown(int duration) {
     }
     if (remaining == 0 || (previous >= 0 && remaining > previous + DaySeconds / 2)) return true;
     previous = remaining;
-    WriteAt(1, 72, SecondsToClock(SecondOfDay()), 23);
+    PrintAttrAt(1, 72, SecondsToClock(SecondOfDay()), 23);
     now = SecondOfDay();
     PaintBigTime(SecondsToClock(Remaining(end, now)));
     if (LeavesDisplay(Poll())) return false;
@@ -181,7 +169,7 @@ void PaintGlyph(char glyph, int row, int column) {
   } else {
     return;
   }
-  for (int k = 0; k < rows; ++k) WriteAt(row + k, column, GlyphLines[base + k], 31);
+  for (int k = 0; k < rows; ++k) PrintAttrAt(row + k, column, GlyphLines[base + k], 31);
 }
 
 void PaintBigTime(std::string_view clock) {
@@ -205,7 +193,7 @@ void BigClock() {
   for (;;) {
     const std::string now = SecondsToClock(SecondOfDay());
     PaintBigTime(now);
-    WriteAt(1, 72, now, 23);
+    PrintAttrAt(1, 72, now, 23);
     if (LeavesDisplay(Poll())) break;
   }
   TimerEventOn();
@@ -226,8 +214,8 @@ void Countdown() {
     TimerEventOn();
     return;
   }
-  WriteAt(25, 1, Repeat("█", 80), 1);
-  WriteAt(25, 17, Cp437("      ABBRUCH MIT DER [ESC] ODER MAUSTASTE      "), 79);
+  PrintAttrAt(25, 1, RepeatCp437("█", 80), 1);
+  PrintAttrAt(25, 17, Cp437("      ABBRUCH MIT DER [ESC] ODER MAUSTASTE      "), 79);
   ClockOverlay(1, 72, 23, 0);
   TimerEventSet(60, MinuteSignal);
   TimerEventOn();

@@ -31,12 +31,6 @@ std::vector<uint16_t> gSaved;
 int FloorDiv(int64_t a, int64_t b) { return static_cast<int>(a / b - ((a % b != 0) && ((a < 0) != (b < 0)))); }
 int FloorMod(int a, int b) { return a - FloorDiv(a, b) * b; }
 
-std::string Repeat(const char* utf8, int n) {
-  std::string one = Cp437(utf8), out;
-  for (int i = 0; i < n; ++i) out += one;
-  return out;
-}
-
 // A number as the system writes it: a sign position, then the digits.
 std::string NumberText(int n) {
   std::string text = n < 0 ? "" : " ";
@@ -50,7 +44,7 @@ void WriteAt(int row, int column, const std::string& text, int attr) {
 
 void DrawFrame(int row, int column, int frameAttr) {
   const std::string inner = std::string(kBoxCols - 2, ' ');
-  const std::string rule = Repeat("═", kBoxCols - 2);
+  const std::string rule = RepeatCp437("═", kBoxCols - 2);
   const std::string bar = Cp437("║");
   WriteAt(row, column, Cp437("╔") + rule + Cp437("╗"), frameAttr);
   WriteAt(row + 1, column, bar + inner + bar, frameAttr);
@@ -65,6 +59,17 @@ std::string TitleText(int month, int year) {
   std::string name = Cp437(MonthName(month));
   name.resize(10, ' ');
   return " " + name + NumberText(year) + "    ";
+}
+
+// Month 13 is January of the next year, month 0 December of the one before.
+void WrapMonth(int& month, int& year) {
+  if (month > 12) {
+    month = 1;
+    ++year;
+  } else if (month < 1) {
+    month = 12;
+    --year;
+  }
 }
 
 int HighlightAttr(int textAttr) { return (((textAttr & 112) / 16) + (textAttr & 15) * 16) & 127; }
@@ -111,13 +116,7 @@ void Calendar(int month, int day, int year, int row, int column, int frameAttr, 
   VideoMemory& v = Video();
   const int cursorRow = v.cursorRow, cursorCol = v.cursorCol;
   if (show != 0) {
-    if (month > 12) {
-      month = 1;
-      ++year;
-    } else if (month < 1) {
-      month = 12;
-      --year;
-    }
+    WrapMonth(month, year);
     gSaved.assign(kBoxRows * kBoxCols, 0);
     SaveRectPage0(row, column, row + kBoxRows - 1, column + kBoxCols - 1, gSaved);
     DrawFrame(row, column, frameAttr);
@@ -134,30 +133,19 @@ void Calendar(int month, int day, int year, int row, int column, int frameAttr, 
 
 namespace {
 
-void Caption(int row, int column, const std::string& text, int attr) {
-  Locate(row, column);
-  PrintAttr(text, attr);
-}
-
 void DrawCaptions() {
-  Caption(1, 30, Cp437(" │ *** VELKOR *** │ "), 23);
-  Caption(2, 50, Repeat("█", 29), 2);
-  Caption(2, 30, Cp437(" │     Kalender    │ "), 32);
-  Caption(1, 2, TodayText + Cp437(" │"), 23);
-  Caption(1, 70, Cp437("│ ") + TimeOfDayClock(), 23);
-  Caption(21, 9, Cp437(" BLÄTTERN: ←→ CURSORTASTEN ODER LINKE/RECHTE MAUSTASTE DRÜCKEN "), 127);
+  PrintAttrAt(1, 30, Cp437(" │ *** VELKOR *** │ "), 23);
+  PrintAttrAt(2, 50, RepeatCp437("█", 29), 2);
+  PrintAttrAt(2, 30, Cp437(" │     Kalender    │ "), 32);
+  PrintAttrAt(1, 2, TodayText + Cp437(" │"), 23);
+  PrintAttrAt(1, 70, Cp437("│ ") + TimeOfDayClock(), 23);
+  PrintAttrAt(21, 9, Cp437(" BLÄTTERN: ←→ CURSORTASTEN ODER LINKE/RECHTE MAUSTASTE DRÜCKEN "), 127);
 }
 
 // The shown month one step on (+1) or back (-1), across year ends.
 void Page(int step, int& month, int& year) {
   month += step;
-  if (month > 12) {
-    month = 1;
-    ++year;
-  } else if (month < 1) {
-    month = 12;
-    --year;
-  }
+  WrapMonth(month, year);
 }
 
 }  // namespace

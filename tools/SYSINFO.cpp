@@ -16,22 +16,11 @@ namespace {
 const char* const kFloppyTexts[5] = {"Nicht vorhanden", "5,25'  360K", "5,25' 1.2 MB", "3,5'   720K", "3,5'  1.44MB"};
 const char* const kAdapterTexts[4] = {"EGA/VGA/XGA", "CGA 40-Modus", "CGA 80-Modus", "Monochrome Adapter"};
 
-std::string Repeat(const char* utf8, int n) {
-  std::string one = Cp437(utf8), out;
-  for (int i = 0; i < n; ++i) out += one;
-  return out;
-}
-
 // A number as console text shows it: sign position, digits, one blank.
 std::string Number(int64_t n) {
   std::string text = n < 0 ? "" : " ";
   text += std::to_string(n);
   return text + " ";
-}
-
-void Paint(int row, int column, const std::string& text, int attr) {
-  Locate(row, column);
-  PrintAttr(text, attr);
 }
 
 // Console output: at the cursor in the text colour, the cursor moving on.
@@ -48,15 +37,15 @@ void SayAt(int row, int column, const std::string& text) {
 }
 
 void DrawPanel() {
-  Paint(2, 1, Repeat("█", 80), 2);
-  for (int row = 9; row <= 16; ++row) Paint(row, 10, Repeat("█", 63), 7);
-  Paint(7, 34, Repeat("░", 14), 127);
-  Paint(2, 31, Cp437("│    Systeminfo   │"), 32);
-  Paint(19, 20, Repeat("░", 40), 127);
-  Paint(21, 20, Repeat("░", 40), 127);
-  Paint(24, 1, Repeat("░", 80), 127);
-  Paint(25, 1, Repeat("█", 80), 1);
-  Paint(25, 22, Cp437(" ZURÜCK MIT DER [ESC] ODER MAUSTASTE "), 79);
+  PrintAttrAt(2, 1, RepeatCp437("█", 80), 2);
+  for (int row = 9; row <= 16; ++row) PrintAttrAt(row, 10, RepeatCp437("█", 63), 7);
+  PrintAttrAt(7, 34, RepeatCp437("░", 14), 127);
+  PrintAttrAt(2, 31, Cp437("│    Systeminfo   │"), 32);
+  PrintAttrAt(19, 20, RepeatCp437("░", 40), 127);
+  PrintAttrAt(21, 20, RepeatCp437("░", 40), 127);
+  PrintAttrAt(24, 1, RepeatCp437("░", 80), 127);
+  PrintAttrAt(25, 1, RepeatCp437("█", 80), 1);
+  PrintAttrAt(25, 22, Cp437(" ZURÜCK MIT DER [ESC] ODER MAUSTASTE "), 79);
 }
 
 const char* FloppyText(int type) { return type < 5 ? kFloppyTexts[type] : "Invalid drive type!"; }

@@ -15,11 +15,6 @@ namespace {
 constexpr int32_t kDay = 86400;
 constexpr int32_t H(int hours) { return hours * 3600; }
 
-void Paint(int row, int column, const std::string& text, int attr) {
-  Locate(row, column);
-  PrintAttr(text, attr);
-}
-
 // The rounded time of day reaches 86400 in the last half second; a place's
 // clock shows that as midnight, never as 24:00:00.
 int32_t Now() { return TimeOfDaySeconds() % kDay; }
@@ -30,8 +25,8 @@ void ShowTimes() {
   ShowCursor(false);
   for (int i = 0; i < 34; ++i) {
     const WorldPlace& p = WorldPlaces[i];
-    Paint(p.row, p.column, texts[i], 112);
-    if (p.row == 11 && p.column == 30) Paint(1, 72, texts[i], 23);
+    PrintAttrAt(p.row, p.column, texts[i], 112);
+    if (p.row == 11 && p.column == 30) PrintAttrAt(1, 72, texts[i], 23);
   }
 }
 
@@ -57,8 +52,8 @@ void WorldTime() {
   TimerEventOff();
   ErrorFileIndex = 11;
   FailOnError(LoadScreenImage("vkwelt.scr", false));
-  Paint(1, 2, TodayText + Cp437(" │"), 23);
-  Paint(1, 70, Cp437("│"), 23);
+  PrintAttrAt(1, 2, TodayText + Cp437(" │"), 23);
+  PrintAttrAt(1, 70, Cp437("│"), 23);
   for (;;) {
     ShowTimes();
     int row = 0, column = 0;
