@@ -1,51 +1,26 @@
 #include "screen/BIOSDATA.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string>
+
+#include "screen/HWFACTS.h"
 
 namespace {
 
 uint8_t gTable[256];
 bool gReady = false;
+// The equipment word asks /sys; only the programs that read it pay for that.
+bool gEquipmentReady = false;
 
 void PutWord(int offset, uint16_t value) {
   gTable[offset] = static_cast<uint8_t>(value & 0xFF);
   gTable[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-// Floppy drives and serial ports this machine really has, from /sys.
-int CountFloppies() {
-  int n = 0;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator("/sys/block", ec))
-    if (e.path().filename().string().rfind("fd", 0) == 0) ++n;
-  return n;
-}
-
-int CountSerialPorts() {
-  int n = 0;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator("/sys/class/tty", ec)) {
-    if (e.path().filename().string().rfind("ttyS", 0) != 0) continue;
-    // a port the kernel probed and found nothing at reads as type 0
-    FILE* f = std::fopen((e.path() / "type").c_str(), "r");
-    int type = 0;
-    if (f) {
-      if (std::fscanf(f, "%d", &type) != 1) type = 0;
-      std::fclose(f);
-    }
-    if (type != 0) ++n;
-  }
-  return n;
-}
-
 // Equipment word: floppies present (bit 0) and count - 1 (bits 6-7), 80 x 25
 // colour (bits 4-5 = 2), serial ports (bits 9-11), printers (bits 14-15).
 uint16_t EquipmentWord() {
-  const int floppies = CountFloppies();
-  const int serial = CountSerialPorts();
+  const int floppies = FloppyDriveCount("/sys");
+  const int serial = SerialPortCount("/sys");
   unsigned w = 0x0020;
   if (floppies > 0) w |= 1u | (static_cast<unsigned>((floppies > 4 ? 4 : floppies) - 1) << 6);
   w |= static_cast<unsigned>(serial > 7 ? 7 : serial) << 9;
@@ -59,7 +34,6 @@ void Fill() {
   std::memset(gTable, 0, sizeof gTable);
   PutWord(0x08, 0x378);  // LPT1
   PutWord(0x0A, 0x278);  // LPT2
-  PutWord(0x10, EquipmentWord());
   PutWord(0x1A, 0x1E);   // keyboard buffer head
   PutWord(0x1C, 0x1E);   // keyboard buffer tail
   PutWord(0x80, 0x1E);   // buffer start
@@ -72,6 +46,14 @@ void Fill() {
   gTable[0x84] = 24;     // rows - 1
   PutWord(0x85, 16);     // character height
   gReady = true;
+  gEquipmentReady = false;
+}
+
+// Pre: the table is filled.
+void NeedEquipment(int index) {
+  if (gEquipmentReady || (index != 0x10 && index != 0x11)) return;
+  gEquipmentReady = true;
+  PutWord(0x10, EquipmentWord());
 }
 
 }  // namespace
@@ -84,12 +66,16 @@ uint8_t* BiosData() {
 uint16_t BiosWord(int offset) {
   const uint8_t* t = BiosData();
   offset &= 0xFF;
+  NeedEquipment(offset);
+  NeedEquipment((offset + 1) & 0xFF);
   return static_cast<uint16_t>(t[offset] | (t[(offset + 1) & 0xFF] << 8));
 }
 
 void SetBiosWord(int offset, uint16_t value) {
   BiosData();
   offset &= 0xFF;
+  NeedEquipment(offset);
+  NeedEquipment((offset + 1) & 0xFF);
   gTable[offset] = static_cast<uint8_t>(value & 0xFF);
   gTable[(offset + 1) & 0xFF] = static_cast<uint8_t>(value >> 8);
 }
@@ -107,10 +93,16 @@ int TableIndex(int segment, int offset) {
 
 int PeekByte(int segment, int offset) {
   const int i = TableIndex(segment, offset);
-  return i < 0 ? 0 : BiosData()[i];
+  if (i < 0) return 0;
+  const uint8_t* t = BiosData();
+  NeedEquipment(i);
+  return t[i];
 }
 
 void PokeByte(int segment, int offset, int value) {
   const int i = TableIndex(segment, offset);
-  if (i >= 0) BiosData()[i] = static_cast<uint8_t>(value & 0xFF);
+  if (i < 0) return;
+  uint8_t* t = BiosData();
+  NeedEquipment(i);
+  t[i] = static_cast<uint8_t>(value & 0xFF);
 }

@@ -162,6 +162,14 @@ MachineFacts (*gSource)() = RealMachine;
 
 }  // namespace
 
+int FloppyDriveCount(const std::string& sysRoot) {
+  int count = 0;
+  FloppyTypes(fs::path(sysRoot), count);
+  return count;
+}
+
+int SerialPortCount(const std::string& sysRoot) { return SerialPorts(fs::path(sysRoot)); }
+
 MachineFacts FactsFromSys(const std::string& sysRoot, const HostFacts& host) {
   fs::path sys(sysRoot);
   MachineFacts f;

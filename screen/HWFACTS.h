@@ -50,6 +50,11 @@ struct HostFacts {
 /// host facts; tests pass a small tree of their own.
 MachineFacts FactsFromSys(const std::string& sysRoot, const HostFacts& host);
 
+/// Floppy drives (fd0, fd1) and serial ports (ttyS with a UART, ttyUSB,
+/// ttyACM) of a /sys tree; the BIOS equipment word counts the same.
+int FloppyDriveCount(const std::string& sysRoot);
+int SerialPortCount(const std::string& sysRoot);
+
 int ReadCmos(const MachineFacts& facts, int reg);
 int CmosWord(int low, int high);
 /// Counts from the equipment word, as the BIOS kept them.
