@@ -63,14 +63,36 @@ std::string DayListEntryBytes(const DayListEntry& e) {
   return e.entryDate + kLineEnd + e.entryTotal + kLineEnd + IntItem(e.entrySessions) + kLineEnd;
 }
 
+namespace {
+
+// The date line of the list's last whole entry, empty when there is none.
+std::string LastListedDate(std::string_view list) {
+  ItemReader reader = ItemsFromBytes(list);
+  std::string last;
+  DayListEntry e;
+  while (!ItemsAtEnd(reader) && ReadDayListEntry(reader, e) == 0) last = e.entryDate;
+  return last;
+}
+
+}  // namespace
+
 int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling) {
-  const std::string bytes = DayListEntryBytes(entry);
-  // A run that failed after its append and is run again must not close the day twice.
+  return AppendDayListEntries({entry}, spelling);
+}
+
+int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling) {
+  // A run that failed after its append and a run after it must not close a day twice.
   std::string list;
   const int rc = ReadWholeFile(spelling, list);
   if (rc != 0 && rc != ErrFileNotFound) return rc;
-  const size_t at = list.size() >= bytes.size() ? list.size() - bytes.size() : std::string::npos;
-  if (at != std::string::npos && list.compare(at, bytes.size(), bytes) == 0 && (at == 0 || list[at - 1] == '\n'))
-    return 0;
-  return AppendFile(spelling, bytes, true);
+  const std::string last = LastListedDate(list);
+  size_t first = 0;
+  for (size_t i = entries.size(); i-- > 0;)
+    if (!last.empty() && entries[i].entryDate == last) {
+      first = i + 1;
+      break;
+    }
+  std::string bytes;
+  for (size_t i = first; i < entries.size(); ++i) bytes += DayListEntryBytes(entries[i]);
+  return bytes.empty() ? 0 : AppendFile(spelling, bytes, true);
 }

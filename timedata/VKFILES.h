@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "timedata/DOSFILE.h"
 
@@ -43,6 +44,9 @@ int WriteStateRecord(const StateRecord& record);
 int ReadDayListEntry(ItemReader& reader, DayListEntry& entry);
 std::string DayListEntryBytes(const DayListEntry& entry);
 /// Appends one entry with one write, fsynced; creates the list if missing.
-/// Nothing when the list already ends with this very entry (left there by a
-/// run that failed after the append).
+/// Nothing when the list already ends with an entry of this date (left there
+/// by a run that failed after its append, maybe a program of the other kind).
 int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling = DayListUpper);
+/// Appends entries in one write, fsynced. When the list's last entry has the
+/// date of one of them, that one and those before it are already listed.
+int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling = DayListUpper);

@@ -71,8 +71,9 @@ TEST(DayList, EntriesOneAfterAnother) {
   EXPECT_EQ(DayListEntryBytes({"03.03.1994", "16:46:30", 2}), "03.03.1994\r\n16:46:30\r\n 2 \r\n");
 }
 
-// A session program that appended the closed day and then failed to write
-// its record is run again: the day must not enter the list twice.
+// A session program that appended the closed days and then failed to write
+// its record is run again, or the next one is of the other kind: no day
+// enters the list twice in a row.
 TEST(DayList, TheSameDayIsNotAppendedTwice) {
   char tmpl[] = "/tmp/vkfiles.XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -83,9 +84,19 @@ TEST(DayList, TheSameDayIsNotAppendedTwice) {
   EXPECT_EQ(AppendDayListEntry(day, DayListLower), 0);
   EXPECT_EQ(AppendDayListEntry({"04.03.1994", "16:46:30", 2}), 0);
   EXPECT_EQ(AppendDayListEntry(day), 0);  // not at the end: another closing of that date
+  // a program of the other kind closes the same day with another total
+  EXPECT_EQ(AppendDayListEntry({"03.03.1994", "01:02:00", 2}), 0);
+  // a session over several midnights, run again after a failure, then a
+  // start that closes its last day once more
+  const DayListEntry d5{"05.03.1994", "24:00:00", 1}, d6{"06.03.1994", "02:00:00", 1};
+  EXPECT_EQ(AppendDayListEntries({{"04.03.1994", "05:00:00", 1}, d5, d6}), 0);
+  EXPECT_EQ(AppendDayListEntries({{"04.03.1994", "05:00:00", 1}, d5, d6}), 0);
+  EXPECT_EQ(AppendDayListEntries({{"06.03.1994", "01:00:00", 1}, {"07.03.1994", "01:00:00", 1}}), 0);
   std::string list;
   EXPECT_EQ(ReadWholeFile(DayListUpper, list), 0);
-  EXPECT_EQ(list, DayListEntryBytes(day) + DayListEntryBytes({"04.03.1994", "16:46:30", 2}) + DayListEntryBytes(day));
+  EXPECT_EQ(list, DayListEntryBytes(day) + DayListEntryBytes({"04.03.1994", "16:46:30", 2}) + DayListEntryBytes(day) +
+                      DayListEntryBytes({"04.03.1994", "05:00:00", 1}) + DayListEntryBytes(d5) +
+                      DayListEntryBytes(d6) + DayListEntryBytes({"07.03.1994", "01:00:00", 1}));
   ASSERT_EQ(chdir(old), 0);
   free(old);
   std::system((std::string("rm -rf ") + tmpl).c_str());
