@@ -3,6 +3,8 @@
 # status 2, one line on stderr, no file touched), a missing state file, and
 # the launcher, which keeps the caller's relative paths meaning what they say.
 . "$VK_SOURCE/tests/lib.sh"
+# faketime is preloaded before the sanitizer runtime of the debug build
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 V=$VK_BIN/reports/velkor
 new_workdir
 ERR_FILE=$(mktemp)
