@@ -29,13 +29,12 @@ void AddUnlisted(std::vector<ReportDay>& days, const DayListEntry& entry, bool o
 
 void AddStopNow(Snapshot& s, const StateRecord& record, const LocalTime& now) {
   const SessionChange c = EndSession(record, now);
-  const int64_t before = TotalSeconds(record.grandTotal);
   s.live.running = true;
   s.live.totalSeconds = TotalSeconds(c.record.grandTotal);
-  s.live.sessionSeconds = std::max<int64_t>(0, s.live.totalSeconds - before);
+  s.live.sessionSeconds = c.writes ? c.booked : 0;
   s.live.todaySeconds = c.record.dayTotal;
   s.live.sessionsToday = c.record.sessionCount;
-  if (c.closesDay) AddUnlisted(s.days, c.entry, false);
+  for (const DayListEntry& e : c.closedDays) AddUnlisted(s.days, e, false);
   AddUnlisted(s.days, DayOfRecord(c.record), true);
 }
 
