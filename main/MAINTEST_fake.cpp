@@ -11,6 +11,7 @@
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ void MainTestBegin(const char* dataDir, int year, int month, int day, int hour, 
       fs::copy_file(entry.path(), gWorkDir / entry.path().filename());
   fs::current_path(gWorkDir);
   TestClockSet(year, month, day, hour, minute, second);
-  ScreenOpen(ScreenBackend::Memory);
+  ScreenOpenMemory();
   ScriptClear();
   ResetGlobals();
   SetProgramExitHook(ThrowEnd);

@@ -19,6 +19,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/SPKCAPT.h"
 
 namespace {
 

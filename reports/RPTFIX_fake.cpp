@@ -10,6 +10,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::string FileBytes(const std::string& name) {
 }
 
 void FreshMachine() {
-  ScreenOpen(ScreenBackend::Memory);
+  ScreenOpenMemory();
   int status = 0;
   MouseReset(status);
   MouseShow();  // as the main screen leaves it

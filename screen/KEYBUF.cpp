@@ -1,19 +1,10 @@
-#include "screen/KEYBOARD.h"
+#include "screen/KEYBUF.h"
 
-#include <sys/utsname.h>
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
-
-#include <cstdio>
 #include <deque>
 
 #include "screen/BIOSDATA.h"
 #include "screen/KEYDEC.h"
-#include "screen/MOUSE.h"
-#include "screen/SCRIPT.h"
 #include "screen/TERMINAL.h"
-#include "screen/TIMER.h"
 
 namespace {
 
@@ -99,11 +90,6 @@ void DisarmAlt() {
 
 }  // namespace
 
-bool InputStarved() {
-  if (ScreenInputClosed()) return true;
-  return ScreenIsMemory() && ScriptPending() == 0 && !ScreenInputPending();
-}
-
 void KeyboardEvent(const InputEvent& ev) {
   switch (ev.kind) {
     case InputKind::Key: return TakeKey(ev);
@@ -119,7 +105,6 @@ void KeyboardEvent(const InputEvent& ev) {
 }
 
 void KeyboardStep() {
-  MouseStep();
   if (gAltForOneKey) {
     gAltForOneKey = false;
     SetAlt(false);
@@ -142,12 +127,6 @@ void KeyboardSetFlags(uint8_t flags) {
   }
 }
 
-void KeyboardSetLocks(uint8_t locks) {
-  const uint8_t bits = kNumBit | kCapsBit;
-  Flags() = static_cast<uint8_t>((Flags() & ~bits) | (locks & bits));
-  gLocksKnown = true;
-}
-
 void KeyboardReset() {
   SetBiosWord(kHead, kBufStart);
   SetBiosWord(kTail, kBufStart);
@@ -158,43 +137,13 @@ void KeyboardReset() {
   gAltDisarmed = false;
 }
 
-bool KeyPressed() {
-  SafePoint();
-  KeyboardStep();
-  if (!BufferEmpty()) return true;
-  IdleWait();
-  return !BufferEmpty();
-}
-
-KeyCode ReadKey() {
-  for (;;) {
-    SafePoint();
-    KeyboardStep();
-    if (!BufferEmpty()) return PopSlot();
-    if (InputStarved()) {
-      if (ScreenIsMemory()) std::fprintf(stderr, "ReadKey: the scripted input ran out; Esc instead\n");
-      return KeyCode{27, 1};
-    }
-    IdleWait();
-  }
-}
-
-std::string InKey() {
-  if (!KeyPressed()) return "";
-  const KeyCode k = PopSlot();
-  if (k.ch != 0) return std::string(1, static_cast<char>(k.ch));
-  return std::string(1, '\0') + static_cast<char>(k.scan);
-}
-
 bool PushKey(KeyCode key) { return PushSlot(key, false); }
 
-void FlushKeys() {
-  ScreenPollInput();
-  SetBiosWord(kHead, BiosWord(kTail));
-}
+bool KeyBufferEmpty() { return BufferEmpty(); }
+KeyCode KeyBufferPop() { return PopSlot(); }
+void KeyBufferDiscard() { SetBiosWord(kHead, BiosWord(kTail)); }
 
-int KeysWaiting() {
-  ScreenPollInput();
+int KeyBufferCount() {
   int n = BiosWord(kTail) - BiosWord(kHead);
   if (n < 0) n += 32;
   return n / 2;
@@ -212,27 +161,3 @@ bool LockStatesKnown() { return gLocksKnown; }
 int FirstCode(std::string_view text) { return text.empty() ? -1 : static_cast<uint8_t>(text[0]); }
 
 int KeyResult(KeyCode key) { return key.ch != 0 ? key.ch : -static_cast<int>(key.scan); }
-
-int DosVersion() {
-  utsname u{};
-  if (uname(&u) != 0) return 0;
-  int major = 0, minor = 0;
-  std::sscanf(u.release, "%d.%d", &major, &minor);
-  return major * 100 + (minor > 99 ? 99 : minor);
-}
-
-int CpuType() {
-#if defined(__x86_64__) || defined(__i386__)
-  // cpuid came after the alignment-check flag the old test toggled: with it, 486 or later
-  return __get_cpuid_max(0, nullptr) > 0 ? 486 : 386;
-#else
-  return 486;
-#endif
-}
-
-void Equipment(int& floppies, int& printers, int& serialPorts) {
-  const unsigned w = BiosWord(0x10);
-  floppies = static_cast<int>(((w >> 6) & 3) + 1);
-  printers = static_cast<int>((w >> 14) & 3);
-  serialPorts = static_cast<int>((w >> 9) & 7);
-}

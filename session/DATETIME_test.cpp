@@ -67,6 +67,7 @@ TEST(DateDialogue, WeekdayName) {
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
 #include "timedata/TIMEFORM.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class Dialogue : public ::testing::Test {
  protected:
   void SetUp() override {
     TestClockSet(1994, 3, 3, 10, 0, 0, 25);
-    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
+    ASSERT_TRUE(ScreenOpenMemory());
     ClearScreen();
     Locate(16, 1);
   }

@@ -12,6 +12,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class Program : public ::testing::Test {
     old_ = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     TestClockSet(1994, 3, 3, 10, 0, 0);
-    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));  // before the script: opening clears it
+    ASSERT_TRUE(ScreenOpenMemory());  // before the script: opening clears it
   }
   void TearDown() override {
     ScreenClose();

@@ -30,7 +30,8 @@ int64_t RealMonotonicMs() {
 void RealSleepMs(int64_t ms) {
   if (ms <= 0) return;
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
-  while (nanosleep(&ts, &ts) != 0) {
+  // only a signal cuts a sleep short; any other failure would repeat at once
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }
 
@@ -54,6 +55,7 @@ int RefuseSet(const LocalTime&) { return EPERM; }
 const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs};
 const ClockSource* gSource = &kReal;
 int (*gSetter)(const LocalTime&) = RealSet;
+unsigned gSourceSerial = 0;
 
 }  // namespace
 
@@ -65,5 +67,8 @@ void ClockSetSetter(int (*set)(const LocalTime& t)) { gSetter = set ? set : Refu
 void ClockSetSource(const ClockSource* source) {
   gSource = source ? source : &kReal;
   gSetter = source ? RefuseSet : RealSet;
+  ++gSourceSerial;
 }
+
+unsigned ClockSourceSerial() { return gSourceSerial; }
 bool ClockIsReal() { return gSource == &kReal; }

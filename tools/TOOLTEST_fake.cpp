@@ -13,6 +13,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,7 @@ void ToolTestSetUpIn(const LocalTime& now, const std::string& dataDir) {
   fs::current_path(gDir);
   SetProgramExitHook(ThrowEnd);
   ScriptClear();
-  ScreenOpen(ScreenBackend::Memory);
+  ScreenOpenMemory();
   int mouse = 0;
   MouseReset(mouse);  // as VELKORS does at start-up
 }
