@@ -1,15 +1,23 @@
 # One static library per folder from its *.cpp files; *_test.cpp files become
 # the folder's test binary, *_fake.cpp files are test stand-ins that only the
 # tests link, *_main.cpp files are program entry points added by the folder.
+# A folder that holds two layers makes one library of its lower modules
+# (MODULES NAME ...) and one of the rest (OTHER_THAN NAME ...); each module
+# brings its test and stand-in files along.
 function(vk_folder name)
-  cmake_parse_arguments(VK "" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(VK "" "" "DEPS;TEST_DEPS;EXCLUDE;MODULES;OTHER_THAN" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   set(lib "")
   set(tests "")
   set(fakes "")
   foreach(f IN LISTS all)
     get_filename_component(base "${f}" NAME)
+    string(REGEX REPLACE "(_test|_fake)?\\.cpp$" "" module "${base}")
     if(base IN_LIST VK_EXCLUDE)
+      continue()
+    elseif(VK_MODULES AND NOT module IN_LIST VK_MODULES)
+      continue()
+    elseif(module IN_LIST VK_OTHER_THAN)
       continue()
     elseif(base MATCHES "_test\\.cpp$")
       list(APPEND tests "${f}")
@@ -22,7 +30,7 @@ function(vk_folder name)
     endif()
   endforeach()
   # a folder whose modules are still to come gets an empty library
-  set(empty "${CMAKE_CURRENT_BINARY_DIR}/vk_empty.cpp")
+  set(empty "${CMAKE_CURRENT_BINARY_DIR}/vk_${name}_empty.cpp")
   if(NOT EXISTS "${empty}")
     file(WRITE "${empty}" "// no modules yet\n")
   endif()
@@ -37,6 +45,9 @@ function(vk_folder name)
   target_link_libraries(vk_${name} PUBLIC ${VK_DEPS})
   add_library(vk_${name}_fakes STATIC ${fakes})
   target_link_libraries(vk_${name}_fakes PUBLIC vk_${name} ${VK_TEST_DEPS})
+  if(VK_TESTS)
+    target_link_libraries(vk_${name}_fakes PUBLIC GTest::gtest)
+  endif()
   if(VK_TESTS AND tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE vk_${name} ${VK_TEST_DEPS} GTest::gtest GTest::gtest_main)
