@@ -56,9 +56,12 @@ namespace {
 
 // Pre: the directory lock is held.
 SessionError LockedStep(SessionStep step, const std::string& dayList) {
+  RemoveStaleTemporaries(StateFileName);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
   const SessionChange c = step(old, ClockNow());
+  // a state file that cannot be replaced is found before the day is listed: nothing is written
+  if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
   if (c.closesDay) {
     if (const int rc = AppendDayListEntry(c.entry, dayList)) return SessionError{rc, ResolveName(dayList)};
   }
