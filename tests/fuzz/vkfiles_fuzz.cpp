@@ -1,6 +1,6 @@
 // The state-file and day-list readers (and the reader of the day list's last
-// date) take any bytes without crashing, and a
-// state record they accept writes back to bytes that read the same.
+// date) take any bytes without crashing, and a state record they accept
+// writes back to bytes that read the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
