@@ -121,12 +121,15 @@ namespace {
 
 // Pre: the directory lock is held.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end) {
+  RemoveStaleTemporaries(StateFileName);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
   // another program may have begun a new session since the end was typed
   const bool endFits = end && !LocalTimeBefore(*end, SessionStartOf(old));
   const SessionChange c = step(old, endFits ? *end : ClockNow());
   if (!c.writes) return SessionError{};
+  // a state file that cannot be replaced is found before the day is listed: nothing is written
+  if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
   if (!c.closedDays.empty()) {
     if (const int rc = AppendDayListEntries(c.closedDays, dayList)) return SessionError{rc, ResolveName(dayList)};
   }
