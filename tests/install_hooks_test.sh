@@ -45,8 +45,9 @@ done
 run_unit "$units/velkor-session.service" ExecStart
 run_unit "$units/velkor-checkpoint.service" ExecStart
 run_unit "$units/velkor-session.service" ExecStop
+# (the launcher of velkor names the working directory instead of going there)
 expect_log "vkstartx $WORKDIR
-velkor checkpoint $WORKDIR
+velkor --dir $WORKDIR checkpoint /
 vkstopx $WORKDIR" "service"
 
 # --metrics: the timer's service also refreshes the metrics file, in a drop-in
@@ -57,7 +58,7 @@ dropin=$HOME/.config/systemd/user/velkor-checkpoint.service.d/velkor-metrics.con
 cat "$units/velkor-checkpoint.service" > "$ROOT/merged.service"
 grep -v '^\[Service\]' "$dropin" | sed -n 's/^ExecStart=/ExecMetrics=/p' >> "$ROOT/merged.service"
 run_unit "$ROOT/merged.service" ExecMetrics
-expect_log "velkor metrics --output $ROOT/text files/velkor.prom $WORKDIR" "metrics from the timer"
+expect_log "velkor --dir $WORKDIR metrics --output $ROOT/text files/velkor.prom /" "metrics from the timer"
 grep -q "link $units/velkor-checkpoint.timer $units/velkor-checkpoint.service" "$ROOT/systemctl.log" ||
   fail "the timer's units were not linked: $(cat "$ROOT/systemctl.log")"
 velkor-setup --hook none > /dev/null
@@ -160,8 +161,8 @@ kill -0 $beat1 || fail "the first beat ended"
 sleep 0 & dead=$!; wait $dead
 printf '%s\n%s\n' "$(cat /proc/sys/kernel/random/boot_id)" "$dead" > "$WORKDIR/.logins"
 wait $beat1 || fail "beat exit status"
-grep -qx "velkor checkpoint $WORKDIR" "$ROOT/log" || fail "beat without a checkpoint: $(cat "$ROOT/log")"
-grep -qx "velkor metrics --output $ROOT/text files/velkor.prom $WORKDIR" "$ROOT/log" || fail "beat without metrics"
+grep -qF "velkor --dir $WORKDIR checkpoint " "$ROOT/log" || fail "beat without a checkpoint: $(cat "$ROOT/log")"
+grep -qF "velkor --dir $WORKDIR metrics --output $ROOT/text files/velkor.prom " "$ROOT/log" || fail "beat without metrics"
 rm "$WORKDIR/.metrics"
 : > "$ROOT/log"
 
