@@ -79,11 +79,14 @@ namespace {
 
 // Pre: the directory lock is held.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end) {
+  RemoveStaleTemporaries(StateFileName);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
   // another program may have begun a new session since the end was typed
   const bool endFits = end && !LocalTimeBefore(*end, SessionStartOf(old));
   const SessionChange c = step(old, endFits ? *end : ClockNow());
+  // a state file that cannot be replaced is found before the day is listed: nothing is written
+  if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
   if (c.closesDay) {
     if (const int rc = AppendDayListEntry(c.entry, dayList)) return SessionError{rc, ResolveName(dayList)};
   }
