@@ -82,6 +82,10 @@ bool Apply(const InputEvent& ev) {
 }  // namespace
 
 void MouseEvent(const InputEvent& ev) {
+  // A press in the window beyond the 80 x 25 screen is no click on it; the
+  // clamped pointer would otherwise press whatever lies on the edge.
+  const bool outside = ev.row < 1 || ev.row > ScreenRows || ev.column < 1 || ev.column > ScreenCols;
+  if (outside && ev.kind == InputKind::MouseDown) return;
   if (ev.kind == InputKind::MouseDown || (ev.value == kAbsoluteMask && (ev.button & 7))) KeyboardMousePress();
   gPending.push_back(ev);
 }
