@@ -47,6 +47,7 @@ struct TermState {
   bool queryAnswered = false;
   bool inputClosed = false;
   bool console = false;  // the Linux console, whose lock states can be read
+  bool leaveCleared = false;
   int64_t quietAtMs = -1000;  // when a look at the terminal last found nothing
   std::string memoryOut;
   int wakePipe[2] = {-1, -1};
@@ -63,6 +64,8 @@ TermState gTerm;
 char gRestore[256];
 size_t gRestoreLen = 0;
 volatile sig_atomic_t gRestorePending = 0;
+// A synchronised frame is being written: a signal must close it.
+volatile sig_atomic_t gFrameOpen = 0;
 
 const int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -75,7 +78,7 @@ alignas(16) char gSignalStack[64 * 1024];
 stack_t gOldSignalStack{};
 
 void BuildRestore() {
-  std::string s = "\x1b[?2026l";
+  std::string s;
   if (gTerm.kittyPushed) s += "\x1b[<u";
   s += "\x1b[?1006l\x1b[?1002l\x1b[?1004l\x1b[?1036r\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h";
   std::memcpy(gRestore, s.data(), s.size());
@@ -94,15 +97,22 @@ void WriteAll(int fd, const char* data, size_t n) {
 
 void Send(const std::string& bytes) {
   if (bytes.empty()) return;
-  if (gTerm.backend == ScreenBackend::Memory) gTerm.memoryOut += bytes;
-  else WriteAll(kOutFd, bytes.data(), bytes.size());
+  if (gTerm.backend == ScreenBackend::Memory) {
+    gTerm.memoryOut += bytes;
+    return;
+  }
+  gFrameOpen = bytes.find("\x1b[?2026h") != std::string::npos;
+  WriteAll(kOutFd, bytes.data(), bytes.size());
+  gFrameOpen = 0;
 }
 
 // Async-signal-safe: writes the prepared bytes and puts the modes back.
 void RestoreFromSignal() {
   if (!gRestorePending) return;
   gRestorePending = 0;
+  static const char kEndFrame[] = "\x1b[?2026l";
   static const char kBelow[] = "\x1b[25;1H\r\n";
+  if (gFrameOpen) WriteAll(kOutFd, kEndFrame, sizeof kEndFrame - 1);
   WriteAll(kOutFd, kBelow, sizeof kBelow - 1);
   WriteAll(kOutFd, gRestore, gRestoreLen);
   tcsetattr(kInFd, TCSANOW, &gTerm.saved);
@@ -377,6 +387,7 @@ void FreshMachine() {
   gTerm.inputClosed = false;
   gTerm.quietAtMs = -1000;
   gTerm.console = false;
+  gTerm.leaveCleared = false;
 }
 
 void AwaitQueryAnswer() {
@@ -430,10 +441,12 @@ bool ScreenOpen(ScreenBackend backend) {
 
 void ScreenClose() {
   if (!gTerm.open) return;
-  ScreenFlush();
+  if (!gTerm.leaveCleared) ScreenFlush();
   if (gTerm.backend == ScreenBackend::Terminal) {
     gRestorePending = 0;
-    std::string s = gTerm.tooSmall ? std::string("\r\n") : PlaceCursorBelow();
+    std::string s = gTerm.leaveCleared ? std::string("\x1b[0m\x1b[H\x1b[2J")
+                    : gTerm.tooSmall   ? std::string("\r\n")
+                                       : PlaceCursorBelow();
     s.append(gRestore, gRestoreLen);
     Send(s);
     tcsetattr(kInFd, TCSADRAIN, &gTerm.saved);
@@ -441,6 +454,8 @@ void ScreenClose() {
   }
   gTerm.open = false;
 }
+
+void ScreenLeaveCleared() { gTerm.leaveCleared = true; }
 
 bool ScreenIsOpen() { return gTerm.open; }
 

@@ -18,6 +18,9 @@ enum class ScreenBackend { Terminal, Memory };
 bool ScreenOpen(ScreenBackend backend);
 /// Shows the last frame and gives the terminal back (idempotent).
 void ScreenClose();
+/// At close, instead of the last frame: a cleared window in the terminal's
+/// own colours with the cursor at the top left (the program's end screen).
+void ScreenLeaveCleared();
 bool ScreenIsOpen();
 /// Shows what changed since the last frame.
 void ScreenFlush();
