@@ -54,21 +54,44 @@ install(CODE "
   endforeach()
 ")
 
-# Manual pages, compressed as Debian keeps them.
-file(GLOB vk_man_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/man/*.1")
-set(vk_man_pages "")
+# Manual pages: data/man/*.1 (English) go to man/man1, data/man/LANG/*.1 to
+# man/LANG/man1. Like the hooks they are filled in at install time, so that
+# they name the directories of the actual prefix: @VK_PREFIX@, @VK_BINDIR@,
+# @VK_PROGDIR@, @VK_DATADIR@ (share/velkor), @VK_HOOKDIR@, @VK_USERUNITDIR@.
+# Compressed as Debian keeps them (gzip -9n: no name, no time stamp).
+file(GLOB vk_man_sources CONFIGURE_DEPENDS
+  "${PROJECT_SOURCE_DIR}/data/man/*.1" "${PROJECT_SOURCE_DIR}/data/man/*/*.1")
+set(vk_man_pairs "")
 foreach(src IN LISTS vk_man_sources)
-  get_filename_component(name "${src}" NAME)
-  set(out "${PROJECT_BINARY_DIR}/man/${name}.gz")
-  add_custom_command(OUTPUT "${out}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/man"
-    COMMAND gzip -9n -c "${src}" > "${out}"
-    DEPENDS "${src}"
-    COMMENT "Manual page ${name}")
-  list(APPEND vk_man_pages "${out}")
+  file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/data/man" "${src}")
+  get_filename_component(lang "${rel}" DIRECTORY)
+  if(lang)
+    set(dest "${CMAKE_INSTALL_MANDIR}/${lang}/man1")
+  else()
+    set(dest "${CMAKE_INSTALL_MANDIR}/man1")
+  endif()
+  list(APPEND vk_man_pairs "${src}|${dest}")
 endforeach()
-add_custom_target(vk_man ALL DEPENDS ${vk_man_pages})
-install(FILES ${vk_man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(CODE "
+  set(VK_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(VK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  set(VK_PROGDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_PROGDIR}\")
+  set(VK_DATADIR \"\${CMAKE_INSTALL_PREFIX}/${VK_DATADIR}\")
+  set(VK_HOOKDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_HOOKDIR}\")
+  set(VK_USERUNITDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_USERUNITDIR}\")
+  string(MD5 vk_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(vk_scratch \"${PROJECT_BINARY_DIR}/man/\${vk_key}\")
+  foreach(pair ${vk_man_pairs})
+    string(REPLACE \"|\" \";\" pair \"\${pair}\")
+    list(GET pair 0 src)
+    list(GET pair 1 dest)
+    get_filename_component(name \"\${src}\" NAME)
+    string(MD5 sub \"\${dest}\")
+    configure_file(\"\${src}\" \"\${vk_scratch}/\${sub}/\${name}\" @ONLY)
+    execute_process(COMMAND gzip -9nf \"\${vk_scratch}/\${sub}/\${name}\" COMMAND_ERROR_IS_FATAL ANY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${dest}\" TYPE FILE FILES \"\${vk_scratch}/\${sub}/\${name}.gz\")
+  endforeach()
+")
 
 # The Debian package: cpack -G DEB in the build directory.
 set(CPACK_GENERATOR "DEB")
