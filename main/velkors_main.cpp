@@ -6,6 +6,7 @@
 #include "main/TITLE.h"
 #include "screen/TERMINAL.h"
 #include "tui/PULLDNMS.h"
+#include "screen/MACHINE.h"
 
 int main(int argc, char** argv) {
   std::string arguments;
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     arguments += argv[i];
   }
   MenuCommandLine(arguments);
-  if (!ScreenOpen(ScreenBackend::Terminal)) {
+  if (!ScreenOpen()) {
     std::fprintf(stderr, "velkors: braucht ein Terminal (Standardeingabe und -ausgabe).\n");
     return 1;
   }

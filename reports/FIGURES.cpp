@@ -22,12 +22,12 @@ DayListEntry DayOfRecord(const StateRecord& record) {
 
 // A day the record closes is left out when the list already ends with it
 // (a session program that failed after its append).
-void AddUnlisted(std::vector<ReportDay>& days, const DayListEntry& entry, bool open) {
-  if (!open && !days.empty() && days.back().entry.entryDate == entry.entryDate) return;
-  days.push_back(ReportDay{entry, open});
+void AddUnlisted(Snapshot& s, const std::string& lastListed, const DayListEntry& entry, bool open) {
+  if (!open && entry.entryDate == lastListed) return;
+  s.unlisted.push_back(ReportDay{entry, open});
 }
 
-void AddStopNow(Snapshot& s, const StateRecord& record, const LocalTime& now) {
+void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
   const SessionChange c = EndSession(record, now);
   const int64_t before = TotalSeconds(record.grandTotal);
   s.live.running = true;
@@ -35,18 +35,18 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const LocalTime& now) {
   s.live.sessionSeconds = std::max<int64_t>(0, s.live.totalSeconds - before);
   s.live.todaySeconds = c.record.dayTotal;
   s.live.sessionsToday = c.record.sessionCount;
-  if (c.closesDay) AddUnlisted(s.days, c.entry, false);
-  AddUnlisted(s.days, DayOfRecord(c.record), true);
+  if (c.closesDay) AddUnlisted(s, lastListed, c.entry, false);
+  AddUnlisted(s, lastListed, DayOfRecord(c.record), true);
 }
 
-void AddIdle(Snapshot& s, const StateRecord& record, const LocalTime& now) {
+void AddIdle(Snapshot& s, const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
   const bool today = record.recordDate == SystemDate(now);
   s.live.totalSeconds = TotalSeconds(record.grandTotal);
   if (today) {
     s.live.todaySeconds = record.dayTotal;
     s.live.sessionsToday = record.sessionCount;
   }
-  if (record.sessionCount > 0 || record.dayTotal > 0) AddUnlisted(s.days, DayOfRecord(record), today);
+  if (record.sessionCount > 0 || record.dayTotal > 0) AddUnlisted(s, lastListed, DayOfRecord(record), today);
 }
 
 PeriodRow RowOf(std::string label, const MonthTotals& t, bool open) {
@@ -61,15 +61,13 @@ std::string DayLabel(const DayListEntry& e, int month, const std::string& year) 
 
 bool SessionRunning(const StateRecord& record) { return record.sessionCount > 0; }
 
-Snapshot TakeSnapshot(const StateRecord& record, const std::vector<DayListEntry>& list, const LocalTime& now) {
+Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
   Snapshot s;
   s.live.date = IsoDate(now);
-  s.days.reserve(list.size() + 2);
-  for (const DayListEntry& e : list) s.days.push_back(ReportDay{e, false});
   if (SessionRunning(record)) {
-    AddStopNow(s, record, now);
+    AddStopNow(s, record, lastListed, now);
   } else {
-    AddIdle(s, record, now);
+    AddIdle(s, record, lastListed, now);
   }
   return s;
 }

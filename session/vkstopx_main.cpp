@@ -1,4 +1,5 @@
 #include "screen/TERMINAL.h"
 #include "session/SESSPROG.h"
+#include "screen/MACHINE.h"
 
-int main() { return RunVkStopX(ScreenOpen(ScreenBackend::Terminal)); }
+int main() { return RunVkStopX(ScreenOpen()); }

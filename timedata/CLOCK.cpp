@@ -1,5 +1,6 @@
 #include "timedata/CLOCK.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -29,17 +30,25 @@ int64_t RealMonotonicMs() {
 void RealSleepMs(int64_t ms) {
   if (ms <= 0) return;
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
-  while (nanosleep(&ts, &ts) != 0) {
+  // only a signal cuts a sleep short; any other failure would repeat at once
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }
 
 const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs};
 const ClockSource* gSource = &kReal;
+unsigned gSourceSerial = 0;
 
 }  // namespace
 
 LocalTime ClockNow() { return gSource->now(); }
 int64_t ClockMonotonicMs() { return gSource->monotonicMs(); }
 void ClockSleepMs(int64_t ms) { gSource->sleepMs(ms); }
-void ClockSetSource(const ClockSource* source) { gSource = source ? source : &kReal; }
+void ClockSetSource(const ClockSource* source) {
+  gSource = source ? source : &kReal;
+  ++gSourceSerial;
+}
+
+unsigned ClockSourceSerial() { return gSourceSerial; }
+
 bool ClockIsReal() { return gSource == &kReal; }

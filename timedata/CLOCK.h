@@ -22,5 +22,8 @@ void ClockSleepMs(int64_t ms);
 /// Replaces the clock (tests); nullptr restores the real one.
 void ClockSetSource(const ClockSource* source);
 
+/// Counts the replacements of the source, so that whatever measures from
+/// an origin on the monotonic clock can start again on a new source.
+unsigned ClockSourceSerial();
 /// The source in force: the real clock unless a test replaced it.
 bool ClockIsReal();
