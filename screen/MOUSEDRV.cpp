@@ -1,6 +1,7 @@
 #include "screen/MOUSEDRV.h"
 
 #include "screen/KEYDEC.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -130,3 +131,9 @@ void MouseMasks(unsigned& screenMask, unsigned& cursorMask) {
   screenMask = gMouse.screenMask;
   cursorMask = gMouse.cursorMask;
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(MouseResetState);
+
+}  // namespace
