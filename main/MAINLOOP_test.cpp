@@ -2,14 +2,6 @@
 // command, and whole runs of the main loop through scripted keys.
 #include "main/MAINLOOP.h"
 #include "main/SCRSAVE.h"
-#include "tools/WELTZEIT.h"
-#include "tools/SYSINFO.h"
-#include "tools/HILFE.h"
-#include "tools/DRUCKWEC.h"
-#include "tools/CALENDAR.h"
-#include "tools/BIGCLOCK.h"
-#include "reports/STATISTK.h"
-#include "reports/MONTHVW.h"
 
 #include <gtest/gtest.h>
 
