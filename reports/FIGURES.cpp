@@ -29,13 +29,16 @@ void AddUnlisted(Snapshot& s, const std::string& lastListed, const DayListEntry&
 
 void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
   const SessionChange c = EndSession(record, now);
-  const int64_t before = TotalSeconds(record.grandTotal);
   s.live.running = true;
   s.live.totalSeconds = TotalSeconds(c.record.grandTotal);
-  s.live.sessionSeconds = std::max<int64_t>(0, s.live.totalSeconds - before);
+  s.live.sessionSeconds = c.writes ? c.booked : 0;
   s.live.todaySeconds = c.record.dayTotal;
   s.live.sessionsToday = c.record.sessionCount;
-  if (c.closesDay) AddUnlisted(s, lastListed, c.entry, false);
+  // as the append does: the days up to one the list ends with are listed
+  size_t first = 0;
+  for (size_t i = 0; i < c.closedDays.size(); ++i)
+    if (c.closedDays[i].entryDate == lastListed) first = i + 1;
+  for (size_t i = first; i < c.closedDays.size(); ++i) AddUnlisted(s, lastListed, c.closedDays[i], false);
   AddUnlisted(s, lastListed, DayOfRecord(c.record), true);
 }
 

@@ -19,6 +19,7 @@ LocalTime RealNow() {
   lt.minute = t.tm_min;
   lt.second = t.tm_sec > 59 ? 59 : t.tm_sec;  // a leap second reads as :59
   lt.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  lt.isDst = t.tm_isdst > 0 ? 1 : 0;
   return lt;
 }
 

@@ -8,6 +8,9 @@
 struct LocalTime {
   int year = 1980, month = 1, day = 1;
   int hour = 0, minute = 0, second = 0, hundredths = 0;
+  // Summer time in force (1), not (0), unknown (-1): tells the two meanings
+  // of a wall time in the hour that the autumn night repeats apart.
+  int isDst = -1;
 };
 
 struct ClockSource {
