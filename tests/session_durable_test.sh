@@ -28,7 +28,7 @@ for r in state_renames:
     if not temp: sys.exit(f"{prog}: the rename onto VKDATEN.DAX comes from no temporary file: {events[r][1]}")
     name = temp.group(1).split('/')[-1]
     before = [(n, p) for n, p in events[:r] if p.endswith('/' + name)]
-    writes = [i for i, (n, p) in enumerate(before) if n in ('write', 'pwrite64', 'writev')]
+    writes = [i for i, (n, p) in enumerate(before) if n in ('write', 'writev', 'pwrite64', 'pwritev', 'pwritev2')]
     syncs = [i for i, (n, p) in enumerate(before) if n in ('fsync', 'fdatasync')]
     if not writes: sys.exit(f"{prog}: nothing written to {name}")
     if not syncs or syncs[-1] < writes[-1]: sys.exit(f"{prog}: {name} renamed without an fsync after its last write")
@@ -36,7 +36,7 @@ for r in state_renames:
     if not any(n in ('fsync', 'fdatasync') and p.rstrip('/') == work.rstrip('/') for n, p in after):
         sys.exit(f"{prog}: no fsync of the directory after the rename")
 if prog == 'vkstopx':
-    appends = [i for i, (n, p) in enumerate(events) if n in ('write', 'writev') and p.lower().endswith('/vkliste.dax')]
+    appends = [i for i, (n, p) in enumerate(events) if n in ('write', 'writev', 'pwrite64', 'pwritev', 'pwritev2') and p.lower().endswith('/vkliste.dax')]
     if not appends: sys.exit("vkstopx: no entry written to the day list")
     last = appends[-1]
     if not any(n in ('fsync', 'fdatasync') and p.lower().endswith('/vkliste.dax') for n, p in events[last + 1:]):
@@ -47,13 +47,13 @@ PY
 write_state 03-03-1994 29730 3720 123:04:05 2
 : > "$WORK/vkliste.dax"
 (cd "$WORK" && faketime -f '1994-03-03 10:00:00' strace -f -qq -y -o "$WORK/start.log" \
-  -e trace=write,writev,fsync,fdatasync,rename,renameat,renameat2 "$VK_BIN/session/vkstartx" </dev/null >/dev/null) ||
+  -e trace=write,writev,pwrite64,pwritev,pwritev2,fsync,fdatasync,rename,renameat,renameat2 "$VK_BIN/session/vkstartx" </dev/null >/dev/null) ||
   fail "vkstartx failed"
 check_log "$WORK/start.log" vkstartx
 
 # the next day: the day of the state file is closed into the day list
 (cd "$WORK" && faketime -f '1994-03-04 00:30:00' strace -f -qq -y -o "$WORK/stop.log" \
-  -e trace=write,writev,fsync,fdatasync,rename,renameat,renameat2 "$VK_BIN/session/vkstopx" </dev/null >/dev/null) ||
+  -e trace=write,writev,pwrite64,pwritev,pwritev2,fsync,fdatasync,rename,renameat,renameat2 "$VK_BIN/session/vkstopx" </dev/null >/dev/null) ||
   fail "vkstopx failed"
 [ -s "$WORK/vkliste.dax" ] || fail "vkstopx closed no day"
 check_log "$WORK/stop.log" vkstopx
