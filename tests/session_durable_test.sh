@@ -7,7 +7,8 @@
 . "$VK_SOURCE/tests/lib.sh"
 command -v strace >/dev/null || { echo "no strace"; exit 77; }
 new_workdir
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+# the leak checker cannot run under strace
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
 
 # Pre: $1 the log, $2 the program. The order of the calls on the files.
 check_log() {
