@@ -5,6 +5,7 @@
 #include "screen/BIOSDATA.h"
 #include "screen/KEYDEC.h"
 #include "screen/TERMINAL.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -161,3 +162,9 @@ bool LockStatesKnown() { return gLocksKnown; }
 int FirstCode(std::string_view text) { return text.empty() ? -1 : static_cast<uint8_t>(text[0]); }
 
 int KeyResult(KeyCode key) { return key.ch != 0 ? key.ch : -static_cast<int>(key.scan); }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(KeyboardReset);
+
+}  // namespace
