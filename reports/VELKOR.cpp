@@ -25,7 +25,7 @@ constexpr const char* HelpText =
     "Gibt die von VEL-KOR erfasste Betriebszeit für Skripte und die Überwachung\n"
     "aus. Liest den Zustand VKDATEN.DAX und die Tagesliste VKLISTE.DAX und\n"
     "schreibt beide nie. Eine laufende Sitzung zählt so, wie ein Sitzungsende\n"
-    "jetzt sie buchen würde; der heutige Tag ist noch offen.\n"
+    "sie jetzt buchen würde; der heutige Tag ist noch offen.\n"
     "\n"
     "Befehle:\n"
     "  status [--json]          laufende Sitzung, heutige Zeit und Sitzungen,\n"
