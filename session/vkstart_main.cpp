@@ -1,4 +1,10 @@
+#include "screen/CMDLINE.h"
 #include "screen/TERMINAL.h"
 #include "session/SESSPROG.h"
+#include "session/USAGE.h"
 
-int main() { return RunVkStart(ScreenOpen(ScreenBackend::Terminal)); }
+int main(int argc, char** argv) {
+  int status = 0;
+  if (!ObeyCommandLine(VkStartUsage, argc, argv, status)) return status;
+  return RunVkStart(ScreenOpen(ScreenBackend::Terminal));
+}
