@@ -1,12 +1,13 @@
 #include "session/DATETIME.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "screen/CONSOLE.h"
 #include "screen/CP437.h"
+#include "session/SESSION.h"
 
 namespace {
 
@@ -57,13 +58,16 @@ std::string TimeText(const LocalTime& t) {
 
 void Say(std::string_view utf8) { ConsoleWrite(Cp437(utf8)); }
 
-// Sets the clock to t; says so when it may not, and the clock stays.
-void SetClock(const LocalTime& t, std::string_view what) {
-  const int err = ClockSet(t);
-  if (err == 0) return;
-  const std::string why = err == EPERM ? "keine Berechtigung" : "Fehler " + std::to_string(err);
-  Say("Die Systemuhr konnte nicht gestellt werden (" + why + ").\n");
-  Say(std::string(what) + " bleibt unverändert.\n");
+bool EarlierDay(const LocalTime& a, const LocalTime& b) {
+  return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+}
+
+std::string DayText(const LocalTime& t) {
+  return TwoDigits(t.day) + "." + TwoDigits(t.month) + "." + std::to_string(t.year);
+}
+
+std::string MomentText(const LocalTime& t) {
+  return DayText(t) + " " + TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
 }
 
 // Asks until the answer is empty (keep) or parses; true with a value to set.
@@ -120,25 +124,61 @@ std::string WeekdayName(const LocalTime& d) {
   return names[(h + 6) % 7];
 }
 
-void DateCommand() {
-  Say("Aktuelles Datum: " + DateText(ClockNow()) + "\n");
-  LocalTime typed;
-  if (!Ask("Neues Datum (TT.MM.JJJJ): ", "Ungültiges Datum\n", 10, ParseDate, typed)) return;
-  LocalTime t = ClockNow();  // the time of day goes on while the user types
-  t.year = typed.year;
-  t.month = typed.month;
-  t.day = typed.day;
-  SetClock(t, "Das Datum");
+namespace {
+
+// False when the date is kept with RETURN; a typed one lies between the
+// start's day and today.
+bool AskDate(const LocalTime& start, LocalTime& date) {
+  for (;;) {
+    if (!Ask("Neues Datum für die Buchung (TT.MM.JJJJ): ", "Ungültiges Datum\n", 10, ParseDate, date)) return false;
+    const LocalTime now = ClockNow();
+    if (EarlierDay(date, start))
+      Say("Das Datum liegt vor dem Beginn der Sitzung (" + DayText(start) + ").\n");
+    else if (EarlierDay(now, date))
+      Say("Das Datum liegt in der Zukunft (heute: " + DayText(now) + ").\n");
+    else
+      return true;
+  }
 }
 
-void TimeCommand() {
+// The end from the typed date (if any) and a typed or kept time; false when
+// both were kept. The unchanged now is always accepted, even where the
+// clock went back below the start.
+bool AskTime(const LocalTime& start, const LocalTime* date, LocalTime& end) {
+  for (;;) {
+    LocalTime typed;
+    const bool timeTyped =
+        Ask("Neue Uhrzeit für die Buchung (HH:MM:SS): ", "Ungültige Uhrzeit\n", 11, ParseTime, typed);
+    if (!timeTyped && !date) return false;
+    const LocalTime now = ClockNow();
+    end = now;
+    if (date) {
+      end.year = date->year;
+      end.month = date->month;
+      end.day = date->day;
+    }
+    if (timeTyped) {
+      end.hour = typed.hour;
+      end.minute = typed.minute;
+      end.second = typed.second;
+      end.hundredths = typed.hundredths;
+    }
+    if (LocalTimeBefore(now, end))
+      Say("Das Ende liegt in der Zukunft (jetzt: " + MomentText(now) + ").\n");
+    else if (LocalTimeBefore(end, now) && LocalTimeBefore(end, start))
+      Say("Das Ende liegt vor dem Beginn der Sitzung (" + MomentText(start) + ").\n");
+    else
+      return true;
+  }
+}
+
+}  // namespace
+
+bool AskSessionEnd(const LocalTime& start, LocalTime& end) {
+  Say("Aktuelles Datum: " + DateText(ClockNow()) + "\n");
+  LocalTime date;
+  const bool dateTyped = AskDate(start, date);
+  ConsoleWrite("\n");
   Say("Aktuelle Uhrzeit: " + TimeText(ClockNow()) + "\n");
-  LocalTime typed;
-  if (!Ask("Neue Uhrzeit (HH:MM:SS): ", "Ungültige Uhrzeit\n", 11, ParseTime, typed)) return;
-  LocalTime t = ClockNow();
-  t.hour = typed.hour;
-  t.minute = typed.minute;
-  t.second = typed.second;
-  t.hundredths = typed.hundredths;
-  SetClock(t, "Die Uhrzeit");
+  return AskTime(start, dateTyped ? &date : nullptr, end);
 }

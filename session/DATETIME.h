@@ -1,9 +1,10 @@
 #pragma once
 // The small "date" and "time" dialogue of the session end, in the manner of
-// the old command interpreter: show the current value, RETURN keeps it, a
-// typed value sets the clock where the user may (otherwise says so and
-// keeps it), anything that is no date or time is asked for again. Output
-// and input go through the console in video memory.
+// the old command interpreter: show the current value, RETURN keeps it,
+// anything that is no date or time is asked for again. A typed value is the
+// end of the session for the booking and must lie between the session's
+// start and now; the system clock is never set. Output and input go through
+// the console in video memory.
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ bool ParseTime(std::string_view text, LocalTime& time);
 /// Two-letter German weekday of a date (Mo .. So).
 std::string WeekdayName(const LocalTime& date);
 
-/// The two dialogues; each ends at the start of the line after its last one.
-void DateCommand();
-void TimeCommand();
+/// Asks for the date, then the time the session being closed ended, from
+/// the console cursor on. True with end set when a value was typed (it lies
+/// between start and the clock's now); false when both were kept with
+/// RETURN: the session then ends when it is booked. Ends at the start of
+/// the line after its last one.
+bool AskSessionEnd(const LocalTime& start, LocalTime& end);

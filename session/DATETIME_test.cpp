@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(DateDialogue, ParseDate) {
@@ -65,6 +68,7 @@ TEST(DateDialogue, WeekdayName) {
 #include "screen/SCRIPT.h"
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
+#include "session/SESSION.h"
 #include "timedata/TESTCLK.h"
 #include "timedata/TIMEFORM.h"
 
@@ -91,35 +95,85 @@ class Dialogue : public ::testing::Test {
   }
 };
 
-TEST_F(Dialogue, DateAskedAgainThenKept) {
+TEST_F(Dialogue, ShowsTheCurrentValuesAndAsksAgain) {
   ScriptBytes("31.02.1994\r");
   ScriptBytes("12x\b\b\b\r", 50);  // typed and taken back: an empty answer keeps the date
-  DateCommand();
-  EXPECT_EQ(Row(16), "Aktuelles Datum: Do 03.03.1994");
-  EXPECT_EQ(Row(17), "Neues Datum (TT.MM.JJJJ): 31.02.1994");
-  EXPECT_EQ(Row(18), "Ungültiges Datum");
-  EXPECT_EQ(Row(19), "Neues Datum (TT.MM.JJJJ):");
-  EXPECT_EQ(Video().cursorRow, 20);
+  ScriptBytes("\r", 50);
+  LocalTime end;
+  EXPECT_FALSE(AskSessionEnd(LocalTime{1994, 3, 3, 8, 0, 0, 0}, end));
+  const char* const rows[] = {
+      "Aktuelles Datum: Do 03.03.1994",
+      "Neues Datum für die Buchung (TT.MM.JJJJ): 31.02.1994",
+      "Ungültiges Datum",
+      "Neues Datum für die Buchung (TT.MM.JJJJ):",
+      "",
+      "Aktuelle Uhrzeit: 10:00:00,30",  // read when asked, after the date was typed
+      "Neue Uhrzeit für die Buchung (HH:MM:SS):",
+  };
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(Row(16 + i), rows[i]) << "row " << 16 + i;
+  EXPECT_EQ(Video().cursorRow, 23);
   EXPECT_EQ(Video().cursorCol, 1);
-  EXPECT_EQ(SystemDate(), "03-03-1994");
 }
 
-TEST_F(Dialogue, TimeSetKeepsTheDate) {
-  ScriptBytes("23:59:30\r");
-  TimeCommand();
-  EXPECT_EQ(Row(16), "Aktuelle Uhrzeit: 10:00:00,25");
-  const LocalTime t = ClockNow();
-  EXPECT_EQ(SystemDate(t), "03-03-1994");
-  EXPECT_EQ(TimeOfDaySeconds(t), 86370);
+std::string Screen() {
+  std::string all;
+  for (int r = 1; r <= ScreenRows; ++r) all += Row(r) + "\n";
+  return all;
 }
 
-TEST_F(Dialogue, RefusedClockIsSaidAndKept) {
-  TestClockRefuseSet(true);
-  ScriptBytes("04.03.1994\r");
-  DateCommand();
-  EXPECT_EQ(Row(18), "Die Systemuhr konnte nicht gestellt werden (keine Berechtigung).");
-  EXPECT_EQ(Row(19), "Das Datum bleibt unverändert.");
-  EXPECT_EQ(SystemDate(), "03-03-1994");
+// The session began 03.03.1994 08:15:30; it is now 04.03.1994 00:30:00.
+TEST(SessionEnd, TypedValuesWithinTheSession) {
+  const LocalTime start{1994, 3, 3, 8, 15, 30, 0};
+  const struct {
+    const char* name;
+    std::vector<const char*> answers;
+    bool typed;
+    LocalTime end;
+    std::vector<const char*> said;
+  } cases[] = {
+      {"both kept", {"\r", "\r"}, false, {}, {}},
+      {"earlier time today", {"\r", "00:10\r"}, true, {1994, 3, 4, 0, 10, 0, 0}, {}},
+      {"start day, time typed", {"03.03.94\r", "20:00:05\r"}, true, {1994, 3, 3, 20, 0, 5, 0}, {}},
+      {"exactly the start", {"03.03.1994\r", "08:15:30\r"}, true, start, {}},
+      {"after now, then earlier",
+       {"\r", "00:31\r", "00:20\r"},
+       true,
+       {1994, 3, 4, 0, 20, 0, 0},
+       {"Das Ende liegt in der Zukunft (jetzt: 04.03.1994 00:30:00)."}},
+      {"day before the start, then the start day with its time kept",
+       {"02.03.1994\r", "03.03.1994\r", "\r", "08:15:29\r", "23:59\r"},
+       true,
+       {1994, 3, 3, 23, 59, 0, 0},
+       {"Das Datum liegt vor dem Beginn der Sitzung (03.03.1994).",
+        "Das Ende liegt vor dem Beginn der Sitzung (03.03.1994 08:15:30)."}},
+      {"a day in the future, then kept",
+       {"05.03.1994\r", "\r", "\r"},
+       false,
+       {},
+       {"Das Datum liegt in der Zukunft (heute: 04.03.1994)."}},
+  };
+  for (const auto& c : cases) {
+    TestClockSet(1994, 3, 4, 0, 30, 0);
+    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
+    Locate(16, 1);
+    int64_t at = 0;
+    for (const char* a : c.answers) ScriptBytes(a, at += 10);
+    LocalTime end;
+    EXPECT_EQ(AskSessionEnd(start, end), c.typed) << c.name;
+    if (c.typed) {
+      EXPECT_FALSE(LocalTimeBefore(end, c.end) || LocalTimeBefore(c.end, end)) << c.name;
+    }
+    const std::string screen = Screen();
+    EXPECT_NE(screen.find("Neues Datum für die Buchung (TT.MM.JJJJ):"), std::string::npos) << c.name;
+    EXPECT_NE(screen.find("Neue Uhrzeit für die Buchung (HH:MM:SS):"), std::string::npos) << c.name;
+    for (const char* said : c.said) EXPECT_NE(screen.find(said), std::string::npos) << c.name << ": " << said;
+    EXPECT_EQ(ScriptPending(), 0) << c.name;
+    // the clock is the machine's: it only went on by the typing
+    EXPECT_EQ(SystemDate(), "03-04-1994") << c.name;
+    EXPECT_EQ(TimeOfDaySeconds(), 1800) << c.name;
+    ScreenClose();
+    TestClockRelease();
+  }
 }
 
 }  // namespace

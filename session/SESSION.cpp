@@ -1,5 +1,8 @@
 #include "session/SESSION.h"
 
+#include <string>
+#include <tuple>
+
 #include "timedata/DOSFILE.h"
 #include "timedata/TIMEFORM.h"
 
@@ -52,13 +55,35 @@ SessionChange EndSession(const StateRecord& old, const LocalTime& now) {
   return c;
 }
 
+LocalTime SessionStartOf(const StateRecord& record) {
+  LocalTime t;  // 1980-01-01 00:00
+  const std::string& d = record.recordDate;
+  if (IsSystemDate(d)) {
+    t.month = std::stoi(d.substr(0, 2));
+    t.day = std::stoi(d.substr(3, 2));
+    t.year = std::stoi(d.substr(6, 4));
+  }
+  const int32_t start = record.sessionStart < 0 ? 0 : record.sessionStart;
+  t.hour = start / 3600;
+  t.minute = start / 60 % 60;
+  t.second = start % 60;
+  return t;
+}
+
+bool LocalTimeBefore(const LocalTime& a, const LocalTime& b) {
+  return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second, a.hundredths) <
+         std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second, b.hundredths);
+}
+
 namespace {
 
 // Pre: the directory lock is held.
-SessionError LockedStep(SessionStep step, const std::string& dayList) {
+SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end) {
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
-  const SessionChange c = step(old, ClockNow());
+  // another program may have begun a new session since the end was typed
+  const bool endFits = end && !LocalTimeBefore(*end, SessionStartOf(old));
+  const SessionChange c = step(old, endFits ? *end : ClockNow());
   if (c.closesDay) {
     if (const int rc = AppendDayListEntry(c.entry, dayList)) return SessionError{rc, ResolveName(dayList)};
   }
@@ -68,10 +93,10 @@ SessionError LockedStep(SessionStep step, const std::string& dayList) {
 
 }  // namespace
 
-SessionError RunSessionStep(SessionStep step, const std::string& dayList) {
+SessionError RunSessionStep(SessionStep step, const std::string& dayList, const LocalTime* end) {
   DirLock lock;
   if (const int rc = LockDirectory(lock)) return SessionError{rc, std::string(".")};
-  const SessionError err = LockedStep(step, dayList);
+  const SessionError err = LockedStep(step, dayList, end);
   UnlockDirectory(lock);
   return err;
 }

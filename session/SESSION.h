@@ -31,4 +31,12 @@ using SessionStep = SessionChange (*)(const StateRecord&, const LocalTime&);
 /// Under the lock on the current directory: reads "VKDATEN.DAX", reads the
 /// clock, applies the step, appends the closed day (spelled dayList) and
 /// then replaces the state file. Nothing is written after a failure.
-SessionError RunSessionStep(SessionStep step, const std::string& dayList);
+/// A given end (a session end typed by the user) is used instead of the
+/// clock unless it lies before the start of the session now recorded.
+SessionError RunSessionStep(SessionStep step, const std::string& dayList, const LocalTime* end = nullptr);
+
+/// When the session recorded began: recordDate at sessionStart; a date that
+/// is no system date counts as long ago.
+LocalTime SessionStartOf(const StateRecord& record);
+/// Whether a is before b.
+bool LocalTimeBefore(const LocalTime& a, const LocalTime& b);

@@ -111,6 +111,23 @@ TEST_F(StepInDir, AppendsTheDayThenReplacesTheState) {
   EXPECT_EQ(Get("vkliste.dax"), DayListEntryBytes({"03.03.1994", "16:46:30", 2}));
 }
 
+TEST_F(StepInDir, AGivenEndIsBookedUnlessASessionBeganAfterIt) {
+  const LocalTime end = At(3, 3, 23, 0, 0);
+  std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);
+  ASSERT_EQ(RunSessionStep(EndSession, DayListLower, &end).code, 0);
+  EXPECT_EQ(Get("vkdaten.dax"), StateRecordBytes({"03-03-1994", 29730, 56790, "137:48:35", 2}));
+  // a session begun at 23:30 after the end was typed ends now instead
+  std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes({"03-03-1994", 84600, 0, "1:00:00", 1});
+  ASSERT_EQ(RunSessionStep(EndSession, DayListLower, &end).code, 0);
+  EXPECT_EQ(Get("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, "2:00:00", 1}));
+}
+
+TEST(SessionStartOf, DateAndTimeOfTheRecord) {
+  const LocalTime t = SessionStartOf(kExample);
+  EXPECT_FALSE(LocalTimeBefore(t, At(3, 3, 8, 15, 30)) || LocalTimeBefore(At(3, 3, 8, 15, 30), t));
+  EXPECT_TRUE(LocalTimeBefore(SessionStartOf({"", 100, 0, "", 0}), At(1, 1, 0, 0, 0)));
+}
+
 TEST_F(StepInDir, NothingWrittenOnAFailure) {
   SessionError err = RunSessionStep(EndSession, DayListLower);
   EXPECT_EQ(err.code, ErrFileNotFound);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "screen/CP437.h"
-#include "screen/CONSOLE.h"
 #include "screen/KEYBOARD.h"
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
@@ -88,8 +87,8 @@ StartChoice WaitForStartKey() {
   }
 }
 
-int Record(std::string_view program, SessionStep step, const char* dayList) {
-  const SessionError err = RunSessionStep(step, dayList);
+int Record(std::string_view program, SessionStep step, const char* dayList, const LocalTime* end = nullptr) {
+  const SessionError err = RunSessionStep(step, dayList, end);
   return err.code ? Fatal(program, err) : 0;
 }
 
@@ -125,12 +124,14 @@ int RunVkStartX(bool) {
 int RunVkStop(bool screenOpen) {
   if (!screenOpen) return NoTerminal("vkstop");
   ClearScreen();
+  StateRecord record;
+  // the typed end is checked against the session's start; a missing or short file is reported at once
+  if (const int rc = ReadStateRecord(record)) return Fatal("vkstop", SessionError{rc, StateFileName});
   DrawStopScreen();
   Locate(16, 1);
-  DateCommand();
-  ConsoleWrite("\n");
-  TimeCommand();
-  if (const int rc = Record("vkstop", EndSession, DayListLower)) return rc;
+  LocalTime end;
+  const bool typed = AskSessionEnd(SessionStartOf(record), end);
+  if (const int rc = Record("vkstop", EndSession, DayListLower, typed ? &end : nullptr)) return rc;
   SetTextColor(7);
   ClearScreen();
   return Finish(0);

@@ -12,6 +12,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "timedata/TIMEFORM.h"
 
 namespace {
 
@@ -109,23 +110,35 @@ TEST_F(Program, StopDialogueAsksAgainAndKeepsWithReturn) {
   for (int r = 1; r <= ScreenRows; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "the end screen is black, row " << r;
 }
 
-TEST_F(Program, StopDialogueSetsTheClock) {
-  Put("VKDATEN.DAX", kExample);
-  ScriptBytes("04.03.1994\r");
-  ScriptBytes("00:30\r", 50);
-  EXPECT_EQ(RunVkStop(true), 0);
-  EXPECT_EQ(Get("VKDATEN.DAX"), "03-04-1994\r\n 0 \r\n 1800 \r\n139:18:35\r\n 1 \r\n");
-  EXPECT_EQ(Get("vkliste.dax"), "03.03.1994\r\n16:46:30\r\n 2 \r\n");
+TEST_F(Program, StopBooksATypedEndAndLeavesTheClock) {
+  const struct {
+    const char* date;
+    const char* time;
+    const char* state;
+  } cases[] = {
+      {"\r", "09:00\r", "03-03-1994\r\n 29730 \r\n 6390 \r\n123:48:35\r\n 2 \r\n"},
+      // the start time of the day before: a session of no length
+      {"03.03.1994\r", "08:15:30\r", "03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2 \r\n"},
+  };
+  for (const auto& c : cases) {
+    Put("VKDATEN.DAX", kExample);
+    ScriptBytes(c.date);
+    ScriptBytes(c.time, 50);
+    EXPECT_EQ(RunVkStop(true), 0);
+    EXPECT_EQ(Get("VKDATEN.DAX"), c.state) << c.time;
+    EXPECT_NE(access("vkliste.dax", F_OK), 0);
+    EXPECT_EQ(SystemDate(), "03-03-1994");
+    EXPECT_EQ(TimeOfDaySeconds(), 36000);
+    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
+  }
 }
 
-TEST_F(Program, StopDialogueSaysWhenTheClockMayNotBeSet) {
-  Put("VKDATEN.DAX", kExample);
-  TestClockRefuseSet(true);
-  ScriptBytes("04.03.1994\r");
-  ScriptBytes("\r", 50);
-  EXPECT_EQ(RunVkStop(true), 0);
-  EXPECT_EQ(ClockNow().day, 3);
-  EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
+TEST_F(Program, StopWithoutAStateFileAsksNothing) {
+  ScriptBytes("\r");
+  EXPECT_NE(RunVkStop(true), 0);
+  EXPECT_EQ(ScriptPending(), 1);
+  EXPECT_NE(access("VKDATEN.DAX", F_OK), 0);
+  ScriptClear();
 }
 
 TEST_F(Program, FatalReportOnScreen) {

@@ -1,6 +1,5 @@
 #include "timedata/CLOCK.h"
 
-#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -34,36 +33,13 @@ void RealSleepMs(int64_t ms) {
   }
 }
 
-int RealSet(const LocalTime& lt) {
-  tm t{};
-  t.tm_year = lt.year - 1900;
-  t.tm_mon = lt.month - 1;
-  t.tm_mday = lt.day;
-  t.tm_hour = lt.hour;
-  t.tm_min = lt.minute;
-  t.tm_sec = lt.second;
-  t.tm_isdst = -1;
-  const time_t when = mktime(&t);
-  if (when == static_cast<time_t>(-1)) return EINVAL;
-  const timespec ts{when, static_cast<long>(lt.hundredths) * 10000000};
-  return clock_settime(CLOCK_REALTIME, &ts) == 0 ? 0 : errno;
-}
-
-int RefuseSet(const LocalTime&) { return EPERM; }
-
 const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs};
 const ClockSource* gSource = &kReal;
-int (*gSetter)(const LocalTime&) = RealSet;
 
 }  // namespace
 
 LocalTime ClockNow() { return gSource->now(); }
 int64_t ClockMonotonicMs() { return gSource->monotonicMs(); }
 void ClockSleepMs(int64_t ms) { gSource->sleepMs(ms); }
-int ClockSet(const LocalTime& t) { return gSetter(t); }
-void ClockSetSetter(int (*set)(const LocalTime& t)) { gSetter = set ? set : RefuseSet; }
-void ClockSetSource(const ClockSource* source) {
-  gSource = source ? source : &kReal;
-  gSetter = source ? RefuseSet : RealSet;
-}
+void ClockSetSource(const ClockSource* source) { gSource = source ? source : &kReal; }
 bool ClockIsReal() { return gSource == &kReal; }

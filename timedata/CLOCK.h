@@ -1,6 +1,7 @@
 #pragma once
 // The one clock of the system. Everything that needs the date, the time of
 // day or the passing of time asks here; nothing else reads the system time.
+// Nothing sets it: the machine's clock belongs to its administrator.
 // Programs use the real clock; tests replace it (TESTCLK) and move it.
 #include <cstdint>
 
@@ -18,14 +19,6 @@ struct ClockSource {
 LocalTime ClockNow();
 int64_t ClockMonotonicMs();
 void ClockSleepMs(int64_t ms);
-/// Sets the local wall time (the date and time dialogue of the session end).
-/// 0, or the errno of the failure: EPERM where the user may not set the clock.
-int ClockSet(const LocalTime& t);
-
-/// How ClockSet sets the clock: the real one's own, or a test's. A replaced
-/// source starts without one (ClockSet then fails with EPERM).
-void ClockSetSetter(int (*set)(const LocalTime& t));
-
 /// Replaces the clock (tests); nullptr restores the real one.
 void ClockSetSource(const ClockSource* source);
 

@@ -11,7 +11,5 @@ void TestClockSet(const LocalTime& t);
 void TestClockSet(int year, int month, int day, int hour, int minute, int second, int hundredths = 0);
 /// Moves wall time and the monotonic count on by ms (negative: wall time only goes back).
 void TestClockAdvanceMs(int64_t ms);
-/// Makes ClockSet fail with EPERM (as for a user who may not set the clock).
-void TestClockRefuseSet(bool refuse);
 /// Puts the real clock back.
 void TestClockRelease();

@@ -1,13 +1,10 @@
 #include "timedata/TESTCLK.h"
 
-#include <cerrno>
-
 namespace {
 
 // Wall time kept as milliseconds since 0000-03-01 of a proleptic calendar.
 int64_t gWallMs = 0;
 int64_t gMonoMs = 0;
-bool gRefuseSet = false;
 
 int64_t DaysFromCivil(int y, int m, int d) {
   y -= m <= 2;
@@ -42,14 +39,6 @@ LocalTime TestNow() { return CivilFromMs(gWallMs); }
 int64_t TestMonotonicMs() { return gMonoMs; }
 void TestSleepMs(int64_t ms) { TestClockAdvanceMs(ms); }
 
-int64_t WallMs(const LocalTime& t);
-
-int TestSet(const LocalTime& t) {
-  if (gRefuseSet) return EPERM;
-  gWallMs = WallMs(t);
-  return 0;
-}
-
 const ClockSource kTest{TestNow, TestMonotonicMs, TestSleepMs};
 
 int64_t WallMs(const LocalTime& t) {
@@ -61,9 +50,7 @@ int64_t WallMs(const LocalTime& t) {
 
 void TestClockSet(const LocalTime& t) {
   gWallMs = WallMs(t);
-  gRefuseSet = false;
   ClockSetSource(&kTest);
-  ClockSetSetter(TestSet);
 }
 
 void TestClockSet(int year, int month, int day, int hour, int minute, int second, int hundredths) {
@@ -74,7 +61,5 @@ void TestClockAdvanceMs(int64_t ms) {
   gWallMs += ms;
   if (ms > 0) gMonoMs += ms;
 }
-
-void TestClockRefuseSet(bool refuse) { gRefuseSet = refuse; }
 
 void TestClockRelease() { ClockSetSource(nullptr); }

@@ -18,13 +18,3 @@ TEST(TestClock, AdvancesAcrossMidnightAndMonthEnds) {
   TestClockRelease();
   EXPECT_TRUE(ClockIsReal());
 }
-
-TEST(TestClock, SetByTheProgramUnlessRefused) {
-  TestClockSet(1994, 3, 3, 10, 0, 0);
-  EXPECT_EQ(ClockSet(LocalTime{1994, 3, 4, 0, 30, 0, 0}), 0);
-  EXPECT_EQ(ClockNow().day, 4);
-  TestClockRefuseSet(true);
-  EXPECT_NE(ClockSet(LocalTime{1995, 1, 1, 0, 0, 0, 0}), 0);
-  EXPECT_EQ(ClockNow().year, 1994);
-  TestClockRelease();
-}
