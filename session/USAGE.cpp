@@ -50,8 +50,9 @@ constexpr const char kVkStartX[] =
 constexpr const char kVkStop[] =
     "Aufruf: vkstop [--help | --version]\n"
     "Beendet die laufende Sitzung der Betriebszeitmessung: zeigt Datum und\n"
-    "Uhrzeit zum Bestätigen (RETURN) oder Korrigieren und bucht dann die\n"
-    "Sitzung auf den Tag und die Gesamtzeit. Braucht ein Terminal; ohne\n"
+    "Uhrzeit; RETURN bestätigt sie, ein eingegebener Wert ist das Ende der\n"
+    "Sitzung für die Buchung (die Systemuhr bleibt, wie sie ist). Bucht dann\n"
+    "die Sitzung auf den Tag und die Gesamtzeit. Braucht ein Terminal; ohne\n"
     "Dialog und ohne Terminal: vkstopx.\n"
     "\n"
     "Optionen:\n"
