@@ -15,6 +15,21 @@ for p in vkstart vkstartx vkstop vkstopx velkors velkor-setup; do
   page=$(MANPATH="$PREFIX/share/man" man -w "$p") || fail "no manual page for $p"
   warn=$(zcat "$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "manual page of $p: $warn"
 done
+# German pages beside the English ones; all filled in for this prefix
+for p in vkstart vkstartx vkstop vkstopx velkors; do
+  page=$PREFIX/share/man/de/man1/$p.1.gz
+  [ -f "$page" ] || fail "no German manual page for $p"
+  warn=$(zcat "$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "German manual page of $p: $warn"
+  zgrep -q 'R\(:UCKGABEWERT' "$page" || fail "German page of $p has no exit statuses"
+done
+for page in "$PREFIX"/share/man/*/*.1.gz "$PREFIX"/share/man/*/*/*.1.gz; do
+  [ -f "$page" ] || continue
+  zgrep -qE '@[A-Z_]+@' "$page" && fail "$page: not filled in: $(zgrep -oE '@[A-Z_]+@' "$page" | head -1)"
+  zgrep -q '/usr/share/velkor' "$page" && fail "$page names /usr/share/velkor, not the prefix's data directory"
+done
+for page in man1/velkors.1.gz de/man1/velkors.1.gz; do
+  zgrep -qF "$PREFIX/share/velkor" "$PREFIX/share/man/$page" || fail "$page does not name $PREFIX/share/velkor"
+done
 
 # a launcher without a working directory says what to do
 out=$(cd / && "$PREFIX/bin/velkor-setup" --hook bogus 2>&1) && fail "a bogus hook was accepted"
