@@ -20,7 +20,7 @@ install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-desktop.sh"
 # A launcher for each program that the build makes; deferred to the end of
 # the top directory so that every folder has added its programs.
 function(vk_install_launchers)
-  foreach(prog vkstart vkstartx vkstop vkstopx velkors)
+  foreach(prog vkstart vkstartx vkstop vkstopx velkors velkor)
     if(TARGET ${prog})
       install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-launch.sh"
         DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME ${prog})

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Installed as bin/vkstart, bin/vkstop, ..., bin/velkors: runs the program of
+# Installed as bin/vkstart, bin/vkstop, ..., bin/velkors, bin/velkor: runs the program of
 # the same name from lib/velkor in the user's working directory, because the
 # programs work on the data files of their current directory.
 set -eu
@@ -12,6 +12,11 @@ case ${XDG_DATA_HOME:-} in
   /*) dir=$XDG_DATA_HOME/velkor ;;
   *) dir=${HOME:?HOME is not set}/.local/share/velkor ;;
 esac
+# velkor takes the directory as an option, so that the caller's relative
+# paths (--dir, --output) keep meaning what they say; a later --dir wins
+if [ "$name" = velkor ]; then
+  exec "$prog" --dir "$dir" "$@"
+fi
 if [ ! -d "$dir" ]; then
   echo "$name: no working directory $dir; run velkor-setup first" >&2
   exit 1

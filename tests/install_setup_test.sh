@@ -6,12 +6,12 @@
 install_prefix
 
 # every program the build made is behind a launcher, with its manual page
-for p in vkstart vkstartx vkstop vkstopx velkors; do
-  [ -x "$VK_BIN/session/$p" ] || [ -x "$VK_BIN/main/$p" ] || continue
+for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
+  [ -x "$VK_BIN/session/$p" ] || [ -x "$VK_BIN/main/$p" ] || [ -x "$VK_BIN/reports/$p" ] || continue
   [ -x "$PREFIX/lib/velkor/$p" ] || fail "$p not installed in lib/velkor"
   cmp -s "$PREFIX/bin/$p" "$VK_SOURCE/session/velkor-launch.sh" || fail "bin/$p is not the launcher"
 done
-for p in vkstart vkstartx vkstop vkstopx velkors velkor-setup; do
+for p in vkstart vkstartx vkstop vkstopx velkors velkor velkor-setup; do
   page=$(MANPATH="$PREFIX/share/man" man -w "$p") || fail "no manual page for $p"
   warn=$(zcat "$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "manual page of $p: $warn"
 done

@@ -1,0 +1,113 @@
+#include "reports/FIGURES.h"
+
+#include <algorithm>
+
+#include "reports/MONTHSUM.h"
+#include "session/SESSION.h"
+#include "timedata/TIMEFORM.h"
+
+namespace {
+
+int64_t SecondsOf(const TotalTime& t) { return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds; }
+int64_t SecondsOf(const MonthTotals& t) { return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds; }
+int64_t TotalSeconds(const std::string& totalText) { return SecondsOf(ReadTotal(totalText)); }
+
+std::string IsoDate(const LocalTime& t) {
+  return ZeroPadded(t.year, 4) + "-" + ZeroPadded(t.month, 2) + "-" + ZeroPadded(t.day, 2);
+}
+
+DayListEntry DayOfRecord(const StateRecord& record) {
+  return DayListEntry{ListDate(record.recordDate), SecondsToClock(record.dayTotal), record.sessionCount};
+}
+
+// A day the record closes is left out when the list already ends with it
+// (a session program that failed after its append).
+void AddUnlisted(std::vector<ReportDay>& days, const DayListEntry& entry, bool open) {
+  if (!open && !days.empty() && days.back().entry.entryDate == entry.entryDate) return;
+  days.push_back(ReportDay{entry, open});
+}
+
+void AddStopNow(Snapshot& s, const StateRecord& record, const LocalTime& now) {
+  const SessionChange c = EndSession(record, now);
+  const int64_t before = TotalSeconds(record.grandTotal);
+  s.live.running = true;
+  s.live.totalSeconds = TotalSeconds(c.record.grandTotal);
+  s.live.sessionSeconds = std::max<int64_t>(0, s.live.totalSeconds - before);
+  s.live.todaySeconds = c.record.dayTotal;
+  s.live.sessionsToday = c.record.sessionCount;
+  if (c.closesDay) AddUnlisted(s.days, c.entry, false);
+  AddUnlisted(s.days, DayOfRecord(c.record), true);
+}
+
+void AddIdle(Snapshot& s, const StateRecord& record, const LocalTime& now) {
+  const bool today = record.recordDate == SystemDate(now);
+  s.live.totalSeconds = TotalSeconds(record.grandTotal);
+  if (today) {
+    s.live.todaySeconds = record.dayTotal;
+    s.live.sessionsToday = record.sessionCount;
+  }
+  if (record.sessionCount > 0 || record.dayTotal > 0) AddUnlisted(s.days, DayOfRecord(record), today);
+}
+
+PeriodRow RowOf(std::string label, const MonthTotals& t, bool open) {
+  return PeriodRow{std::move(label), SecondsOf(t), t.sessions, t.days, open};
+}
+
+std::string DayLabel(const DayListEntry& e, int month, const std::string& year) {
+  return year + "-" + ZeroPadded(month, 2) + "-" + ZeroPadded(TextValue(e.entryDate.substr(0, 2)), 2);
+}
+
+}  // namespace
+
+bool SessionRunning(const StateRecord& record) { return record.sessionCount > 0; }
+
+Snapshot TakeSnapshot(const StateRecord& record, const std::vector<DayListEntry>& list, const LocalTime& now) {
+  Snapshot s;
+  s.live.date = IsoDate(now);
+  s.days.reserve(list.size() + 2);
+  for (const DayListEntry& e : list) s.days.push_back(ReportDay{e, false});
+  if (SessionRunning(record)) {
+    AddStopNow(s, record, now);
+  } else {
+    AddIdle(s, record, now);
+  }
+  return s;
+}
+
+PeriodReport MonthReport(const std::vector<ReportDay>& days, int month, const std::string& year) {
+  PeriodReport r;
+  r.label = year + "-" + ZeroPadded(month, 2);
+  MonthTotals sum;
+  for (const ReportDay& d : days) {
+    if (!EntrySelected(d.entry.entryDate, month, year)) continue;
+    MonthTotals one;
+    AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
+    AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
+    r.rows.push_back(RowOf(DayLabel(d.entry, month, year), one, d.open));
+    r.total.open = r.total.open || d.open;
+  }
+  r.total = RowOf(r.label, sum, r.total.open);
+  return r;
+}
+
+PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& year) {
+  MonthTotals months[12];
+  bool open[12] = {};
+  MonthTotals sum;
+  for (const ReportDay& d : days) {
+    const int m = TextValue(MonthText(d.entry.entryDate));
+    if (m < 1 || m > 12 || !EntrySelected(d.entry.entryDate, m, year)) continue;
+    AddToTotals(months[m - 1], d.entry.entryTotal, d.entry.entrySessions);
+    AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
+    open[m - 1] = open[m - 1] || d.open;
+  }
+  PeriodReport r;
+  r.label = year;
+  bool anyOpen = false;
+  for (int m = 1; m <= 12; ++m) {
+    r.rows.push_back(RowOf(year + "-" + ZeroPadded(m, 2), months[m - 1], open[m - 1]));
+    anyOpen = anyOpen || open[m - 1];
+  }
+  r.total = RowOf(year, sum, anyOpen);
+  return r;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The recorded time as figures for scripts: what a session end now would
+// book (the running session, today, the overall total) and the days and
+// months of the day list summed by the month rule, with today's time so far
+// as an open day. Pure functions of the state record, the list's entries
+// and the local time; the caller reads the files and never writes them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "timedata/CLOCK.h"
+#include "timedata/VKFILES.h"
+
+struct LiveFigures {
+  std::string date;            // today, YYYY-MM-DD
+  bool running = false;
+  int64_t sessionSeconds = 0;  // the running session so far
+  int64_t todaySeconds = 0;    // today's time, the running session's share included
+  int sessionsToday = 0;
+  int64_t totalSeconds = 0;    // the overall total, the running session included
+};
+
+/// A day of the reports: a list entry, a day the state record holds that is
+/// not listed yet, or today (open: its time still grows).
+struct ReportDay {
+  DayListEntry entry;
+  bool open = false;
+};
+
+struct Snapshot {
+  LiveFigures live;
+  std::vector<ReportDay> days;  // in list order, then the unlisted days
+};
+
+/// Whether a session runs: one has been begun on the recorded day (a first
+/// record of a new set-up has none).
+bool SessionRunning(const StateRecord& record);
+
+/// The figures at now from the record and the list's entries, as a session
+/// end now would leave them when a session runs.
+Snapshot TakeSnapshot(const StateRecord& record, const std::vector<DayListEntry>& list, const LocalTime& now);
+
+/// Sums of one month or one year, by the month rule.
+struct PeriodRow {
+  std::string label;  // YYYY-MM-DD for a day, YYYY-MM for a month
+  int64_t seconds = 0;
+  int sessions = 0;
+  int days = 0;
+  bool open = false;
+};
+
+struct PeriodReport {
+  std::string label;          // YYYY-MM or YYYY
+  std::vector<PeriodRow> rows;  // the selected days, or the twelve months
+  PeriodRow total;
+};
+
+/// The days of month (1-12) of year (four digits) in list order.
+PeriodReport MonthReport(const std::vector<ReportDay>& days, int month, const std::string& year);
+/// The twelve months of year (four digits).
+PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& year);

@@ -1,0 +1,332 @@
+#include "reports/VELKOR.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+#include "reports/DAYLIST.h"
+#include "reports/FIGOUT.h"
+#include "reports/FIGURES.h"
+#include "session/JOURNAL.h"
+#include "timedata/CLOCK.h"
+#include "timedata/ERRCODES.h"
+#include "timedata/VKFILES.h"
+
+namespace {
+
+constexpr const char* HelpText =
+    "Aufruf: velkor [--dir VERZEICHNIS] BEFEHL [OPTIONEN]\n"
+    "\n"
+    "Gibt die von VEL-KOR erfasste Betriebszeit für Skripte und die Überwachung\n"
+    "aus. Liest den Zustand VKDATEN.DAX und die Tagesliste VKLISTE.DAX und\n"
+    "schreibt beide nie. Eine laufende Sitzung zählt so, wie ein Sitzungsende\n"
+    "jetzt sie buchen würde; der heutige Tag ist noch offen.\n"
+    "\n"
+    "Befehle:\n"
+    "  status [--json]          laufende Sitzung, heutige Zeit und Sitzungen,\n"
+    "                           Gesamtzeit: eine Zeile oder JSON\n"
+    "  report --month JJJJ-MM | --year JJJJ [--format text|csv|json]\n"
+    "                           ein Monat Tag für Tag, ein Jahr Monat für Monat\n"
+    "  metrics [--output DATEI] die Werte im Textformat von Prometheus; mit\n"
+    "                           --output in einem Schritt nach DATEI geschrieben\n"
+    "  checkpoint               vermerkt den Stand der laufenden Sitzung im\n"
+    "                           Journal VKLAUF.DAX\n"
+    "\n"
+    "Optionen:\n"
+    "  --dir VERZEICHNIS        die Dateien dort lesen statt im Arbeitsverzeichnis\n"
+    "                           ($XDG_DATA_HOME/velkor, sonst ~/.local/share/velkor)\n"
+    "  --help                   diese Hilfe\n"
+    "  --version                die Version\n"
+    "\n"
+    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen), VKLAUF.DAX (checkpoint),\n"
+    "DATEI von --output (geschrieben).\n"
+    "\n"
+    "Exit-Status:\n"
+    "  0  erfolgreich\n"
+    "  1  eine Datei fehlt, ist beschädigt oder konnte nicht geschrieben werden\n"
+    "  2  falscher Aufruf; nichts wurde gelesen oder geschrieben\n";
+
+constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0\n";
+
+struct Command {
+  std::string name;
+  std::string dir;
+  bool json = false;
+  std::string month;   // YYYY-MM
+  std::string year;    // YYYY
+  std::string format = "text";
+  std::string output;
+  bool hasOutput = false;
+};
+
+// Which subcommand takes which option; --dir goes with every one.
+struct OptionRule {
+  const char* option;
+  const char* command;  // nullptr: every command
+  bool takesValue;
+};
+constexpr OptionRule OptionRules[] = {
+    {.option = "--dir", .command = nullptr, .takesValue = true},
+    {.option = "--json", .command = "status", .takesValue = false},
+    {.option = "--month", .command = "report", .takesValue = true},
+    {.option = "--year", .command = "report", .takesValue = true},
+    {.option = "--format", .command = "report", .takesValue = true},
+    {.option = "--output", .command = "metrics", .takesValue = true},
+};
+constexpr const char* Commands[] = {"status", "report", "metrics", "checkpoint"};
+
+std::string Quote(std::string_view s) { return "„" + std::string(s) + "“"; }
+
+const OptionRule* FindRule(std::string_view option) {
+  for (const OptionRule& r : OptionRules) {
+    if (option == r.option) return &r;
+  }
+  return nullptr;
+}
+
+bool IsCommand(std::string_view word) {
+  for (const char* c : Commands) {
+    if (word == c) return true;
+  }
+  return false;
+}
+
+void SetOption(Command& c, std::string_view option, const std::string& value) {
+  if (option == "--dir") c.dir = value;
+  if (option == "--json") c.json = true;
+  if (option == "--month") c.month = value;
+  if (option == "--year") c.year = value;
+  if (option == "--format") c.format = value;
+  if (option == "--output") c.output = value, c.hasOutput = true;
+}
+
+struct Given {
+  std::string option;
+  std::string value;
+};
+
+// Splits the words into options and the one command word; err says why not.
+bool SplitArgs(const std::vector<std::string>& args, std::string& command, std::vector<Given>& given,
+               std::string& err) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      if (!command.empty()) return err = "überzähliges Argument " + Quote(a), false;
+      if (!IsCommand(a)) return err = "unbekannter Befehl " + Quote(a), false;
+      command = a;
+      continue;
+    }
+    const size_t eq = a.find('=');
+    Given g{a.substr(0, eq), eq == std::string::npos ? "" : a.substr(eq + 1)};
+    const OptionRule* rule = FindRule(g.option);
+    if (!rule) return err = "unbekannte Option " + Quote(g.option), false;
+    if (rule->takesValue && eq == std::string::npos) {
+      if (i + 1 >= args.size()) return err = g.option + " braucht einen Wert", false;
+      g.value = args[++i];
+    } else if (!rule->takesValue && eq != std::string::npos) {
+      return err = g.option + " nimmt keinen Wert", false;
+    }
+    given.push_back(std::move(g));
+  }
+  if (command.empty()) return err = "Befehl fehlt (status, report, metrics oder checkpoint)", false;
+  return true;
+}
+
+bool AllDigits(std::string_view s) {
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return false;
+  }
+  return true;
+}
+
+bool CheckReport(const Command& c, std::string& err) {
+  if (c.month.empty() == c.year.empty()) return err = "report braucht entweder --month JJJJ-MM oder --year JJJJ", false;
+  if (!c.month.empty()) {
+    const bool shape = c.month.size() == 7 && c.month[4] == '-' && AllDigits(c.month.substr(0, 4)) &&
+                       AllDigits(c.month.substr(5));
+    const int m = shape ? std::stoi(c.month.substr(5)) : 0;
+    if (m < 1 || m > 12) return err = "ungültiger Monat " + Quote(c.month) + " (erwartet: JJJJ-MM)", false;
+  }
+  if (!c.year.empty() && (c.year.size() != 4 || !AllDigits(c.year))) {
+    return err = "ungültiges Jahr " + Quote(c.year) + " (erwartet: JJJJ)", false;
+  }
+  if (c.format != "text" && c.format != "csv" && c.format != "json") {
+    return err = "ungültiges Format " + Quote(c.format) + " (text, csv oder json)", false;
+  }
+  return true;
+}
+
+bool ParseCommand(const std::vector<std::string>& args, Command& c, std::string& err) {
+  std::vector<Given> given;
+  if (!SplitArgs(args, c.name, given, err)) return false;
+  for (const Given& g : given) {
+    const OptionRule* rule = FindRule(g.option);
+    if (rule->command && c.name != rule->command) return err = g.option + " gibt es für " + c.name + " nicht", false;
+    if (rule->takesValue && g.value.empty()) return err = g.option + " braucht einen Wert", false;
+    SetOption(c, g.option, g.value);
+  }
+  return c.name != "report" || CheckReport(c, err);
+}
+
+std::string FileMessage(int code, const std::string& file) {
+  return std::string(ErrorName(code)) + ": " + file + " (Fehler " + std::to_string(code) + ")";
+}
+
+// Pre: the current directory is the working directory.
+int ReadDayList(std::vector<DayListEntry>& list, std::string& err) {
+  const int rc = DayListReopen();
+  if (rc == ErrFileNotFound) return 0;  // no day closed yet
+  if (rc) return err = FileMessage(rc, ResolveName(DayListLower)), VelkorFileError;
+  DayListEntry e;
+  while (!DayListAtEnd()) {
+    if (const int next = DayListNext(e)) {
+      DayListClose();
+      return err = FileMessage(next, ResolveName(DayListLower)), VelkorFileError;
+    }
+    list.push_back(e);
+  }
+  DayListClose();
+  return 0;
+}
+
+int Snap(bool withList, Snapshot& s, std::string& err) {
+  StateRecord record;
+  if (const int rc = ReadStateRecord(record)) return err = FileMessage(rc, ResolveName(StateFileName)), VelkorFileError;
+  std::vector<DayListEntry> list;
+  if (withList) {
+    if (const int rc = ReadDayList(list, err)) return rc;
+  }
+  s = TakeSnapshot(record, list, ClockNow());
+  return 0;
+}
+
+int RunStatus(const Command& c, std::string& out, std::string& err) {
+  Snapshot s;
+  if (const int rc = Snap(false, s, err)) return rc;
+  out = c.json ? StatusJson(s.live) : StatusText(s.live);
+  return VelkorOk;
+}
+
+int RunReport(const Command& c, std::string& out, std::string& err) {
+  Snapshot s;
+  if (const int rc = Snap(true, s, err)) return rc;
+  const ReportFormat f = c.format == "csv" ? ReportFormat::Csv : c.format == "json" ? ReportFormat::Json : ReportFormat::Text;
+  const bool year = !c.year.empty();
+  const PeriodReport r = year ? YearReport(s.days, c.year) : MonthReport(s.days, std::stoi(c.month.substr(5)), c.month.substr(0, 4));
+  out = ReportText(r, year, f);
+  return VelkorOk;
+}
+
+int RunMetrics(const Command& c, std::string& out, std::string& err) {
+  Snapshot s;
+  if (const int rc = Snap(false, s, err)) return rc;
+  const std::string text = MetricsText(s.live);
+  if (!c.hasOutput) return out = text, VelkorOk;
+  if (const int e = WriteFileAtomically(c.output, text)) {
+    return err = FileMessage(DosErrorFromErrno(e), c.output), VelkorFileError;
+  }
+  return VelkorOk;
+}
+
+int RunIn(const Command& c, std::string& out, std::string& err) {
+  if (!c.dir.empty() && chdir(c.dir.c_str()) != 0) {
+    return err = "Verzeichnis " + Quote(c.dir) + ": " + ErrorName(DosErrorFromErrno(errno)), VelkorFileError;
+  }
+  if (c.name == "status") return RunStatus(c, out, err);
+  if (c.name == "report") return RunReport(c, out, err);
+  if (c.name == "metrics") return RunMetrics(c, out, err);
+  return RunCheckpoint();
+}
+
+// A relative output names a file of the caller's directory, not of --dir.
+std::string FromHere(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char here[PATH_MAX];
+  return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
+}
+
+bool Wanted(const std::vector<std::string>& args, std::string_view option) {
+  for (const std::string& a : args) {
+    if (a == option) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  if (Wanted(args, "--help")) return out = HelpText, VelkorOk;
+  if (Wanted(args, "--version")) return out = VersionText, VelkorOk;
+  Command c;
+  std::string why;
+  if (!ParseCommand(args, c, why)) return err = "velkor: " + why + " (mehr mit velkor --help)\n", VelkorUsage;
+  if (c.hasOutput) c.output = FromHere(c.output);
+  const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int rc = RunIn(c, out, why);
+  if (here >= 0) {
+    // the directory was open a moment ago; should it vanish, there is nowhere better to go
+    if (fchdir(here) != 0) err += "";
+    close(here);
+  }
+  if (!why.empty()) err = "velkor: " + why + "\n";
+  return rc;
+}
+
+namespace {
+
+std::string DirOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t NewFileMode(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;  // readable by the exporter's user unless the umask says no
+}
+
+int WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  const std::string dir = DirOf(path);
+  const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  if (base.empty()) return EISDIR;
+  // a hidden name without the .prom ending: the textfile collector skips it
+  std::string temp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  int e = WriteAll(fd, bytes);
+  if (!e && fchmod(fd, NewFileMode(path)) != 0) e = errno;
+  if (!e && fsync(fd) != 0) e = errno;
+  if (close(fd) != 0 && !e) e = errno;
+  if (!e && rename(temp.c_str(), path.c_str()) != 0) e = errno;
+  if (e) {
+    unlink(temp.c_str());
+    return e;
+  }
+  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return 0;
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# velkor status, report and metrics on a small fixture against figures worked
+# out by hand: a session running over midnight (the closed day and the open
+# day in the reports), a carry of seconds and minutes, an entry of the same
+# month in another year, a fresh set-up with no session. CSV and JSON are
+# parsed, not compared as text; nothing in the directory changes.
+. "$VK_SOURCE/tests/lib.sh"
+# faketime is preloaded before the sanitizer runtime of the debug build
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+V=$VK_BIN/reports/velkor
+new_workdir
+# started 23:00 on the 3rd with 1000 s already counted that day; now 01:00 on the 4th
+write_state 03-03-1994 82800 1000 10:00:00 1
+printf '%s\r\n' 01.03.1994 02:00:35 ' 1 ' 02.03.1994 01:30:40 ' 3 ' \
+  15.03.1993 05:00:00 ' 2 ' 28.02.1994 10:00:00 ' 4 ' > "$WORK/vkliste.dax"
+before=$(cd "$WORK" && ls -l --time-style=+%s.%N && md5sum VKDATEN.DAX vkliste.dax)
+at() { (cd "$WORK" && faketime '1994-03-04 01:00:00' "$V" "$@"); }
+check() {  # python condition over `got` (the parsed output), description; output on stdin
+  /usr/bin/python3 -c "
+import csv, io, json, sys
+text = sys.stdin.read()
+got = $1
+want = $2
+if got != want:
+    sys.exit('got  %r\nwant %r' % (got, want))" || fail "$3"
+}
+
+[ "$(at status)" = "Aktuell: 02:00:00  Heute: 01:00:00  Sitzungen heute: 1  Gesamtzeit: 12:00:00" ] ||
+  fail "status line: $(at status)"
+at status --json | check 'json.loads(text)' \
+  '{"date": "1994-03-04", "running": True, "session_seconds": 7200, "today_seconds": 3600,
+    "sessions_today": 1, "total_seconds": 43200}' "status --json"
+
+# March: two listed days (35 + 40 seconds carry), the 3rd as the stop would
+# close it (1000 + 3600 s), the 4th open; 1993 and February left out
+month_rows='[["date", "seconds", "sessions"], ["1994-03-01", "7235", "1"], ["1994-03-02", "5440", "3"],
+             ["1994-03-03", "4600", "1"], ["1994-03-04", "3600", "1"]]'
+at report --month 1994-03 --format csv | check 'list(csv.reader(io.StringIO(text)))' "$month_rows" "month CSV"
+at report --format=json --month=1994-03 | check 'json.loads(text)' \
+  '{"month": "1994-03", "days": [
+     {"date": "1994-03-01", "seconds": 7235, "sessions": 1, "open": False},
+     {"date": "1994-03-02", "seconds": 5440, "sessions": 3, "open": False},
+     {"date": "1994-03-03", "seconds": 4600, "sessions": 1, "open": False},
+     {"date": "1994-03-04", "seconds": 3600, "sessions": 1, "open": True}],
+   "total": {"seconds": 20875, "sessions": 6, "days": 4, "open": True}}' "month JSON"
+at report --month 1994-04 --format json | check 'json.loads(text)' \
+  '{"month": "1994-04", "days": [], "total": {"seconds": 0, "sessions": 0, "days": 0, "open": False}}' "empty month"
+
+year_rows='[["month", "seconds", "sessions", "days"]] + [["1994-%02d" % m, "0", "0", "0"] for m in range(1, 13)]'
+year_rows="$year_rows"'; want[2] = ["1994-02", "36000", "4", "1"]; want[3] = ["1994-03", "20875", "6", "4"]'
+at report --year 1994 --format csv | /usr/bin/python3 -c "
+import csv, sys
+got = list(csv.reader(sys.stdin))
+want = $year_rows
+sys.exit(0 if got == want else 'got  %r\nwant %r' % (got, want))" || fail "year CSV"
+at report --year 1994 --format json | check '[(m["month"], m["seconds"], m["open"]) for m in json.loads(text)["months"] if m["days"]] + [json.loads(text)["total"]]' \
+  '[("1994-02", 36000, False), ("1994-03", 20875, True), {"seconds": 56875, "sessions": 10, "days": 5, "open": True}]' "year JSON"
+at report --year 1993 --format json | check 'json.loads(text)["total"]' \
+  '{"seconds": 18000, "sessions": 2, "days": 1, "open": False}' "another year"
+at report --month 1994-03 | tail -1 | check 'text' '"Summe: 4 Tage, 5:47:55, 6 Sitzungen\n"' "month text sum line"
+
+# metrics: the exposition format, with the same figures as status
+at metrics | check 'sorted(l for l in text.splitlines() if not l.startswith("#"))' \
+  '["velkor_session_running 1", "velkor_session_seconds 7200", "velkor_today_seconds 3600",
+    "velkor_today_sessions 1", "velkor_total_seconds 43200"]' "metrics values"
+at metrics | promtool check metrics || fail "promtool check metrics"
+out=$(mktemp -d)
+at metrics --output "$out/velkor.prom" || fail "metrics --output"
+[ "$(stat -c %a "$out/velkor.prom")" = "$(printf '%o' $((0666 & ~0$(umask))))" ] || fail "new metrics file mode"
+chmod 640 "$out/velkor.prom"
+at metrics --output "$out/velkor.prom" || fail "metrics --output over the old file"
+[ "$(stat -c %a "$out/velkor.prom")" = 640 ] || fail "the metrics file lost its mode"
+[ "$(ls -A "$out")" = velkor.prom ] || fail "a temporary file was left: $(ls -A "$out")"
+chmod 500 "$out"
+if [ "$(id -u)" != 0 ]; then
+  set +e; msg=$(at metrics --output "$out/velkor.prom" 2>&1); rc=$?; set -e
+  [ "$rc" = 1 ] && [ "$(wc -l <<<"$msg")" = 1 ] || fail "unwritable metrics directory: exit $rc, $msg"
+fi
+chmod 700 "$out"; rm -rf "$out"
+
+[ "$before" = "$(cd "$WORK" && ls -l --time-style=+%s.%N && md5sum VKDATEN.DAX vkliste.dax)" ] ||
+  fail "velkor changed the working directory"
+
+# a damaged day list stops the report (exit 1, one line), not the status
+printf '01.03.1994\r\n02:00:00\r\n' > "$WORK/vkliste.dax"
+set +e; msg=$(at report --month 1994-03 2>&1); rc=$?; set -e
+[ "$rc" = 1 ] && [ "$msg" = "velkor: Eingabe nach Dateiende: vkliste.dax (Fehler 62)" ] || fail "cut day list: exit $rc, $msg"
+at status > /dev/null || fail "status needs no day list"
+
+# a fresh set-up: a record of today without a session; nothing runs
+rm "$WORK/vkliste.dax"
+write_state 03-04-1994 0 0 '' 0
+at status --json | check 'json.loads(text)' \
+  '{"date": "1994-03-04", "running": False, "session_seconds": 0, "today_seconds": 0,
+    "sessions_today": 0, "total_seconds": 0}' "fresh set-up"
+at report --month 1994-03 --format csv | check 'text' '"date,seconds,sessions\n"' "fresh set-up report"
