@@ -20,7 +20,7 @@ for p in vkstart vkstartx vkstop vkstopx velkors; do
   page=$PREFIX/share/man/de/man1/$p.1.gz
   [ -f "$page" ] || fail "no German manual page for $p"
   warn=$(zcat "$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "German manual page of $p: $warn"
-  zgrep -q 'R\(:UCKGABEWERT' "$page" || fail "German page of $p has no exit statuses"
+  zgrep -qF 'R\(:UCKGABEWERT' "$page" || fail "German page of $p has no exit statuses"
 done
 for page in "$PREFIX"/share/man/*/*.1.gz "$PREFIX"/share/man/*/*/*.1.gz; do
   [ -f "$page" ] || continue
@@ -37,6 +37,14 @@ out=$(cd / && "$PREFIX/bin/velkor-setup" --hook bogus 2>&1) && fail "a bogus hoo
 install -m 755 "$VK_SOURCE/session/velkor-launch.sh" "$ROOT/vkstartx"
 out=$("$ROOT/vkstartx" 2>&1) && fail "launcher ran without a working directory"
 case $out in *velkor-setup*) ;; *) fail "launcher message: $out" ;; esac
+# usage and version need no working directory
+for p in vkstart vkstartx vkstop vkstopx velkors; do
+  [ -x "$PREFIX/bin/$p" ] || continue
+  out=$(cd / && "$PREFIX/bin/$p" --version < /dev/null 2>&1) || fail "$p --version before the set-up: $out"
+  [ "$out" = "$p (VEL-KOR) 2.0.0" ] || fail "$p --version before the set-up: $out"
+  (cd / && "$PREFIX/bin/$p" --help < /dev/null 2>&1) | grep -q "^Aufruf: $p" || fail "$p --help before the set-up"
+done
+[ -e "$WORKDIR" ] && fail "--help or --version made the working directory"
 
 # shared files of this installation, whatever the build ships
 printf 'L\r\n' > "$PREFIX/share/velkor/vkprint.dax"
