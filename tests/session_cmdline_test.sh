@@ -4,6 +4,8 @@
 # standard error and exit 2; none of them touches a file of the working
 # directory (not even a time stamp), with or without a terminal.
 . "$VK_SOURCE/tests/lib.sh"
+# faketime is preloaded ahead of the sanitizer runtime of the debug build
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 new_workdir
 write_state 03-03-1994 29730 3720 123:04:05 2
 printf '02.03.1994\r\n05:00:00\r\n 3 \r\n' > "$WORK/VKLISTE.DAX"
