@@ -12,6 +12,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
+#include "screen/MACHINE.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ double CpuMs() {
 
 int main(int argc, char** argv) {
   const bool overlay = argc > 1 && std::strcmp(argv[1], "overlay") == 0;
-  if (!ScreenOpen(ScreenBackend::Terminal)) {
+  if (!ScreenOpen()) {
     std::fprintf(stderr, "idle_bench: needs a terminal\n");
     return 1;
   }

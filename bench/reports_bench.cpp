@@ -12,6 +12,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void Report(const char* what, int runs, F run) {
 
 int main() {
   TestClockSet(2000, 3, 15, 12, 0, 0);
-  ScreenOpen(ScreenBackend::Memory);
+  ScreenOpenMemory();
   StartYear = SelectedYear = "2000";
   StartMonth = SelectedMonth = 3;
   TodayText = "15.03.2000";

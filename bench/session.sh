@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A session start and end (vkstartx then vkstopx, without a terminal, as a
-# login and a logout script run them) against a bare process start.
+# login and a logout script run them) against a bare process start; then a
+# start and an end that close a day beside a day list of 100 years (36525
+# entries), where only the list's tail may be read.
 # Usage: bench/session.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
@@ -11,12 +13,31 @@ printf '%s\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' "$(date +%m-%d-%Y)" > "$dir/VKDATEN.DAX
 cd "$dir"
 hyperfine -N --warmup 20 --runs "$runs" --export-json "$dir/out.json" \
   "$build/session/vkstartx" "$build/session/vkstopx" /bin/true >&2
-/usr/bin/python3 - "$dir/out.json" <<'PY'
+
+# 100 years of closed days up to the day before yesterday; each run closes yesterday
+mkdir "$dir/long" && cd "$dir/long"
+/usr/bin/python3 - <<'PY'
+import datetime
+day = datetime.date.today() - datetime.timedelta(days=2)
+with open("list.base", "wb") as f:
+    for n in range(36525, 0, -1):
+        d = day - datetime.timedelta(days=n - 1)
+        f.write(f"{d:%d.%m.%Y}\r\n0{n % 10}:15:30\r\n {n % 7 + 1} \r\n".encode())
+PY
+printf '%s\r\n 30000 \r\n 3600 \r\n1234:05:06\r\n 2 \r\n' "$(date -d yesterday +%m-%d-%Y)" > state.base
+hyperfine -N --warmup 10 --runs "$runs" --export-json "$dir/long.json" \
+  --prepare "sh -c 'cp state.base VKDATEN.DAX && cp list.base VKLISTE.DAX'" \
+  "$build/session/vkstartx" "$build/session/vkstopx" >&2
+/usr/bin/python3 - "$dir/out.json" "$dir/long.json" "$(stat -c %s list.base)" <<'PY'
 import json, sys
-r = {x["command"].rsplit("/", 1)[-1]: x for x in json.load(open(sys.argv[1]))["results"]}
+def load(path):
+    return {x["command"].rsplit("/", 1)[-1]: x for x in json.load(open(path))["results"]}
+r, long = load(sys.argv[1]), load(sys.argv[2])
 pair = r["vkstartx"]["mean"] + r["vkstopx"]["mean"]
 true = r["true"]["mean"]
 print(f"vkstartx {r['vkstartx']['mean']*1e3:.2f} ms, vkstopx {r['vkstopx']['mean']*1e3:.2f} ms, "
       f"/bin/true {true*1e3:.2f} ms")
 print(f"start + end = {pair*1e3:.2f} ms = {pair/true:.1f} x /bin/true")
+print(f"closing a day beside a 100-year day list ({int(sys.argv[3]) / 1e6:.2f} MB): "
+      f"vkstartx {long['vkstartx']['mean']*1e3:.2f} ms, vkstopx {long['vkstopx']['mean']*1e3:.2f} ms")
 PY

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "main/ERRHAND.h"
+#include "main/SCRSAVE.h"
 #include "main/TITLE.h"
 #include "main/VKGLOBAL.h"
 #include "screen/CP437.h"
@@ -45,9 +46,6 @@ constexpr DispatchRow kDispatch[] = {
     {.menu = 3, .firstItem = 1, .lastItem = 1, .around = Around::Tool, .command = HelpViewer},
     {.menu = 4, .firstItem = 2, .lastItem = 2, .around = Around::End, .command = nullptr},
 };
-
-std::vector<uint16_t> gScreen;
-bool gSaved = false;
 
 void StopTickClock() { ClockOverlay(1, 72, 23, 0); }
 
@@ -127,22 +125,6 @@ void MainLoop() {
     if (Dispatch(menu, CurrentItem)) return;
   }
 }
-
-void SaveScreen() {
-  gScreen.assign(2001, 0);
-  SaveRect(1, 1, 25, 80, gScreen);
-  gSaved = true;
-}
-
-void RestoreScreen() {
-  if (!gSaved) return;
-  RestoreRect(1, 1, 25, 80, gScreen);
-  gScreen.clear();
-  gScreen.shrink_to_fit();
-  gSaved = false;
-}
-
-bool ScreenSaved() { return gSaved; }
 
 void ProgramEnd() {
   TimerEventOff();

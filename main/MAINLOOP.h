@@ -56,13 +56,6 @@ bool RunDispatchRow(const DispatchRow& row, int item);
 /// so that the caller draws the main screen again (no deeper calls).
 void MainLoop();
 
-/// The whole 80 x 25 screen into the one screen buffer, and back (which
-/// frees it). They come in pairs around one command.
-void SaveScreen();
-void RestoreScreen();
-/// Whether SaveScreen holds a copy (tests).
-bool ScreenSaved();
-
 /// "Ja" in "ENDE": timer event off, tick clock off, pointer hidden, the
 /// whole screen black, text colour light grey, exit status 0.
 [[noreturn]] void ProgramEnd();

@@ -1,6 +1,7 @@
 // The dispatcher: the table in its order, what happens around each kind of
 // command, and whole runs of the main loop through scripted keys.
 #include "main/MAINLOOP.h"
+#include "main/SCRSAVE.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST_F(Dispatcher, WhatHappensAroundEachKindOfCommand) {
     EXPECT_EQ(gSeen.warning, r.seen.warning);
     EXPECT_EQ(gSeen.month, r.seen.month);
     EXPECT_EQ(gSeen.year, r.seen.year);
-    EXPECT_EQ(ScreenText(10, 10, 16) == "COMMAND", !r.screenBack);
+    EXPECT_EQ(ScreenText(10, 10, 7) == "COMMAND", !r.screenBack);
     EXPECT_EQ(ClockOverlayRunning(), !r.overlayStopped);
     EXPECT_EQ(MouseVisibility(), r.pointerAfter);
     EXPECT_FALSE(ScreenSaved());

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "screen/TESTSCR.h"
+
 /// Thrown by the exit hook the fixture installs.
 struct ProgramEnded {
   int status;
@@ -29,5 +31,6 @@ void WriteTestState(const std::string& date, int start, int dayTotal, const std:
 /// Runs fn; the exit status it ended the program with, or -1 when it returned.
 int EndStatus(const std::function<void()>& fn);
 
-/// The characters of a screen row from first to last column (code page 437).
-std::string ScreenText(int row, int first = 1, int last = 80);
+/// Expects the error screen: row 13 the message (207) or blank, row 15 the
+/// two numbers (31), every other row blank, timer event and tick clock off.
+void ExpectErrorScreen(const std::string& message, const std::string& row15);

@@ -1,38 +1,34 @@
 #include "main/MAINTEST.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 
 #include "main/ERRHAND.h"
 #include "main/VKGLOBAL.h"
+#include "screen/CP437.h"
+#include "screen/OVERLAY.h"
 #include "screen/SCRIPT.h"
 #include "screen/TERMINAL.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "timedata/TESTDIR.h"
+#include "screen/MEMSCRN.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path gOldDir;
-fs::path gWorkDir;
 
 [[noreturn]] void ThrowEnd(int status) { throw ProgramEnded{status}; }
 
 }  // namespace
 
 void MainTestBegin(const char* dataDir, int year, int month, int day, int hour, int minute, int second) {
-  gOldDir = fs::current_path();
-  std::string pattern = (fs::temp_directory_path() / "vkmain.XXXXXX").string();
-  gWorkDir = mkdtemp(pattern.data());
-  if (dataDir)
-    for (const auto& entry : fs::directory_iterator(dataDir))
-      fs::copy_file(entry.path(), gWorkDir / entry.path().filename());
-  fs::current_path(gWorkDir);
+  TestDirEnter(dataDir ? dataDir : "");
   TestClockSet(year, month, day, hour, minute, second);
-  ScreenOpen(ScreenBackend::Memory);
+  ScreenOpenMemory();
   ScriptClear();
   ResetGlobals();
   SetProgramExitHook(ThrowEnd);
@@ -44,8 +40,7 @@ void MainTestEnd() {
   ScriptClear();
   ScreenClose();
   TestClockRelease();
-  fs::current_path(gOldDir);
-  fs::remove_all(gWorkDir);
+  TestDirLeave();
 }
 
 void WriteTestFile(const std::string& name, const std::string& bytes) {
@@ -72,8 +67,19 @@ int EndStatus(const std::function<void()>& fn) {
   return -1;
 }
 
-std::string ScreenText(int row, int first, int last) {
-  std::string s;
-  for (int c = first; c <= last; ++c) s += static_cast<char>(CellAt(row, c)->ch);
-  return s;
+void ExpectErrorScreen(const std::string& message, const std::string& row15) {
+  std::string row13 = message.empty() ? std::string(80, ' ') : std::string(9, ' ') + message;
+  row13.resize(80, ' ');
+  std::string full15 = std::string(9, ' ') + Cp437(row15);
+  full15.resize(80, ' ');
+  EXPECT_EQ(ScreenText(13), row13);
+  EXPECT_EQ(ScreenText(15), full15);
+  for (size_t c = 10; c < 10 + message.size(); ++c) EXPECT_EQ(CellAt(13, static_cast<int>(c))->attr, 207);
+  for (int c = 10; c <= 66; ++c) EXPECT_EQ(CellAt(15, c)->attr, 31) << c;
+  for (int r = 1; r <= 25; ++r) {
+    if (r == 13 || r == 15) continue;
+    EXPECT_EQ(ScreenText(r), std::string(80, ' ')) << "row " << r;
+  }
+  EXPECT_FALSE(TimerEventEnabled());
+  EXPECT_FALSE(ClockOverlayRunning());
 }

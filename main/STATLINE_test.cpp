@@ -46,7 +46,7 @@ class StatusLine : public ::testing::Test {
       EXPECT_EQ(CellAt(25, c)->ch, static_cast<uint8_t>(Cp437("█")[0])) << "column " << c;
       EXPECT_EQ(CellAt(25, c)->attr, 1) << "column " << c;
     }
-    EXPECT_EQ(ScreenText(1, 72, 79), clock);
+    EXPECT_EQ(ScreenText(1, 72, 8), clock);
     for (int c = 72; c <= 79; ++c) EXPECT_EQ(CellAt(1, c)->attr, 23);
   }
 };

@@ -27,7 +27,7 @@ class MainScreen : public ::testing::Test {
   }
   void ExpectText(int row, int column, const std::string& utf8, int attr) {
     std::string text = Cp437(utf8);
-    EXPECT_EQ(ScreenText(row, column, column + static_cast<int>(text.size()) - 1), text) << row << "," << column;
+    EXPECT_EQ(ScreenText(row, column, static_cast<int>(text.size())), text) << row << "," << column;
     for (int c = column; c < column + static_cast<int>(text.size()); ++c)
       EXPECT_EQ(CellAt(row, c)->attr, attr) << row << "," << c;
   }
@@ -110,6 +110,44 @@ TEST_F(MainScreen, MenuTableTexts) {
   EXPECT_EQ(t.texts[0][3], "HILFE");
   EXPECT_EQ(t.texts[1][3], "");
   EXPECT_EQ(t.texts[2][4], "Ja");
+}
+
+TEST_F(MainScreen, EachStartUpFileMissingOrShortEndsOnTheErrorScreen) {
+  struct Row {
+    const char* name;
+    std::function<void()> prepare;
+    const char* message;
+    const char* row15;
+  };
+  const Row rows[] = {
+      {"vkprint.dax missing", [] { RemoveTestFile("vkprint.dax"); },
+       " ACHTUNG! DIE DATEI 'VKPRINT.DAX' IST NICHT VORHANDEN... ",
+       "  ***  │ DOS-FEHLER:  53  │ INTERNER FEHLER:  1  │  ***  "},
+      {"vkprint.dax empty", [] { WriteTestFile("vkprint.dax", ""); }, "",
+       "  ***  │ DOS-FEHLER:  62  │ INTERNER FEHLER:  1  │  ***  "},
+      {"VKDATEN.DAX missing", [] { RemoveTestFile("VKDATEN.DAX"); },
+       " ACHTUNG! DAS PROGRAMM WURDE NOCH NICHT INSTALLIERT...   ",
+       "  ***  │ DOS-FEHLER:  53  │ INTERNER FEHLER:  2  │  ***  "},
+      {"VKDATEN.DAX with three items", [] { WriteTestFile("VKDATEN.DAX", "03-03-1994\r\n 0 \r\n 0 \r\n"); }, "",
+       "  ***  │ DOS-FEHLER:  62  │ INTERNER FEHLER:  2  │  ***  "},
+      {"vktitel.scr missing", [] { RemoveTestFile("vktitel.scr"); },
+       " ACHTUNG! DIE DATEI 'VKTITEL.SCR' IST NICHT VORHANDEN... ",
+       "  ***  │ DOS-FEHLER:  53  │ INTERNER FEHLER:  3  │  ***  "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    WriteTestState("03-03-1994", 29730, 3720, "123:04:05", 2);
+    r.prepare();
+    ResetGlobals();
+    EXPECT_EQ(EndStatus([] {
+                StartUp();
+                TitleScreen();
+              }),
+              1);
+    ExpectErrorScreen(r.message, r.row15);
+    MainTestEnd();
+    MainTestBegin(VK_TEST_DATA, 1994, 12, 31, 9, 0, 0);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "screen/CMDLINE.h"
 #include "screen/TERMINAL.h"
 #include "tui/PULLDNMS.h"
+#include "screen/MACHINE.h"
 
 int main(int argc, char** argv) {
   int status = 0;
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     arguments += argv[i];
   }
   MenuCommandLine(arguments);
-  if (!ScreenOpen(ScreenBackend::Terminal)) {
+  if (!ScreenOpen()) {
     std::fprintf(stderr, "velkors: braucht ein Terminal (Standardeingabe und -ausgabe).\n");
     return 1;
   }

@@ -22,31 +22,34 @@ DayListEntry DayOfRecord(const StateRecord& record) {
 
 // A day the record closes is left out when the list already ends with it
 // (a session program that failed after its append).
-void AddUnlisted(std::vector<ReportDay>& days, const DayListEntry& entry, bool open) {
-  if (!open && !days.empty() && days.back().entry.entryDate == entry.entryDate) return;
-  days.push_back(ReportDay{entry, open});
+void AddUnlisted(Snapshot& s, const std::string& lastListed, const DayListEntry& entry, bool open) {
+  if (!open && entry.entryDate == lastListed) return;
+  s.unlisted.push_back(ReportDay{entry, open});
 }
 
-void AddStopNow(Snapshot& s, const StateRecord& record, const LocalTime& now) {
+void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
   const SessionChange c = EndSession(record, now);
-  const int64_t before = TotalSeconds(record.grandTotal);
   s.live.running = true;
   s.live.totalSeconds = TotalSeconds(c.record.grandTotal);
-  s.live.sessionSeconds = std::max<int64_t>(0, s.live.totalSeconds - before);
+  s.live.sessionSeconds = c.writes ? c.booked : 0;
   s.live.todaySeconds = c.record.dayTotal;
   s.live.sessionsToday = c.record.sessionCount;
-  if (c.closesDay) AddUnlisted(s.days, c.entry, false);
-  AddUnlisted(s.days, DayOfRecord(c.record), true);
+  // as the append does: the days up to one the list ends with are listed
+  size_t first = 0;
+  for (size_t i = 0; i < c.closedDays.size(); ++i)
+    if (c.closedDays[i].entryDate == lastListed) first = i + 1;
+  for (size_t i = first; i < c.closedDays.size(); ++i) AddUnlisted(s, lastListed, c.closedDays[i], false);
+  AddUnlisted(s, lastListed, DayOfRecord(c.record), true);
 }
 
-void AddIdle(Snapshot& s, const StateRecord& record, const LocalTime& now) {
+void AddIdle(Snapshot& s, const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
   const bool today = record.recordDate == SystemDate(now);
   s.live.totalSeconds = TotalSeconds(record.grandTotal);
   if (today) {
     s.live.todaySeconds = record.dayTotal;
     s.live.sessionsToday = record.sessionCount;
   }
-  if (record.sessionCount > 0 || record.dayTotal > 0) AddUnlisted(s.days, DayOfRecord(record), today);
+  if (record.sessionCount > 0 || record.dayTotal > 0) AddUnlisted(s, lastListed, DayOfRecord(record), today);
 }
 
 PeriodRow RowOf(std::string label, const MonthTotals& t, bool open) {
@@ -61,15 +64,13 @@ std::string DayLabel(const DayListEntry& e, int month, const std::string& year) 
 
 bool SessionRunning(const StateRecord& record) { return record.sessionCount > 0; }
 
-Snapshot TakeSnapshot(const StateRecord& record, const std::vector<DayListEntry>& list, const LocalTime& now) {
+Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
   Snapshot s;
   s.live.date = IsoDate(now);
-  s.days.reserve(list.size() + 2);
-  for (const DayListEntry& e : list) s.days.push_back(ReportDay{e, false});
   if (SessionRunning(record)) {
-    AddStopNow(s, record, now);
+    AddStopNow(s, record, lastListed, now);
   } else {
-    AddIdle(s, record, now);
+    AddIdle(s, record, lastListed, now);
   }
   return s;
 }

@@ -29,16 +29,17 @@ struct ReportDay {
 
 struct Snapshot {
   LiveFigures live;
-  std::vector<ReportDay> days;  // in list order, then the unlisted days
+  std::vector<ReportDay> unlisted;  // the days a stop now would list, then today
 };
 
 /// Whether a session runs: one has been begun on the recorded day (a first
 /// record of a new set-up has none).
 bool SessionRunning(const StateRecord& record);
 
-/// The figures at now from the record and the list's entries, as a session
-/// end now would leave them when a session runs.
-Snapshot TakeSnapshot(const StateRecord& record, const std::vector<DayListEntry>& list, const LocalTime& now);
+/// The figures at now from the record, as a session end now would leave them
+/// when a session runs. lastListed is the date of the day list's last entry
+/// ("" for none): a day the list already ends with is not added again.
+Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const LocalTime& now);
 
 /// Sums of one month or one year, by the month rule.
 struct PeriodRow {
@@ -55,7 +56,8 @@ struct PeriodReport {
   PeriodRow total;
 };
 
-/// The days of month (1-12) of year (four digits) in list order.
+/// The days of month (1-12) of year (four digits) in the order given (the
+/// list's entries, then the unlisted days).
 PeriodReport MonthReport(const std::vector<ReportDay>& days, int month, const std::string& year);
 /// The twelve months of year (four digits).
 PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& year);

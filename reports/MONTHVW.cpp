@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "main/ERRHAND.h"
-#include "main/MAINLOOP.h"
+#include "main/SCRSAVE.h"
 #include "main/VKGLOBAL.h"
 #include "reports/DAYLIST.h"
 #include "reports/EXPORT.h"

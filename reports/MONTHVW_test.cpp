@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "main/ERRHAND.h"
-#include "main/MAINLOOP.h"
+#include "main/SCRSAVE.h"
 #include "main/VKGLOBAL.h"
 #include "reports/RPTFIX.h"
 #include "screen/CP437.h"

@@ -1,7 +1,7 @@
 #include "reports/PRINTOUT.h"
 
 #include "main/ERRHAND.h"
-#include "main/MAINLOOP.h"
+#include "main/SCRSAVE.h"
 #include "main/VKGLOBAL.h"
 #include "reports/DAYLIST.h"
 #include "screen/CP437.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "main/ERRHAND.h"
-#include "main/MAINLOOP.h"
+#include "main/SCRSAVE.h"
 #include "main/VKGLOBAL.h"
 #include "reports/RPTFIX.h"
 #include "screen/CP437.h"
@@ -19,6 +19,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/SPKCAPT.h"
 
 namespace {
 

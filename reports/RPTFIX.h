@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/TESTSCR.h"
+
 struct FixtureEntry {
   std::string date;
   std::string total;
@@ -38,9 +40,6 @@ struct InputStep {
 };
 void ScriptStep(const InputStep& step, int64_t delayMs);
 
-/// The characters (code page 437) of a run of cells, and one cell's attribute.
-std::string ScreenText(int row, int column, int length);
-int ScreenAttr(int row, int column);
 
 /// Thrown by ThrowOnExit, the program-end hook of the tests.
 struct ProgramExit {

@@ -10,29 +10,19 @@
 #include "screen/TERMINAL.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
+#include "screen/MEMSCRN.h"
+#include "timedata/TESTDIR.h"
 
 namespace {
 
-std::filesystem::path gPrevious;
-std::filesystem::path gDir;
 
 void NoTick() {}
 
 }  // namespace
 
-void EnterWorkDir(const std::string& dataDir) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vkreports.XXXXXX").string();
-  gDir = mkdtemp(pattern.data());
-  for (const auto& f : std::filesystem::directory_iterator(dataDir))
-    std::filesystem::copy_file(f.path(), gDir / f.path().filename());
-  gPrevious = std::filesystem::current_path();
-  std::filesystem::current_path(gDir);
-}
+void EnterWorkDir(const std::string& dataDir) { TestDirEnter(dataDir); }
 
-void LeaveWorkDir() {
-  std::filesystem::current_path(gPrevious);
-  std::filesystem::remove_all(gDir);
-}
+void LeaveWorkDir() { TestDirLeave(); }
 
 void WriteDayList(const std::vector<FixtureEntry>& entries) {
   std::string bytes;
@@ -54,7 +44,7 @@ std::string FileBytes(const std::string& name) {
 }
 
 void FreshMachine() {
-  ScreenOpen(ScreenBackend::Memory);
+  ScreenOpenMemory();
   int status = 0;
   MouseReset(status);
   MouseShow();  // as the main screen leaves it
@@ -72,16 +62,5 @@ void ScriptStep(const InputStep& step, int64_t delayMs) {
   }
 }
 
-std::string ScreenText(int row, int column, int length) {
-  std::string s;
-  for (int c = column; c < column + length; ++c)
-    if (const Cell* cell = CellAt(row, c)) s += static_cast<char>(cell->ch);
-  return s;
-}
-
-int ScreenAttr(int row, int column) {
-  const Cell* cell = CellAt(row, column);
-  return cell ? cell->attr : -1;
-}
 
 void ThrowOnExit(int status) { throw ProgramExit{status}; }

@@ -177,55 +177,64 @@ std::string FileMessage(int code, const std::string& file) {
   return std::string(ErrorName(code)) + ": " + file + " (Fehler " + std::to_string(code) + ")";
 }
 
+// The entries of one year (all when year is empty) and the last entry's date.
 // Pre: the current directory is the working directory.
-int ReadDayList(std::vector<DayListEntry>& list, std::string& err) {
+int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::string& lastDate, std::string& err) {
   const int rc = DayListReopen();
   if (rc == ErrFileNotFound) return 0;  // no day closed yet
   if (rc) return err = FileMessage(rc, ResolveName(DayListLower)), VelkorFileError;
-  DayListEntry e;
+  ReportDay d;
   while (!DayListAtEnd()) {
-    if (const int next = DayListNext(e)) {
+    if (const int next = DayListNext(d.entry)) {
       DayListClose();
       return err = FileMessage(next, ResolveName(DayListLower)), VelkorFileError;
     }
-    list.push_back(e);
+    lastDate = d.entry.entryDate;
+    if (year.empty() || d.entry.entryDate.ends_with(year)) days.push_back(d);
   }
   DayListClose();
   return 0;
 }
 
-int Snap(bool withList, Snapshot& s, std::string& err) {
-  StateRecord record;
+int ReadRecord(StateRecord& record, std::string& err) {
   if (const int rc = ReadStateRecord(record)) return err = FileMessage(rc, ResolveName(StateFileName)), VelkorFileError;
-  std::vector<DayListEntry> list;
-  if (withList) {
-    if (const int rc = ReadDayList(list, err)) return rc;
-  }
-  s = TakeSnapshot(record, list, ClockNow());
+  return 0;
+}
+
+int Live(LiveFigures& live, std::string& err) {
+  StateRecord record;
+  if (const int rc = ReadRecord(record, err)) return rc;
+  live = TakeSnapshot(record, "", ClockNow()).live;
   return 0;
 }
 
 int RunStatus(const Command& c, std::string& out, std::string& err) {
-  Snapshot s;
-  if (const int rc = Snap(false, s, err)) return rc;
-  out = c.json ? StatusJson(s.live) : StatusText(s.live);
+  LiveFigures live;
+  if (const int rc = Live(live, err)) return rc;
+  out = c.json ? StatusJson(live) : StatusText(live);
   return VelkorOk;
 }
 
 int RunReport(const Command& c, std::string& out, std::string& err) {
-  Snapshot s;
-  if (const int rc = Snap(true, s, err)) return rc;
-  const ReportFormat f = c.format == "csv" ? ReportFormat::Csv : c.format == "json" ? ReportFormat::Json : ReportFormat::Text;
+  StateRecord record;
+  if (const int rc = ReadRecord(record, err)) return rc;
   const bool year = !c.year.empty();
-  const PeriodReport r = year ? YearReport(s.days, c.year) : MonthReport(s.days, std::stoi(c.month.substr(5)), c.month.substr(0, 4));
+  const std::string yearText = year ? c.year : c.month.substr(0, 4);
+  std::vector<ReportDay> days;
+  std::string lastDate;
+  if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
+  const Snapshot s = TakeSnapshot(record, lastDate, ClockNow());
+  days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
+  const PeriodReport r = year ? YearReport(days, yearText) : MonthReport(days, std::stoi(c.month.substr(5)), yearText);
+  const ReportFormat f = c.format == "csv" ? ReportFormat::Csv : c.format == "json" ? ReportFormat::Json : ReportFormat::Text;
   out = ReportText(r, year, f);
   return VelkorOk;
 }
 
 int RunMetrics(const Command& c, std::string& out, std::string& err) {
-  Snapshot s;
-  if (const int rc = Snap(false, s, err)) return rc;
-  const std::string text = MetricsText(s.live);
+  LiveFigures live;
+  if (const int rc = Live(live, err)) return rc;
+  const std::string text = MetricsText(live);
   if (!c.hasOutput) return out = text, VelkorOk;
   if (const int e = WriteFileAtomically(c.output, text)) {
     return err = FileMessage(DosErrorFromErrno(e), c.output), VelkorFileError;

@@ -6,12 +6,13 @@
 
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
 class FramesTest : public ::testing::Test {
  protected:
-  void SetUp() override { ScreenOpen(ScreenBackend::Memory); }
+  void SetUp() override { ScreenOpenMemory(); }
   void TearDown() override { ScreenClose(); }
 };
 

@@ -1,8 +1,10 @@
 #include "screen/HWFACTS.h"
 
 #include <sys/sysinfo.h>
+#include <sys/utsname.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -12,7 +14,6 @@
 #endif
 
 #include "screen/DISKSPC.h"
-#include "screen/KEYBOARD.h"
 #include "screen/TERMINAL.h"
 
 namespace fs = std::filesystem;
@@ -211,4 +212,21 @@ void EquipmentCounts(uint16_t equipment, int& floppies, int& printers, int& seri
   floppies = ((equipment >> 6) & 3) + 1;
   printers = (equipment >> 14) & 3;
   serialPorts = (equipment >> 9) & 7;
+}
+
+int DosVersion() {
+  utsname u{};
+  if (uname(&u) != 0) return 0;
+  int major = 0, minor = 0;
+  std::sscanf(u.release, "%d.%d", &major, &minor);
+  return major * 100 + (minor > 99 ? 99 : minor);
+}
+
+int CpuType() {
+#if defined(__x86_64__) || defined(__i386__)
+  // cpuid came after the alignment-check flag the old test toggled: with it, 486 or later
+  return __get_cpuid_max(0, nullptr) > 0 ? 486 : 386;
+#else
+  return 486;
+#endif
 }

@@ -59,3 +59,8 @@ int ReadCmos(const MachineFacts& facts, int reg);
 int CmosWord(int low, int high);
 /// Counts from the equipment word, as the BIOS kept them.
 void EquipmentCounts(uint16_t equipment, int& floppies, int& printers, int& serialPorts);
+
+/// The kernel's version in the old DOS form: major * 100 + minor.
+int DosVersion();
+/// 86, 286, 386 or 486.
+int CpuType();

@@ -44,6 +44,11 @@ class SysTree {
 
 }  // namespace
 
+TEST(MachineFacts, CpuAndKernelVersion) {
+  EXPECT_EQ(CpuType(), 486);
+  EXPECT_GT(DosVersion(), 100);
+}
+
 TEST(MachineFacts, FromAFullSysTree) {
   SysTree sys;
   sys.Block("fd0", "platform/floppy.0");

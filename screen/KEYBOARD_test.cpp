@@ -7,6 +7,7 @@
 #include "screen/TERMINAL.h"
 #include "timedata/CLOCK.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestClockSet(2026, 3, 4, 10, 0, 0);
-    ScreenOpen(ScreenBackend::Memory);
+    ScreenOpenMemory();
   }
   void TearDown() override {
     ScreenClose();
@@ -128,15 +129,7 @@ TEST_F(KeyboardTest, ReadKeyGivesEscWhenTheScriptRanOut) {
   EXPECT_EQ(ReadKey(), (KeyCode{27, 1}));
 }
 
-TEST_F(KeyboardTest, MachineFacts) {
-  EXPECT_EQ(CpuType(), 486);
-  EXPECT_GT(DosVersion(), 100);
-  int floppies = -1, printers = -1, serial = -1;
-  SetBiosWord(0x10, static_cast<uint16_t>((1 << 6) | (3 << 9) | (2 << 14)));
-  Equipment(floppies, printers, serial);
-  EXPECT_EQ(floppies, 2);
-  EXPECT_EQ(serial, 3);
-  EXPECT_EQ(printers, 2);
+TEST_F(KeyboardTest, TheBiosBytesAreTheSameThroughSegmentZero) {
   const int before = PeekByte(0x40, 0x78);
   PokeByte(0x40, 0x78, PeekByte(0x40, 0x78));
   EXPECT_EQ(PeekByte(0x40, 0x78), before);

@@ -7,6 +7,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class MouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestClockSet(2026, 3, 4, 10, 0, 0);
-    ScreenOpen(ScreenBackend::Memory);
+    ScreenOpenMemory();
     int status = 0;
     MouseReset(status);
     ASSERT_EQ(status, -1);

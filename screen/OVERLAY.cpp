@@ -1,6 +1,6 @@
 #include "screen/OVERLAY.h"
 
-#include "screen/TIMER.h"
+#include "screen/TICKS.h"
 #include "screen/VIDEO.h"
 #include "timedata/CLOCK.h"
 

@@ -6,6 +6,7 @@
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class OverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestClockSet(2026, 5, 6, 23, 59, 58, 40);
-    ScreenOpen(ScreenBackend::Memory);
+    ScreenOpenMemory();
   }
   void TearDown() override {
     ClockOverlay(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 
 #include "screen/CP437.h"
 #include "screen/TERMINAL.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(Presenter, ColoursAndBlink) {
 }
 
 TEST(Presenter, PointerIsDrawnWithTheMasks) {
-  ScreenOpen(ScreenBackend::Memory);
+  ScreenOpenMemory();
   Video().cells[12][20] = Cell{'M', 0x1E};
   // foreground inverted, red background: screen mask 0x07FF, cursor mask 0x4700
   const Frame f = FrameFromVideo(true, 13, 21, 0x07FF, 0x4700);

@@ -1,5 +1,5 @@
 #pragma once
-// Scripted input for the memory backend: terminal bytes (decoded as the
+// Test stand-in, linked into tests only. Scripted input for the memory backend: terminal bytes (decoded as the
 // terminal's would be), keys and mouse events, each delivered at a time on
 // the test clock. Tests read the screen back from Video(). Waiting moves the
 // test clock on to the next event; a blocking read (ReadKey, WaitInput) with

@@ -32,8 +32,7 @@ const Sequence Sequences[10] = {
     {1, {220, 330, 440, 660, 880, 1319, 1760}},
 };
 
-bool Capturing = false;
-std::vector<Tone> Captured;
+void (*gOutput)(const std::vector<Tone>& tones) = nullptr;
 
 void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
 
@@ -95,11 +94,11 @@ bool Write(snd_pcm_t* pcm, const std::vector<int16_t>& samples) {
   return true;
 }
 
-// Hands the tones to the output, or to the capture; nullptr when nothing
-// is to be drained afterwards.
+// Hands the tones to the sound device, or to the output in its place;
+// nullptr when nothing is to be drained afterwards.
 snd_pcm_t* Start(const std::vector<Tone>& tones) {
-  if (Capturing) {
-    Captured.insert(Captured.end(), tones.begin(), tones.end());
+  if (gOutput) {
+    gOutput(tones);
     return nullptr;
   }
   snd_pcm_t* pcm = OpenOutput();
@@ -203,11 +202,4 @@ void PlayToneString(std::string_view tones) {
   if (!all.empty()) Finish(Start(all));
 }
 
-void SpeakerCaptureOn() {
-  Capturing = true;
-  Captured.clear();
-}
-
-void SpeakerCaptureOff() { Capturing = false; }
-
-const std::vector<Tone>& SpeakerCaptured() { return Captured; }
+void SpeakerSetOutput(void (*output)(const std::vector<Tone>& tones)) { gOutput = output; }

@@ -30,8 +30,6 @@ std::vector<Tone> ToneStringTones(std::string_view tones);
 /// The notes of sequence 1-10 as played (empty for other numbers).
 std::vector<Tone> ToneSequence(int sequence);
 
-/// While the capture is on, tones are appended to SpeakerCaptured() and not
-/// played. Switching it on clears what was captured.
-void SpeakerCaptureOn();
-void SpeakerCaptureOff();
-const std::vector<Tone>& SpeakerCaptured();
+/// Where tones go instead of the sound device (a test's capture); nullptr
+/// puts the device back.
+void SpeakerSetOutput(void (*output)(const std::vector<Tone>& tones));

@@ -4,6 +4,7 @@
 
 #include "screen/TIMER.h"
 #include "timedata/TESTCLK.h"
+#include "screen/SPKCAPT.h"
 
 namespace {
 

@@ -1,21 +1,30 @@
 #pragma once
-// Where the screen goes and the keys come from. The terminal backend puts
-// the terminal into raw mode, shows the video memory there and decodes its
-// input; the memory backend keeps everything in memory for tests (input
-// scripted with SCRIPT.h, time from the test clock). Every way out of the
-// program gives the terminal back exactly as it was found.
+// Where the screen goes and the keys come from: the real terminal in raw
+// mode, or a device put in its place (a test's pretend terminal). It shows
+// the video memory there and decodes the input into events for the safe
+// point; it calls nothing above itself. Every way out of the program gives
+// the terminal back exactly as it was found. The parts: TERMSIG (signals,
+// giving back), TERMMODE (modes, window size), TERMIN (reading input).
 #include <cstdint>
-#include <string>
 #include <string_view>
+#include <vector>
 
-enum class ScreenBackend { Terminal, Memory };
+struct InputEvent;
 
-/// Terminal: false (nothing touched) when standard input or output is no
-/// terminal. Memory: always true.
-/// Opening either backend starts a fresh machine: empty keyboard buffer, no
-/// mouse state, no script, overlay and timer event off, ticks from 0, a blank
-/// screen (TextAttr 7) with the cursor at the top left.
-bool ScreenOpen(ScreenBackend backend);
+/// What stands in for the terminal: where the frames go and whence the input.
+struct ScreenDevice {
+  void (*send)(std::string_view bytes);
+  /// Hands over the input due by nowMs (to the safe point); true when any was.
+  bool (*deliver)(int64_t nowMs);
+  /// When the next input is due; -1 when none is left.
+  int64_t (*nextDue)();
+  bool (*hasMouse)();
+};
+
+/// Opens the terminal (device nullptr) or the device. The terminal: false
+/// (nothing touched) when standard input or output is no terminal. A device:
+/// always true, with an 80 x 25 window. The caller resets the machine first.
+bool TerminalOpen(const ScreenDevice* device);
 /// Shows the last frame and gives the terminal back (idempotent).
 void ScreenClose();
 bool ScreenIsOpen();
@@ -26,26 +35,26 @@ bool ScreenHasColour();
 
 // The layer's own plumbing (keyboard, mouse and timer use these).
 
-bool ScreenIsMemory();
-/// Takes in pending input without waiting and hands it to the keyboard and
-/// mouse; true when anything arrived.
-bool ScreenPollInput();
-/// Sleeps until input arrives or ms have passed (memory backend: moves the
-/// clock on to the next scripted event or the deadline).
+/// A device stands in for the terminal.
+bool ScreenOnDevice();
+/// Takes in pending input without waiting; true when anything arrived.
+bool ScreenReadInput(std::vector<InputEvent>& events);
+/// Sleeps until input arrives or ms have passed (a device: moves the clock
+/// on to its next input or the deadline).
 void ScreenWaitInput(int64_t ms);
-/// Bytes as if read from the terminal (the memory backend's scripted bytes).
-void ScreenFeedBytes(std::string_view bytes);
+/// Bytes as if read from the terminal (a device's bytes).
+void ScreenFeedBytes(std::string_view bytes, std::vector<InputEvent>& events);
 /// The kitty keyboard protocol is on.
 bool ScreenKittyKeyboard();
 /// The terminal reports mouse events.
 bool ScreenHasMouse();
 /// No more input can come (no backend, or the terminal went away).
 bool ScreenInputClosed();
+/// Nothing open, the terminal gone, or a device with nothing left to send.
+bool ScreenInputStarved();
 /// The decoder holds the start of an unfinished sequence.
 bool ScreenInputPending();
 /// Forces the next flush to redraw everything.
 void ScreenInvalidate();
-/// Memory backend: every byte the presenter sent since open.
-std::string& ScreenOutput();
-/// Memory backend: the size of the pretend window (80 x 25 at open).
+/// A device's window has a new size (the terminal reads its own).
 void ScreenSetWindow(int columns, int rows);

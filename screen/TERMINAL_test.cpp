@@ -11,6 +11,8 @@
 #include "screen/OVERLAY.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
+#include "screen/MEMSCRN.h"
+#include "screen/MACHINE.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ TEST(Terminal, NoTerminalNoScreen) {
   const int saved = dup(0);
   const int null = open("/dev/null", O_RDONLY);
   dup2(null, 0);
-  EXPECT_FALSE(ScreenOpen(ScreenBackend::Terminal));
+  EXPECT_FALSE(ScreenOpen());
   EXPECT_FALSE(ScreenIsOpen());
   dup2(saved, 0);
   close(null);
@@ -35,7 +37,7 @@ void ReadAfterTheTerminalWentAway() {
   dup2(slave, 1);
   const char answer[] = "\x1b[?62c";  // no kitty: the open does not wait
   if (write(master, answer, sizeof answer - 1) < 0) _exit(4);
-  if (!ScreenOpen(ScreenBackend::Terminal)) _exit(5);
+  if (!ScreenOpen()) _exit(5);
   close(master);
   for (int i = 0; i < 100000; ++i) ReadKey();
   _exit(0);
@@ -62,7 +64,7 @@ void EndOnPty(int slave, int sig) {
   dup2(slave, 0);
   dup2(slave, 1);
   if (sig) signal(sig, SIG_DFL);  // as a program starts, whatever the test runner set
-  if (!ScreenOpen(ScreenBackend::Terminal)) _exit(5);
+  if (!ScreenOpen()) _exit(5);
   if (sig) raise(sig);
   _exit(Overflow(0));
 }
@@ -98,7 +100,7 @@ TEST(TerminalDeathTest, EveryDeadlySignalGivesTheTerminalBack) {
 }
 
 TEST(Terminal, TooSmallWindowShowsAMessageThenRedrawsInFull) {
-  ScreenOpen(ScreenBackend::Memory);
+  ScreenOpenMemory();
   PrintAt("Hallo", 1, 1, 31);
   ScreenFlush();
   ScreenSetWindow(70, 20);
@@ -121,13 +123,13 @@ TEST(Terminal, TooSmallWindowShowsAMessageThenRedrawsInFull) {
 }
 
 TEST(Terminal, OpeningStartsAFreshMachine) {
-  ScreenOpen(ScreenBackend::Memory);
+  ScreenOpenMemory();
   PushKey(KeyCode{'a', 30});
   PrintAt("x", 5, 5, 79);
   Locate(7, 7);
   TimerEventOn();
   ClockOverlay(1, 72, 23, 1);
-  ScreenOpen(ScreenBackend::Memory);
+  ScreenOpenMemory();
   EXPECT_EQ(KeysWaiting(), 0);
   EXPECT_EQ(CellAt(5, 5)->ch, ' ');
   EXPECT_EQ(CellAt(5, 5)->attr, 7);

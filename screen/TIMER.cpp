@@ -1,19 +1,13 @@
 #include "screen/TIMER.h"
 
-#include "screen/BIOSDATA.h"
-#include "screen/KEYBOARD.h"
+#include "screen/KEYBUF.h"
+#include "screen/KEYDEC.h"
+#include "screen/MOUSEDRV.h"
 #include "screen/OVERLAY.h"
 #include "screen/TERMINAL.h"
 #include "timedata/CLOCK.h"
 
 namespace {
-
-// The old timer ran at 1193182 / 65536 Hz, about 18.2 ticks a second.
-constexpr int64_t kPitHz = 1193182;
-constexpr int64_t kTickDivisor = 65536;
-
-bool gStarted = false;
-int64_t gStartMs = 0;
 
 struct TimerEvent {
   int period = 1;
@@ -25,20 +19,6 @@ struct TimerEvent {
 
 TimerEvent gEvent;
 bool gInSafePoint = false;
-
-int64_t ElapsedMs() {
-  const int64_t now = ClockMonotonicMs();
-  if (!gStarted) {
-    gStarted = true;
-    gStartMs = now;
-  }
-  return now - gStartMs;
-}
-
-int64_t TickAtMs(int64_t ms) { return ms * kPitHz / (kTickDivisor * 1000); }
-
-// Milliseconds from the program's start to the start of tick n.
-int64_t MsOfTick(int64_t n) { return (n * kTickDivisor * 1000 + kPitHz - 1) / kPitHz; }
 
 // The next call lands just after a change of the wall clock's second, so a
 // handler that shows the time shows it as it turns.
@@ -57,18 +37,10 @@ void RunTimerEvent() {
   gEvent.running = false;
 }
 
-uint32_t UpdateTicks() {
-  const uint32_t ticks = static_cast<uint32_t>(TickAtMs(ElapsedMs()));
-  SetBiosWord(0x6C, static_cast<uint16_t>(ticks & 0xFFFF));
-  SetBiosWord(0x6E, static_cast<uint16_t>(ticks >> 16));
-  return ticks;
-}
-
 // How long the idle wait may sleep: to the next tick, or sooner when the
 // timer event is due before it.
 int64_t SleepBudgetMs() {
-  const int64_t elapsed = ElapsedMs();
-  int64_t budget = gStartMs + MsOfTick(TickAtMs(elapsed) + 1) - (gStartMs + elapsed);
+  int64_t budget = MsToNextTick();
   if (gEvent.enabled && gEvent.handler) {
     const int64_t toEvent = gEvent.dueMs - ClockMonotonicMs();
     if (toEvent < budget) budget = toEvent;
@@ -76,9 +48,19 @@ int64_t SleepBudgetMs() {
   return budget < 1 ? 1 : budget;
 }
 
-}  // namespace
+void Dispatch(const InputEvent& ev) {
+  switch (ev.kind) {
+    case InputKind::MouseDown:
+    case InputKind::MouseUp:
+    case InputKind::MouseMove:
+      if (MouseEventPresses(ev)) KeyboardMousePress();
+      return MouseEvent(ev);
+    default:
+      return KeyboardEvent(ev);
+  }
+}
 
-uint32_t TickCount() { return UpdateTicks(); }
+}  // namespace
 
 void WaitTicks(int count) {
   if (count <= 0) return;
@@ -102,14 +84,30 @@ bool TimerEventEnabled() { return gEvent.enabled; }
 int TimerEventPeriod() { return gEvent.period; }
 void (*TimerEventHandler())() { return gEvent.handler; }
 
+void DispatchInput(const std::vector<InputEvent>& events) {
+  for (const InputEvent& ev : events) Dispatch(ev);
+}
+
+bool TakeInput() {
+  std::vector<InputEvent> events;
+  const bool any = ScreenReadInput(events);
+  DispatchInput(events);
+  return any;
+}
+
+void StepInput() {
+  MouseStep();
+  KeyboardStep();
+}
+
 void SafePoint() {
   if (gInSafePoint) {
-    ScreenPollInput();
+    TakeInput();
     return;
   }
   gInSafePoint = true;
-  const uint32_t ticks = UpdateTicks();
-  ScreenPollInput();
+  const uint32_t ticks = TickCount();
+  TakeInput();
   OverlayAdvance(ticks);
   RunTimerEvent();
   ScreenFlush();
@@ -123,7 +121,7 @@ void IdleWait() {
 }
 
 void TimerReset() {
-  gStarted = false;
+  TicksReset();
   gEvent = TimerEvent{};
   gInSafePoint = false;
 }

@@ -8,6 +8,7 @@
 #include "screen/TERMINAL.h"
 #include "timedata/CLOCK.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class TimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestClockSet(2026, 3, 4, 10, 0, 0, 50);
-    ScreenOpen(ScreenBackend::Memory);
+    ScreenOpenMemory();
     gCalls = 0;
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 
 #include "screen/CP437.h"
 #include "screen/TERMINAL.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string RowText(int row, int from, int count) {
 
 class VideoTest : public ::testing::Test {
  protected:
-  void SetUp() override { ScreenOpen(ScreenBackend::Memory); }
+  void SetUp() override { ScreenOpenMemory(); }
   void TearDown() override { ScreenClose(); }
 };
 

@@ -71,6 +71,7 @@ TEST(DateDialogue, WeekdayName) {
 #include "session/SESSION.h"
 #include "timedata/TESTCLK.h"
 #include "timedata/TIMEFORM.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ class Dialogue : public ::testing::Test {
  protected:
   void SetUp() override {
     TestClockSet(1994, 3, 3, 10, 0, 0, 25);
-    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
+    ASSERT_TRUE(ScreenOpenMemory());
     ClearScreen();
     Locate(16, 1);
   }
@@ -154,7 +155,7 @@ TEST(SessionEnd, TypedValuesWithinTheSession) {
   };
   for (const auto& c : cases) {
     TestClockSet(1994, 3, 4, 0, 30, 0);
-    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
+    ASSERT_TRUE(ScreenOpenMemory());
     Locate(16, 1);
     int64_t at = 0;
     for (const char* a : c.answers) ScriptBytes(a, at += 10);

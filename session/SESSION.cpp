@@ -1,5 +1,7 @@
 #include "session/SESSION.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -8,8 +10,51 @@
 
 namespace {
 
-DayListEntry ClosedDay(const StateRecord& old, int32_t dayTotal) {
-  return DayListEntry{ListDate(old.recordDate), SecondsToClock(dayTotal), old.sessionCount};
+// The largest total text the readers take back: five hour digits.
+constexpr int kMaxTotalHours = 99999;
+
+DayListEntry ClosedDay(const StateRecord& old, int64_t dayTotal) {
+  return DayListEntry{ListDate(old.recordDate), SecondsToClock(static_cast<int32_t>(dayTotal)), old.sessionCount};
+}
+
+// One more session, held at the largest count instead of wrapping negative.
+int16_t OneMore(int16_t count) {
+  return count < std::numeric_limits<int16_t>::max() ? static_cast<int16_t>(count + 1) : count;
+}
+
+// The total grows by the session and stops at the largest readable total.
+std::string AddToGrandTotal(const std::string& grandTotal, int64_t seconds) {
+  const int64_t capped = std::min<int64_t>(seconds, int64_t{kMaxTotalHours + 1} * 3600);
+  TotalTime total = AddSessionToTotal(ReadTotal(grandTotal), static_cast<int32_t>(capped));
+  if (total.hours > kMaxTotalHours) total = TotalTime{kMaxTotalHours, 59, 59};
+  return FormatTotal(total);
+}
+
+// The start that may have passed: in the repeated autumn hour the later
+// meaning, unless that lies after the end.
+int64_t StartEpoch(int64_t day, int32_t sessionStart, int64_t end) {
+  const WallMeanings m = WallToEpoch(day, sessionStart);
+  return m.later <= end ? m.later : m.earlier;
+}
+
+SessionChange Unchanged(const StateRecord& old) {
+  SessionChange c;
+  c.record = old;
+  c.writes = false;
+  return c;
+}
+
+// Pre: awake holds one value for every day from the record's to today's.
+void BookOverMidnights(SessionChange& c, const StateRecord& old, int64_t firstDay, const std::vector<int64_t>& awake) {
+  c.closedDays.push_back(ClosedDay(old, old.dayTotal + awake.front()));
+  for (size_t i = 1; i + 1 < awake.size(); ++i) {
+    if (awake[i] == 0) continue;  // slept through: no session on that day
+    const std::string date = SystemDate(DateOfDay(firstDay + static_cast<int64_t>(i)));
+    c.closedDays.push_back(DayListEntry{ListDate(date), SecondsToClock(static_cast<int32_t>(awake[i])), 1});
+  }
+  c.record.dayTotal = static_cast<int32_t>(awake.back());  // the part of the session after midnight
+  c.record.sessionStart = 0;
+  c.record.sessionCount = 1;  // the running session, begun at midnight
 }
 
 }  // namespace
@@ -18,11 +63,10 @@ SessionChange BeginSession(const StateRecord& old, const LocalTime& now) {
   SessionChange c;
   c.record = old;
   const std::string today = SystemDate(now);
-  if (today == old.recordDate) {
-    c.record.sessionCount = static_cast<int16_t>(old.sessionCount + 1);
+  if (today == old.recordDate || DayOfSystemDate(old.recordDate) > DayOfSystemDate(today)) {
+    c.record.sessionCount = OneMore(old.sessionCount);
   } else {
-    c.closesDay = true;
-    c.entry = ClosedDay(old, old.dayTotal);
+    c.closedDays.push_back(ClosedDay(old, old.dayTotal));
     c.record.sessionCount = 1;
     c.record.dayTotal = 0;
   }
@@ -31,26 +75,24 @@ SessionChange BeginSession(const StateRecord& old, const LocalTime& now) {
   return c;
 }
 
-SessionChange EndSession(const StateRecord& old, const LocalTime& now) {
+SessionChange EndSession(const StateRecord& old, const LocalTime& now) { return EndSessionAwake(old, now, {}); }
+
+SessionChange EndSessionAwake(const StateRecord& old, const LocalTime& now, const std::vector<Span>& slept) {
+  const std::string today = SystemDate(now);
+  const int64_t firstDay = DayOfSystemDate(old.recordDate);
+  const int64_t lastDay = DayOfSystemDate(today);
+  const int64_t end = EpochOfReading(now);
+  const int64_t start = StartEpoch(firstDay, old.sessionStart, end);
+  if (lastDay < firstDay || end < start) return Unchanged(old);
+  const std::vector<int64_t> awake = AwakeByDay(firstDay, lastDay, Span{start, end}, slept);
   SessionChange c;
   c.record = old;
-  const std::string today = SystemDate(now);
-  const int32_t nowSeconds = TimeOfDaySeconds(now);
-  int32_t session = 0;
-  if (today != old.recordDate) {
-    session = nowSeconds + 86400 - old.sessionStart;
-    c.record.dayTotal = nowSeconds;  // the part of the session after midnight
-    c.closesDay = true;
-    c.entry = ClosedDay(old, old.dayTotal - old.sessionStart + 86400);
-    c.record.sessionStart = 0;
-    c.record.sessionCount = 1;  // the running session, begun at midnight
-  } else {
-    session = nowSeconds - old.sessionStart;
-    // the clock was set back below the start: the session's length is unknown, so it counts nothing
-    if (session < 0) session = 0;
-    c.record.dayTotal = old.dayTotal + session;
-  }
-  c.record.grandTotal = FormatTotal(AddSessionToTotal(ReadTotal(old.grandTotal), session));
+  for (int64_t seconds : awake) c.booked += seconds;
+  if (lastDay == firstDay)
+    c.record.dayTotal = static_cast<int32_t>(old.dayTotal + c.booked);
+  else
+    BookOverMidnights(c, old, firstDay, awake);
+  c.record.grandTotal = AddToGrandTotal(old.grandTotal, c.booked);
   c.record.recordDate = today;
   return c;
 }
@@ -79,13 +121,17 @@ namespace {
 
 // Pre: the directory lock is held.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end) {
+  RemoveStaleTemporaries(StateFileName);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
   // another program may have begun a new session since the end was typed
   const bool endFits = end && !LocalTimeBefore(*end, SessionStartOf(old));
   const SessionChange c = step(old, endFits ? *end : ClockNow());
-  if (c.closesDay) {
-    if (const int rc = AppendDayListEntry(c.entry, dayList)) return SessionError{rc, ResolveName(dayList)};
+  if (!c.writes) return SessionError{};
+  // a state file that cannot be replaced is found before the day is listed: nothing is written
+  if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
+  if (!c.closedDays.empty()) {
+    if (const int rc = AppendDayListEntries(c.closedDays, dayList)) return SessionError{rc, ResolveName(dayList)};
   }
   if (const int rc = WriteStateRecord(c.record)) return SessionError{rc, ResolveName(StateFileName)};
   return SessionError{};

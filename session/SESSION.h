@@ -4,21 +4,33 @@
 // four session programs run. The changes are pure functions of the record
 // and the local time, so they are tested without files or a screen.
 #include <string>
+#include <vector>
 
+#include "session/BOOKING.h"
 #include "timedata/CLOCK.h"
 #include "timedata/VKFILES.h"
 
-/// The record to write and, when the recorded day is over, its day-list entry.
+/// The record to write and the days it closes, in date order.
 struct SessionChange {
   StateRecord record;
-  bool closesDay = false;
-  DayListEntry entry;
+  std::vector<DayListEntry> closedDays;
+  /// false: the clock stands before the record (set back); nothing is written.
+  bool writes = true;
+  /// The real seconds the session counted.
+  int64_t booked = 0;
 };
 
-/// A new session begins at now; a recorded day that is not today is closed.
+/// A new session begins at now; a recorded day before today is closed. A
+/// record dated after today (the clock set back) is carried into today: its
+/// time and sessions stay, nothing is listed.
 SessionChange BeginSession(const StateRecord& old, const LocalTime& now);
-/// The session that began at sessionStart ends at now and is counted.
+/// The session that began at sessionStart on recordDate ends at now: its
+/// real length goes to the days it touched, the start day's up to midnight,
+/// each whole day between as an entry of its own, today's from midnight.
 SessionChange EndSession(const StateRecord& old, const LocalTime& now);
+/// The same, with the spans the machine slept during the session left out:
+/// a day slept through gets no entry.
+SessionChange EndSessionAwake(const StateRecord& old, const LocalTime& now, const std::vector<Span>& slept);
 
 /// A failure: its error code and the file it concerns.
 struct SessionError {

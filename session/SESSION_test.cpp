@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -19,7 +20,9 @@ LocalTime At(int month, int day, int h, int m, int s, int hundredths = 0) {
 }
 
 std::string Bytes(const SessionChange& c) {
-  return StateRecordBytes(c.record) + (c.closesDay ? "| " + DayListEntryBytes(c.entry) : "");
+  std::string bytes = StateRecordBytes(c.record);
+  for (const DayListEntry& e : c.closedDays) bytes += "| " + DayListEntryBytes(e);
+  return bytes;
 }
 
 TEST(EndSession, WorkedExamples) {
@@ -46,12 +49,83 @@ TEST(EndSession, Totals) {
   };
   for (const auto& c : cases) {
     const SessionChange r = EndSession(c.old, c.now);
-    EXPECT_FALSE(r.closesDay);
+    EXPECT_TRUE(r.closedDays.empty());
     EXPECT_EQ(r.record.dayTotal, c.dayTotal) << c.old.grandTotal;
     EXPECT_EQ(r.record.grandTotal, c.grandTotal) << c.old.grandTotal;
     EXPECT_EQ(r.record.sessionStart, c.old.sessionStart);
     EXPECT_EQ(r.record.sessionCount, c.old.sessionCount);
   }
+}
+
+// The session's real length on the local days it touched.
+TEST(EndSession, RealTimeOnLocalDays) {
+  struct Case {
+    const char* what;
+    const char* tz;
+    StateRecord old;
+    LocalTime now;
+    std::string bytes;  // record, then "| " and each list entry
+  };
+  auto dst = [](LocalTime t, int isDst) { t.isDst = isDst; return t; };
+  const Case cases[] = {
+      {"four midnights", "UTC", {"03-01-1994", 79200, 0, "0:00:00", 1}, At(3, 5, 2, 0, 0),
+       StateRecordBytes({"03-05-1994", 0, 7200, "76:00:00", 1}) + "| " + DayListEntryBytes({"01.03.1994", "02:00:00", 1}) +
+           "| " + DayListEntryBytes({"02.03.1994", "24:00:00", 1}) + "| " + DayListEntryBytes({"03.03.1994", "24:00:00", 1}) +
+           "| " + DayListEntryBytes({"04.03.1994", "24:00:00", 1})},
+      {"spring night: 01:30 to 03:30 is an hour", "Europe/Berlin", {"03-29-2026", 5400, 100, "1:00:00", 1},
+       LocalTime{2026, 3, 29, 3, 30, 0}, StateRecordBytes({"03-29-2026", 5400, 3700, "2:00:00", 1})},
+      {"the spring day is 23 hours long", "Europe/Berlin", {"03-28-2026", 82800, 0, "", 1},
+       LocalTime{2026, 3, 30, 1, 0, 0},
+       StateRecordBytes({"03-30-2026", 0, 3600, "25:00:00", 1}) + "| " + DayListEntryBytes({"28.03.2026", "01:00:00", 1}) +
+           "| " + DayListEntryBytes({"29.03.2026", "23:00:00", 1})},
+      {"autumn night: 01:50 summer to 02:20 winter time", "Europe/Berlin", {"10-25-2026", 6600, 0, "", 1},
+       dst(LocalTime{2026, 10, 25, 2, 20, 0}, 0), StateRecordBytes({"10-25-2026", 6600, 5400, "1:30:00", 1})},
+      {"the autumn day is 25 hours long", "Europe/Berlin", {"10-24-2026", 82800, 0, "", 1},
+       LocalTime{2026, 10, 26, 0, 0, 0},
+       StateRecordBytes({"10-26-2026", 0, 0, "26:00:00", 1}) + "| " + DayListEntryBytes({"24.10.2026", "01:00:00", 1}) +
+           "| " + DayListEntryBytes({"25.10.2026", "25:00:00", 1})},
+      {"a start in the repeated hour: its later meaning", "Europe/Berlin", {"10-25-2026", 9000, 0, "", 1},
+       dst(LocalTime{2026, 10, 25, 2, 40, 0}, 0), StateRecordBytes({"10-25-2026", 9000, 600, "0:10:00", 1})},
+      {"... unless that lies after the end", "Europe/Berlin", {"10-25-2026", 9000, 0, "", 1},
+       dst(LocalTime{2026, 10, 25, 2, 20, 0}, 0), StateRecordBytes({"10-25-2026", 9000, 3000, "0:50:00", 1})},
+      {"set back past midnight: the record is dated after today", "UTC", {"03-04-1994", 600, 900, "1:00:00", 2},
+       At(3, 3, 23, 20, 0), ""},
+      {"set back past midnight: the end before the start", "UTC", {"03-03-1994", 85200, 900, "1:00:00", 2},
+       At(3, 3, 23, 20, 0), ""},
+  };
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved ? saved : "";
+  for (const Case& c : cases) {
+    setenv("TZ", c.tz, 1);
+    tzset();
+    const SessionChange r = EndSession(c.old, c.now);
+    EXPECT_EQ(r.writes ? Bytes(r) : "", c.bytes) << c.what;
+  }
+  if (saved) setenv("TZ", before.c_str(), 1); else unsetenv("TZ");
+  tzset();
+}
+
+TEST(EndSession, SleptSpansAreNotCounted) {
+  // a suspend from Friday 18:00 to Monday 08:00 (UTC)
+  const int64_t fri = DayOfSystemDate("03-04-1994");
+  const Span weekend{MidnightOf(fri) + 18 * 3600, MidnightOf(fri + 3) + 8 * 3600};
+  const SessionChange r = EndSessionAwake({"03-04-1994", 32400, 0, "1:00:00", 1}, At(3, 7, 10, 0, 0), {weekend});
+  EXPECT_EQ(Bytes(r), StateRecordBytes({"03-07-1994", 0, 7200, "12:00:00", 1}) + "| " +
+                          DayListEntryBytes({"04.03.1994", "09:00:00", 1}));
+  EXPECT_EQ(r.booked, 11 * 3600);
+}
+
+TEST(Limits, CountsAndTotalsStopAtTheLargestReadableValue) {
+  const SessionChange begun = BeginSession({"03-03-1994", 0, 0, "", 32767}, At(3, 3, 8, 0, 0));
+  EXPECT_EQ(begun.record.sessionCount, 32767);
+  const SessionChange ended = EndSession({"03-03-1994", 0, 0, "99999:30:00", 1}, At(3, 3, 1, 0, 0));
+  EXPECT_EQ(ended.record.grandTotal, "99999:59:59");
+}
+
+TEST(BeginSession, ARecordFromTheFutureIsCarriedIntoToday) {
+  // the clock was set back over midnight: the time recorded stays, no day is listed
+  const SessionChange c = BeginSession({"03-05-1994", 30000, 3720, "5:00:00", 2}, At(3, 4, 8, 0, 0));
+  EXPECT_EQ(Bytes(c), StateRecordBytes({"03-04-1994", 28800, 3720, "5:00:00", 3}));
 }
 
 TEST(EndSession, WithoutANewStartCountsAgainFromTheSameStart) {
@@ -72,7 +146,7 @@ TEST(BeginSession, SameDayAndNewDay) {
 
 TEST(BeginSession, FirstRecordOfASetUpDirectoryAddsNoDay) {
   const SessionChange c = BeginSession({"03-03-1994", 0, 0, "", 0}, At(3, 3, 8, 0, 0));
-  EXPECT_FALSE(c.closesDay);
+  EXPECT_TRUE(c.closedDays.empty());
   EXPECT_EQ(Bytes(c), StateRecordBytes({"03-03-1994", 28800, 0, "", 1}));
 }
 

@@ -12,6 +12,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 #include "timedata/TIMEFORM.h"
 
 namespace {
@@ -28,7 +29,7 @@ class Program : public ::testing::Test {
     old_ = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     TestClockSet(1994, 3, 3, 10, 0, 0);
-    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));  // before the script: opening clears it
+    ASSERT_TRUE(ScreenOpenMemory());  // before the script: opening clears it
   }
   void TearDown() override {
     ScreenClose();
@@ -129,7 +130,7 @@ TEST_F(Program, StopBooksATypedEndAndLeavesTheClock) {
     EXPECT_NE(access("vkliste.dax", F_OK), 0);
     EXPECT_EQ(SystemDate(), "03-03-1994");
     EXPECT_EQ(TimeOfDaySeconds(), 36000);
-    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
+    ASSERT_TRUE(ScreenOpenMemory());
   }
 }
 

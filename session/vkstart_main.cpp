@@ -1,10 +1,10 @@
 #include "screen/CMDLINE.h"
-#include "screen/TERMINAL.h"
+#include "screen/MACHINE.h"
 #include "session/SESSPROG.h"
 #include "session/USAGE.h"
 
 int main(int argc, char** argv) {
   int status = 0;
   if (!ObeyCommandLine(VkStartUsage, argc, argv, status)) return status;
-  return RunVkStart(ScreenOpen(ScreenBackend::Terminal));
+  return RunVkStart(ScreenOpen());
 }

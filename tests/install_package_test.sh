@@ -52,7 +52,7 @@ for f in /usr/bin/velkor-setup /usr/lib/systemd/user/velkor-session.service \
   grep -qx "$f" "$OUT/files" || fail "package lacks $f"
 done
 while read -r f; do
-  case $f in /usr/bin/vk*|/usr/bin/velkors)
+  case $f in /usr/bin/vk*|/usr/bin/velkors|/usr/bin/velkor)
     [ -x "/usr/lib/velkor/${f##*/}" ] || fail "launcher $f without its program" ;;
   esac
 done < "$OUT/files"

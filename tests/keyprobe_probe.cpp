@@ -9,6 +9,7 @@
 #include "screen/MOUSE.h"
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
+#include "screen/MACHINE.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void Show(int line, const std::string& text) {
 }  // namespace
 
 int main() {
-  if (!ScreenOpen(ScreenBackend::Terminal)) {
+  if (!ScreenOpen()) {
     std::fprintf(stderr, "keyprobe: needs a terminal\n");
     return 1;
   }

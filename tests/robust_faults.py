@@ -1,7 +1,7 @@
 """Fault injection on the session programs run without a terminal.
 
-For every write, fsync, rename and openat of a clean run of each case, one
-run per fault: the call fails once with ENOSPC, EIO or EACCES, or the
+For every write, pwrite, ftruncate, fsync, rename and openat of a clean run
+of each case, one run per fault: the call fails once with ENOSPC, EIO or EACCES, or the
 program is killed with SIGKILL at it. A run loses nothing when
 - the state file is the old record or the new one, byte for byte;
 - the day list is the old list or the old list plus the closed day (an
@@ -9,7 +9,10 @@ program is killed with SIGKILL at it. A run loses nothing when
 - exit status 0 means the new record and its day-list entry are there, a
   failure (not a kill) means the old record is still there;
 - when the old record survived, one clean run afterwards gives exactly what
-  one clean run gives at the start (no day entered twice).
+  one clean run gives at the start (no day entered twice);
+- the other kind of program run next (a start after a killed end, an end
+  after a killed start) leaves a readable record, a list of whole entries in
+  which no two neighbours share a date, and no temporary file.
 
 Usage: robust_faults.py BIN_DIR [JOBS]; prints one line per case and the
 totals, exits 1 when a run lost something.
@@ -28,7 +31,7 @@ JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
 PRELOAD = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # a sanitizer build: the leak checker cannot run under strace, faketime's preload comes first
 os.environ["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0:detect_leaks=0"
-CALLS = ("write", "fsync", "rename", "openat")
+CALLS = ("write", "pwrite64", "ftruncate", "fsync", "rename", "openat")
 FAULTS = ("error=ENOSPC", "error=EIO", "error=EACCES", "signal=SIGKILL")
 
 STATE = b"03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2 \r\n"
@@ -40,7 +43,12 @@ CASES = [
     ("vkstopx", "vkliste.dax", "1994-03-03 10:00:00", LIST),
     ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", LIST),
     ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", None),
+    ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", LIST + b"\x1a"),  # a list from DOS
 ]
+# the other kind of program and when it runs next
+NEXT = {"vkstartx": ("vkstopx", "1994-03-04 12:00:00"), "vkstopx": ("vkstartx", "1994-03-04 08:00:00")}
+RECORD = re.compile(rb"\d\d-\d\d-\d{4}\r\n[ -]\d+ \r\n[ -]\d+ \r\n(\d{1,5}:\d\d:\d\d)?\r\n[ -]\d+ \r\n\Z")
+ENTRY = re.compile(rb"(\d\d\.\d\d\.\d{4})\r\n\d\d:\d\d:\d\d\r\n[ -]\d+ \r\n")
 
 
 def prepare(listing):
@@ -104,6 +112,25 @@ def clean(prog, when, listing):
     return (state, daylist), calls
 
 
+def other_program_after(work, prog):
+    """Runs the other kind of program next; returns a problem text or None."""
+    other, when = NEXT[prog]
+    rc = run(work, other, when)
+    state, daylist = files(work)
+    text = daylist.split(b"\x1a")[0]
+    entries = list(ENTRY.finditer(text))
+    dates = [m.group(1) for m in entries]
+    if rc != 0 or not RECORD.match(state or b""):
+        return f"{other} afterwards: exit {rc}, record {state!r}"
+    if sum(len(m.group(0)) for m in entries) != len(text):
+        return f"{other} afterwards: the day list holds more than whole entries: {daylist!r}"
+    if any(a == b for a, b in zip(dates, dates[1:])):
+        return f"{other} afterwards: a day is listed twice: {daylist!r}"
+    if any(re.fullmatch(r"\.VKDATEN\.DAX\.\w{6}", n) for n in os.listdir(work)):
+        return f"{other} afterwards: a temporary file was left behind"
+    return None
+
+
 def one(prog, when, listing, new, call, n, fault):
     """Runs one fault; returns a problem text or None."""
     old = (STATE, listing or b"")
@@ -123,6 +150,15 @@ def one(prog, when, listing, new, call, n, fault):
             problems.append(f"exit status {rc} although the new record was written")
         if got[0] == new[0] and got[1] != new[1]:
             problems.append("new record without its day-list entry")
+        if not problems:
+            other = work + ".other"
+            shutil.copytree(work, other, symlinks=True)
+            try:
+                problem = other_program_after(other, prog)
+            finally:
+                shutil.rmtree(other)
+            if problem:
+                problems.append(problem)
         if not problems and got[0] == old[0]:
             again = run(work, prog, when)
             if again != 0 or files(work) != new:

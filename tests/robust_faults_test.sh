@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Faults injected into vkstartx and vkstopx at every write, fsync, rename and
-# openat (ENOSPC, EIO, EACCES once, or SIGKILL there): the state file is the
-# old or the new record, the day list holds whole entries, the exit status
-# tells which; then a short write at a file size limit.
+# Faults injected into vkstartx and vkstopx at every write, pwrite,
+# ftruncate, fsync, rename and openat (ENOSPC, EIO, EACCES once, or SIGKILL
+# there): the state file is the old or the new record, the day list holds
+# whole entries, the exit status tells which, and the other kind of program
+# run next lists no day twice; then a short write at a file size limit.
 . "$VK_SOURCE/tests/lib.sh"
 command -v strace >/dev/null || { echo "no strace"; exit 77; }
 # A sanitizer runtime makes calls of its own, a varying number of them, so

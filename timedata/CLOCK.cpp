@@ -1,5 +1,6 @@
 #include "timedata/CLOCK.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -17,6 +18,7 @@ LocalTime RealNow() {
   lt.minute = t.tm_min;
   lt.second = t.tm_sec > 59 ? 59 : t.tm_sec;  // a leap second reads as :59
   lt.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  lt.isDst = t.tm_isdst > 0 ? 1 : 0;
   return lt;
 }
 
@@ -29,17 +31,25 @@ int64_t RealMonotonicMs() {
 void RealSleepMs(int64_t ms) {
   if (ms <= 0) return;
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
-  while (nanosleep(&ts, &ts) != 0) {
+  // only a signal cuts a sleep short; any other failure would repeat at once
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }
 
 const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs};
 const ClockSource* gSource = &kReal;
+unsigned gSourceSerial = 0;
 
 }  // namespace
 
 LocalTime ClockNow() { return gSource->now(); }
 int64_t ClockMonotonicMs() { return gSource->monotonicMs(); }
 void ClockSleepMs(int64_t ms) { gSource->sleepMs(ms); }
-void ClockSetSource(const ClockSource* source) { gSource = source ? source : &kReal; }
+void ClockSetSource(const ClockSource* source) {
+  gSource = source ? source : &kReal;
+  ++gSourceSerial;
+}
+
+unsigned ClockSourceSerial() { return gSourceSerial; }
+
 bool ClockIsReal() { return gSource == &kReal; }

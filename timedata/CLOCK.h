@@ -8,6 +8,9 @@
 struct LocalTime {
   int year = 1980, month = 1, day = 1;
   int hour = 0, minute = 0, second = 0, hundredths = 0;
+  // Summer time in force (1), not (0), unknown (-1): tells the two meanings
+  // of a wall time in the hour that the autumn night repeats apart.
+  int isDst = -1;
 };
 
 struct ClockSource {
@@ -22,5 +25,8 @@ void ClockSleepMs(int64_t ms);
 /// Replaces the clock (tests); nullptr restores the real one.
 void ClockSetSource(const ClockSource* source);
 
+/// Counts the replacements of the source, so that whatever measures from
+/// an origin on the monotonic clock can start again on a new source.
+unsigned ClockSourceSerial();
 /// The source in force: the real clock unless a test replaced it.
 bool ClockIsReal();

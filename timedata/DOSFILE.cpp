@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <climits>
 #include <cstdio>
 #include <vector>
@@ -15,6 +18,8 @@
 #include "timedata/ERRCODES.h"
 
 namespace {
+
+constexpr char kEndOfFile = '\x1a';
 
 int LastError() { return DosErrorFromErrno(errno); }
 
@@ -79,19 +84,142 @@ int SyncDirectory(const std::string& dir) {
   return rc;
 }
 
+bool PwriteAll(int fd, std::string_view bytes, off_t at) {
+  while (!bytes.empty()) {
+    const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+    at += n;
+  }
+  return true;
+}
+
+bool PreadAll(int fd, std::string& bytes, off_t at, size_t count) {
+  bytes.resize(count);
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t n = pread(fd, bytes.data() + got, count - got, at + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return got == count;
+}
+
+// Read-only for the user: no write permission at all (a read-only file stays
+// so even for root), or none for this user.
+bool IsReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+// A data file that exists must be a regular file (following symbolic links);
+// missing is fine for a caller that creates it.
+int CheckKind(const std::string& path, struct stat& st, bool& exists) {
+  exists = false;
+  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : LastError();
+  exists = true;
+  return S_ISREG(st.st_mode) ? 0 : ErrPathFileAccess;
+}
+
+// Opens a data file without blocking: a FIFO's open would wait for its other
+// end for ever, and with it every program waiting for the directory lock.
+// The kind is checked again on the open file, which may have been swapped.
+int OpenRegular(const std::string& path, int flags, int& fd, struct stat& st) {
+  fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  // ENXIO: a FIFO without a reader, or a socket
+  if (fd < 0) return errno == ENXIO ? ErrPathFileAccess : LastError();
+  int rc = 0;
+  if (fstat(fd, &st) != 0) rc = LastError();
+  else if (!S_ISREG(st.st_mode)) rc = ErrPathFileAccess;
+  if (rc != 0) {
+    close(fd);
+    fd = -1;
+  }
+  return rc;
+}
+
+// Where a file's bytes really live: the final target of a symbolic link, so
+// that a replace keeps the link and changes what it points to.
+struct Place {
+  std::string dir;
+  std::string base;
+};
+
+int PlaceOf(const std::string& name, Place& place) {
+  std::string path = name;
+  struct stat st {};
+  if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = realpath(name.c_str(), nullptr);
+    if (!real) return LastError();
+    path = real;
+    free(real);
+  }
+  const size_t slash = path.rfind('/');
+  place.dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  place.base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return 0;
+}
+
+std::string PathOf(const Place& place) { return place.dir + "/" + place.base; }
+
+int ReplaceableAt(const std::string& path, struct stat& st, bool& exists) {
+  if (const int rc = CheckKind(path, st, exists)) return rc;
+  return exists && IsReadOnly(path, st) ? ErrPermissionDenied : 0;
+}
+
+std::string TemporaryPrefix(const Place& place) { return "." + place.base + "."; }
+
+// The six characters mkstemp puts at the end of a temporary's name.
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Pre: fd is open for reading. The trailing bytes 26 are left out of the text.
+int ReadTextTail(int fd, TextAppend& a) {
+  constexpr off_t kTailBytes = 4096;
+  off_t pos = a.size;
+  std::string chunk;
+  while (pos > 0) {
+    const off_t from = pos > kTailBytes ? pos - kTailBytes : 0;
+    if (!PreadAll(fd, chunk, from, static_cast<size_t>(pos - from))) return ErrDeviceIO;
+    const size_t last = chunk.find_last_not_of(kEndOfFile);
+    if (last != std::string::npos) {
+      a.end = from + static_cast<off_t>(last) + 1;
+      chunk.resize(last + 1);
+      break;
+    }
+    pos = from;
+    a.end = from;
+    chunk.clear();
+  }
+  a.tail = chunk;
+  a.fromStart = a.end == static_cast<off_t>(a.tail.size());
+  return 0;
+}
+
+// Back to the old bytes after a failed append: the text and its end-of-file
+// marks. Best effort: the text itself was never overwritten.
+void RestoreText(const TextAppend& a) {
+  if (ftruncate(a.fd, a.end) == 0) PwriteAll(a.fd, std::string(static_cast<size_t>(a.size - a.end), kEndOfFile), a.end);
+}
+
 }  // namespace
 
 int ResolveExisting(const std::string& name, std::string& resolved, const std::string& dir) {
   DIR* d = opendir(dir.c_str());
   if (!d) return LastError();
+  // one rule for every spelling: the programs spell some names differently
   std::string found;
   while (const dirent* e = readdir(d)) {
     if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
-    if (name == e->d_name) {
-      found = name;
-      break;
-    }
-    if (found.empty() || found > e->d_name) found = e->d_name;
+    if (found.empty() || std::strcmp(e->d_name, found.c_str()) < 0) found = e->d_name;
   }
   closedir(d);
   resolved = found.empty() ? name : found;
@@ -112,7 +240,7 @@ int OpenItems(const std::string& name, ItemReader& reader) {
 
 ItemReader ItemsFromBytes(std::string_view bytes) {
   ItemReader reader;
-  reader.bytes = std::string(bytes.substr(0, bytes.find('\x1a')));
+  reader.bytes = std::string(bytes.substr(0, bytes.find(kEndOfFile)));
   return reader;
 }
 
@@ -141,8 +269,13 @@ int ReadIntItem(ItemReader& reader, int16_t& value) {
 }
 
 int ReadWholeFile(const std::string& name, std::string& bytes) {
-  const int fd = open(ResolveName(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return LastError();
+  const std::string path = ResolveName(name);
+  struct stat st {};
+  bool exists = false;
+  if (const int rc = CheckKind(path, st, exists)) return rc;
+  if (!exists) return ErrFileNotFound;
+  int fd = -1;
+  if (const int rc = OpenRegular(path, O_RDONLY, fd, st)) return rc;
   bytes.clear();
   char buf[65536];
   for (;;) {
@@ -160,20 +293,37 @@ int ReadWholeFile(const std::string& name, std::string& bytes) {
   return 0;
 }
 
+int CheckReplaceable(const std::string& name) {
+  std::string target;
+  if (const int rc = ResolveExisting(name, target)) return rc;
+  Place place;
+  if (const int rc = PlaceOf(target, place)) return rc;
+  struct stat st {};
+  bool exists = false;
+  return ReplaceableAt(PathOf(place), st, exists);
+}
+
 int ReplaceFile(const std::string& name, std::string_view bytes) {
   // a name not matched against the directory could put a second spelling beside the file
   std::string target;
   if (const int rc = ResolveExisting(name, target)) return rc;
-  std::string temp = "." + target + ".XXXXXX";
+  Place place;
+  if (const int rc = PlaceOf(target, place)) return rc;
+  const std::string path = PathOf(place);
+  struct stat old {};
+  bool exists = false;
+  if (const int rc = ReplaceableAt(path, old, exists)) return rc;
+  std::string temp = place.dir + "/" + TemporaryPrefix(place) + "XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return LastError();
   temp = pattern.data();
+  // held until the end: a temporary whose lock can be taken has lost its writer
+  flock(fd, LOCK_EX | LOCK_NB);
   // keep the mode of the file being replaced; a new one gets the usual 0666 & ~umask
-  struct stat old {};
   mode_t mode = 0;
-  if (stat(target.c_str(), &old) == 0) {
+  if (exists) {
     mode = old.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);
@@ -182,25 +332,46 @@ int ReplaceFile(const std::string& name, std::string_view bytes) {
   }
   int rc = 0;
   if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) rc = LastError();
-  if (close(fd) != 0 && rc == 0) rc = LastError();
-  if (rc == 0 && rename(temp.c_str(), target.c_str()) != 0) rc = LastError();
-  if (rc != 0) {
-    unlink(temp.c_str());
-    return rc;
-  }
+  if (rc == 0 && rename(temp.c_str(), path.c_str()) != 0) rc = LastError();
+  if (rc != 0) unlink(temp.c_str());
+  // closed only now, so that the temporary is never without its lock; the
+  // bytes were fsynced, a failing close loses nothing
+  close(fd);
+  if (rc != 0) return rc;
   // The rename is the commit: every reader now sees the new file, so a failing
   // directory sync must not report it as not written (a retry would count twice).
-  SyncDirectory(".");
+  SyncDirectory(place.dir);
   return 0;
+}
+
+void RemoveStaleTemporaries(const std::string& name) {
+  Place place;
+  if (PlaceOf(ResolveName(name), place) != 0) return;
+  const std::string prefix = TemporaryPrefix(place);
+  DIR* d = opendir(place.dir.c_str());
+  if (!d) return;
+  while (const dirent* e = readdir(d)) {
+    if (!IsTemporaryName(e->d_name, prefix)) continue;
+    const std::string path = place.dir + "/" + e->d_name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlink(path.c_str());
+    close(fd);
+  }
+  closedir(d);
 }
 
 int AppendFile(const std::string& name, std::string_view bytes, bool sync) {
   std::string target;
   if (const int rc = ResolveExisting(name, target)) return rc;
   struct stat before {};
-  const bool existed = stat(target.c_str(), &before) == 0;
-  const int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return LastError();
+  bool existed = false;
+  if (const int rc = CheckKind(target, before, existed)) return rc;
+  int fd = -1;
+  struct stat st {};
+  if (const int rc = OpenRegular(target, O_WRONLY | O_APPEND | O_CREAT, fd, st)) return rc;
   int rc = 0;
   // one write, so that an entry is never split among other writers' bytes
   const bool written = WriteAll(fd, bytes);
@@ -216,8 +387,44 @@ int AppendFile(const std::string& name, std::string_view bytes, bool sync) {
   return rc;
 }
 
+int BeginTextAppend(const std::string& name, TextAppend& a) {
+  a = TextAppend{};
+  if (const int rc = ResolveExisting(name, a.path)) return rc;
+  struct stat st {};
+  bool exists = false;
+  if (const int rc = CheckKind(a.path, st, exists)) return rc;
+  if (exists && IsReadOnly(a.path, st)) return ErrPermissionDenied;
+  if (const int rc = OpenRegular(a.path, O_RDWR | O_CREAT, a.fd, st)) return rc;
+  a.created = !exists;
+  a.size = st.st_size;
+  if (const int rc = ReadTextTail(a.fd, a)) {
+    FinishTextAppend(a, "");
+    return rc;
+  }
+  return 0;
+}
+
+int FinishTextAppend(TextAppend& a, std::string_view bytes) {
+  if (a.fd < 0) return ErrBadFileNumber;
+  int rc = 0;
+  if (!bytes.empty()) {
+    std::string out;
+    if (!a.tail.empty() && a.tail.back() != '\n') out = a.tail.back() == '\r' ? "\n" : "\r\n";
+    out += bytes;
+    const off_t stop = a.end + static_cast<off_t>(out.size());
+    if (!PwriteAll(a.fd, out, a.end) || (stop < a.size && ftruncate(a.fd, stop) != 0) || fsync(a.fd) != 0) {
+      rc = LastError();
+      RestoreText(a);
+    }
+  }
+  close(a.fd);
+  a.fd = -1;
+  if (a.created && (rc != 0 || bytes.empty())) unlink(a.path.c_str());
+  return rc;
+}
+
 int LockDirectory(DirLock& lock, const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return LastError();
   while (flock(fd, LOCK_EX) != 0) {
     if (errno == EINTR) continue;

@@ -3,16 +3,20 @@
 // it: names matched without regard to case, text files read one item per
 // line, the state file replaced in one step, appends written whole, and the
 // lock on the data directory that keeps two session programs from losing
-// each other's work. Every operation returns 0 or an error code of
-// timedata/ERRCODES.h; nothing here ends the program.
+// each other's work. Only regular files are data files: anything else (a
+// FIFO, a device, a directory) is refused without blocking. Every operation
+// returns 0 or an error code of timedata/ERRCODES.h; nothing here ends the
+// program.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 /// The name of the existing file in dir whose name matches without regard to
-/// case (the exact spelling first, else the first match in name order); the
-/// name itself when none matches.
+/// case; of several, the first in byte order ("VKLISTE.DAX" before
+/// "vkliste.dax"), whichever spelling asks. The name itself when none matches.
 std::string ResolveName(const std::string& name, const std::string& dir = ".");
 /// The same, but an error code when the directory cannot be read (the name is
 /// then unknown, and a file written under it could be a second spelling).
@@ -37,15 +41,40 @@ int ReadTextItem(ItemReader& reader, std::string& text);
 int ReadIntItem(ItemReader& reader, int32_t& value);
 int ReadIntItem(ItemReader& reader, int16_t& value);
 
-/// Reads a whole file; 53 when it is missing.
+/// Reads a whole file; 53 when it is missing, 75 when it is no regular file.
 int ReadWholeFile(const std::string& name, std::string& bytes);
-/// Replaces the file in one step: a temporary file in the same directory,
-/// fsync, rename over the old one, fsync of the directory. The old file is
-/// untouched on any failure; once renamed the file counts as written.
+/// Whether ReplaceFile may replace the file: 0 (also when it is missing),
+/// 70 when it is read-only or not ours to write, 75 when it is no regular file.
+int CheckReplaceable(const std::string& name);
+/// Replaces the file in one step: a temporary file beside it (beside the
+/// target of a symbolic link, which stays a link), fsync, rename over the old
+/// one, fsync of the directory. Refused as CheckReplaceable says. The old
+/// file is untouched on any failure; once renamed the file counts as written.
 int ReplaceFile(const std::string& name, std::string_view bytes);
+/// Removes the temporaries of ReplaceFile for this name that a killed
+/// program left behind; one still being written (its writer alive) stays.
+void RemoveStaleTemporaries(const std::string& name);
 /// Appends the bytes with one write (created if missing); fsync when sync.
 /// A failed write leaves the file as it was (a file it created is removed).
 int AppendFile(const std::string& name, std::string_view bytes, bool sync);
+
+/// An append to a text file that a reader of the whole file will see: the
+/// new bytes go where a trailing end-of-file mark (byte 26) begins, after a
+/// line end that finishes an unfinished last line. Begin opens the file
+/// (creating it) and reads its tail; Finish writes and closes.
+struct TextAppend {
+  int fd = -1;
+  std::string path;
+  bool created = false;
+  off_t size = 0;    // the file's size when opened
+  off_t end = 0;     // where the text ends: before its trailing bytes 26
+  bool fromStart = false;  // tail holds the whole text
+  std::string tail;  // the last bytes of the text, up to end
+};
+int BeginTextAppend(const std::string& name, TextAppend& append);
+/// Writes the bytes in one write (nothing when empty), fsynced; on a failure
+/// the file is as it was. Closes the file in any case.
+int FinishTextAppend(TextAppend& append, std::string_view bytes);
 
 /// An exclusive lock on a directory (the file inodes change at every
 /// replace, the directory's does not). Released by UnlockDirectory.

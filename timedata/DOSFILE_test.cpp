@@ -39,9 +39,9 @@ class InDir : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  static std::string Listing() {
+  static std::string Listing(const std::string& dir = ".") {
     std::string out;
-    FILE* p = popen("ls -A", "r");
+    FILE* p = popen(("ls -A " + dir).c_str(), "r");
     char buf[256];
     while (fgets(buf, sizeof buf, p)) out += buf;
     pclose(p);
@@ -99,9 +99,12 @@ TEST_F(InDir, NamesMatchWithoutRegardToCase) {
   ASSERT_EQ(AppendFile("VKLISTE.DAX", "y", true), 0);
   EXPECT_EQ(Get("vkliste.dax"), "xy");
   EXPECT_EQ(Listing(), "vkliste.dax\n");
+  // of several spellings every program takes the same: the first in byte order
   Put("VkListe.Dax", "z");
-  EXPECT_EQ(ResolveName("vkliste.dax"), "vkliste.dax");  // the exact spelling wins
-  EXPECT_EQ(ResolveName("VKLISTE.DAX"), "VkListe.Dax");  // else the first in name order
+  EXPECT_EQ(ResolveName("vkliste.dax"), "VkListe.Dax");
+  Put("VKLISTE.DAX", "w");
+  EXPECT_EQ(ResolveName("vkliste.dax"), "VKLISTE.DAX");
+  EXPECT_EQ(ResolveName("VkListe.Dax"), "VKLISTE.DAX");
 }
 
 TEST_F(InDir, ReadingAMissingFile) {
@@ -161,6 +164,111 @@ TEST_F(InDir, ShortAppendLeavesTheFileAsItWas) {
   EXPECT_EQ(Get("VKLISTE.DAX"), std::string(1020, 'x'));
   EXPECT_NE(created, 0);
   EXPECT_EQ(Listing(), "VKLISTE.DAX\n");  // a file the failed append created is gone
+}
+
+// A FIFO, a directory or a device under a data file's name is refused at
+// once (a FIFO's open would wait for a writer for ever).
+TEST_F(InDir, OnlyRegularFilesAreDataFiles) {
+  ASSERT_EQ(mkfifo("FIFO.DAX", 0644), 0);
+  ASSERT_EQ(mkdir("DIR.DAX", 0755), 0);
+  ASSERT_EQ(symlink("/dev/null", "DEV.DAX"), 0);
+  alarm(10);  // a blocked open fails the test instead of hanging it
+  for (const char* name : {"FIFO.DAX", "DIR.DAX", "DEV.DAX"}) {
+    std::string bytes;
+    TextAppend append;
+    EXPECT_EQ(ReadWholeFile(name, bytes), ErrPathFileAccess) << name;
+    EXPECT_EQ(AppendFile(name, "x", true), ErrPathFileAccess) << name;
+    EXPECT_EQ(BeginTextAppend(name, append), ErrPathFileAccess) << name;
+    EXPECT_EQ(CheckReplaceable(name), ErrPathFileAccess) << name;
+    EXPECT_EQ(ReplaceFile(name, "x"), ErrPathFileAccess) << name;
+  }
+  alarm(0);
+  EXPECT_EQ(Listing(), "DEV.DAX\nDIR.DAX\nFIFO.DAX\n");
+}
+
+TEST_F(InDir, ReplaceThroughASymbolicLinkChangesItsTarget) {
+  ASSERT_EQ(mkdir("real", 0755), 0);
+  Put("real/state.dax", "old");
+  ASSERT_EQ(symlink("real/state.dax", "VKDATEN.DAX"), 0);
+  ASSERT_EQ(ReplaceFile("VKDATEN.DAX", "new"), 0);
+  struct stat st {};
+  ASSERT_EQ(lstat("VKDATEN.DAX", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Get("real/state.dax"), "new");
+  EXPECT_EQ(Listing(), "VKDATEN.DAX\nreal\n");
+  EXPECT_EQ(Listing("real"), "state.dax\n");  // the temporary was made beside the target
+}
+
+// Read-only as the user made it: refused also for root, who could write it.
+TEST_F(InDir, AReadOnlyFileIsNotReplacedOrAppendedTo) {
+  Put("VKDATEN.DAX", "old");
+  ASSERT_EQ(chmod("VKDATEN.DAX", 0444), 0);
+  TextAppend append;
+  EXPECT_EQ(CheckReplaceable("VKDATEN.DAX"), ErrPermissionDenied);
+  EXPECT_EQ(ReplaceFile("VKDATEN.DAX", "new"), ErrPermissionDenied);
+  EXPECT_EQ(BeginTextAppend("VKDATEN.DAX", append), ErrPermissionDenied);
+  EXPECT_EQ(Get("VKDATEN.DAX"), "old");
+  EXPECT_EQ(Listing(), "VKDATEN.DAX\n");
+}
+
+// Only a temporary whose writer is gone (its lock free) is a leftover.
+TEST_F(InDir, StaleTemporariesAreRemoved) {
+  Put("VKDATEN.DAX", "x");
+  for (const char* name : {".VKDATEN.DAX.a1B2c3", ".VKDATEN.DAX.live00", ".VKDATEN.DAX.toolong", ".vkliste.dax.a1B2c3"})
+    Put(name, "");
+  const int live = open(".VKDATEN.DAX.live00", O_RDONLY);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  RemoveStaleTemporaries("vkdaten.dax");
+  EXPECT_EQ(Listing(), ".VKDATEN.DAX.live00\n.VKDATEN.DAX.toolong\n.vkliste.dax.a1B2c3\nVKDATEN.DAX\n");
+  close(live);
+}
+
+// An append goes where a reader of the whole file sees it.
+TEST_F(InDir, TextAppendAfterTheTextAndAWholeLastLine) {
+  const std::string marks(5000, '\x1a');
+  const struct {
+    std::string before;  // "-": no file
+    std::string after;
+  } cases[] = {
+      {"-", "E\r\n"},           {"", "E\r\n"},
+      {"a\r\n", "a\r\nE\r\n"},  {"a\r\n\x1a", "a\r\nE\r\n"},
+      {"a", "a\r\nE\r\n"},      {"a\x1a", "a\r\nE\r\n"},
+      {"a\r", "a\r\nE\r\n"},    {"a\n", "a\nE\r\n"},
+      {"a\r\n" + marks, "a\r\nE\r\n"}, {"\x1a", "E\r\n"},
+  };
+  for (const auto& c : cases) {
+    unlink("LIST.DAX");
+    if (c.before != "-") Put("LIST.DAX", c.before);
+    TextAppend append;
+    ASSERT_EQ(BeginTextAppend("LIST.DAX", append), 0);
+    EXPECT_EQ(FinishTextAppend(append, "E\r\n"), 0);
+    EXPECT_EQ(Get("LIST.DAX"), c.after) << c.before;
+  }
+  // nothing to append: a file the append created goes again
+  unlink("LIST.DAX");
+  TextAppend append;
+  ASSERT_EQ(BeginTextAppend("LIST.DAX", append), 0);
+  EXPECT_EQ(FinishTextAppend(append, ""), 0);
+  EXPECT_EQ(Listing(), "");
+}
+
+// A write cut short: the list keeps its bytes, end-of-file marks included.
+TEST_F(InDir, ShortTextAppendLeavesTheFileAsItWas) {
+  const std::string before = std::string(1000, 'x') + "\r\n" + std::string(20, '\x1a');
+  Put("LIST.DAX", before);
+  rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  TextAppend append;
+  int rc = BeginTextAppend("LIST.DAX", append);
+  if (rc == 0) rc = FinishTextAppend(append, std::string(100, 'y'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(rc, 0);
+  EXPECT_EQ(Get("LIST.DAX"), before);
 }
 
 TEST_F(InDir, DirectoryLockExcludesAnotherHolder) {

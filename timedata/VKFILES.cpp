@@ -30,7 +30,7 @@ int ParseStateRecord(std::string_view bytes, StateRecord& record) {
   StateRecord r;
   int rc = ReadDate(reader, r.recordDate);
   if (rc == 0) rc = ReadIntBetween(reader, 0, 86400, r.sessionStart);
-  if (rc == 0) rc = ReadIntBetween(reader, -359999, 359999, r.dayTotal);
+  if (rc == 0) rc = ReadIntBetween(reader, -DayTotalLimit, DayTotalLimit, r.dayTotal);
   if (rc == 0) rc = ReadTotalText(reader, r.grandTotal);
   if (rc == 0) rc = ReadIntItem(reader, r.sessionCount);
   if (rc == 0) record = r;
@@ -48,7 +48,13 @@ std::string StateRecordBytes(const StateRecord& r) {
          r.grandTotal + kLineEnd + IntItem(r.sessionCount) + kLineEnd;
 }
 
-int WriteStateRecord(const StateRecord& record) { return ReplaceFile(StateFileName, StateRecordBytes(record)); }
+int WriteStateRecord(const StateRecord& record) {
+  const std::string bytes = StateRecordBytes(record);
+  // a record the next program would refuse would lock the user out
+  StateRecord check;
+  if (const int rc = ParseStateRecord(bytes, check)) return rc;
+  return ReplaceFile(StateFileName, bytes);
+}
 
 int ReadDayListEntry(ItemReader& reader, DayListEntry& entry) {
   DayListEntry e;
@@ -63,14 +69,37 @@ std::string DayListEntryBytes(const DayListEntry& e) {
   return e.entryDate + kLineEnd + e.entryTotal + kLineEnd + IntItem(e.entrySessions) + kLineEnd;
 }
 
+std::string LastListedDate(std::string_view tail, bool fromStart) {
+  std::string_view rest = tail;
+  if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+  // back over the last three lines: the entry's date is the first of them
+  size_t begin = rest.size();
+  for (int line = 0; line < 3; ++line) {
+    if (line > 0) {
+      if (begin == 0) return "";  // fewer lines than one entry
+      --begin;                    // onto the line end before it
+    }
+    const size_t nl = begin == 0 ? std::string_view::npos : rest.rfind('\n', begin - 1);
+    if (nl == std::string_view::npos && !fromStart) return "";  // the line starts before the tail
+    begin = nl == std::string_view::npos ? 0 : nl + 1;
+  }
+  ItemReader reader = ItemsFromBytes(rest.substr(begin));
+  std::string date;
+  return ReadTextItem(reader, date) == 0 ? date : "";
+}
+
+int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling) {
+  TextAppend append;
+  if (const int rc = BeginTextAppend(spelling, append)) return rc;
+  const std::string last = LastListedDate(append.tail, append.fromStart);
+  size_t first = 0;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!last.empty() && entries[i].entryDate == last) first = i + 1;
+  std::string bytes;
+  for (size_t i = first; i < entries.size(); ++i) bytes += DayListEntryBytes(entries[i]);
+  return FinishTextAppend(append, bytes);
+}
+
 int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling) {
-  const std::string bytes = DayListEntryBytes(entry);
-  // A run that failed after its append and is run again must not close the day twice.
-  std::string list;
-  const int rc = ReadWholeFile(spelling, list);
-  if (rc != 0 && rc != ErrFileNotFound) return rc;
-  const size_t at = list.size() >= bytes.size() ? list.size() - bytes.size() : std::string::npos;
-  if (at != std::string::npos && list.compare(at, bytes.size(), bytes) == 0 && (at == 0 || list[at - 1] == '\n'))
-    return 0;
-  return AppendFile(spelling, bytes, true);
+  return AppendDayListEntries({entry}, spelling);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "timedata/DOSFILE.h"
 
@@ -29,20 +30,36 @@ struct DayListEntry {
   int16_t entrySessions = 0;
 };
 
+/// The widest day total a record holds, in seconds: 99999:59:59 either way,
+/// what a total text can show. Session ends without a start in between each
+/// add up to 24 hours to the same day, so a day may well exceed 100 hours;
+/// a number past this bound is no total of a day but a damaged line.
+constexpr int32_t DayTotalLimit = 99999 * 3600 + 59 * 60 + 59;
+
 /// The five items in line order: 62 when there are fewer, 13 when a number
 /// is none, the date is no system date, the total no total text, the start
-/// no time of day (0 to 86400) or the day total 100 hours or more.
+/// no time of day (0 to 86400) or the day total beyond DayTotalLimit.
 int ParseStateRecord(std::string_view bytes, StateRecord& record);
 /// 53 when the file is missing, else as ParseStateRecord.
 int ReadStateRecord(StateRecord& record);
 std::string StateRecordBytes(const StateRecord& record);
-/// Replaces "VKDATEN.DAX" in one step.
+/// Replaces "VKDATEN.DAX" in one step; 13 and nothing written for a record
+/// that ParseStateRecord would refuse.
 int WriteStateRecord(const StateRecord& record);
 
 /// The next entry of an open day list: 62 when it is cut short.
 int ReadDayListEntry(ItemReader& reader, DayListEntry& entry);
 std::string DayListEntryBytes(const DayListEntry& entry);
-/// Appends one entry with one write, fsynced; creates the list if missing.
-/// Nothing when the list already ends with this very entry (left there by a
-/// run that failed after the append).
+/// The date of the last entry of a day list, told from its last bytes (the
+/// whole list when fromStart); empty when they end in no whole entry.
+std::string LastListedDate(std::string_view tail, bool fromStart);
+/// Appends the entries (a day closed, or days in date order) with one write,
+/// fsynced, so that every reader sees them: after a trailing end-of-file mark
+/// is dropped and an unfinished last line finished. The list is created if
+/// missing (spelled so). Two neighbouring entries never share a date: when
+/// the list already ends with the date of one of them (left there by a run
+/// that failed after its append, maybe another program closing the same day
+/// with another total), only the entries after it are appended. Only the
+/// list's tail is read.
+int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling = DayListUpper);
 int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling = DayListUpper);

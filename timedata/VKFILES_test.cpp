@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "timedata/ERRCODES.h"
 
@@ -47,13 +49,29 @@ TEST(StateRecord, DamagedFilesAreReported) {
       {"03-03-1994\r\n\r\n 3720 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
       {"03-03-1994\r\n 86401 \r\n 3720 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
       {"03-03-1994\r\n-1 \r\n 3720 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
-      {"03-03-1994\r\n 0 \r\n 360000 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
+      {"03-03-1994\r\n 0 \r\n 360000000 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
+      {"03-03-1994\r\n 0 \r\n-360000000 \r\n123:04:05\r\n 2 \r\n", ErrTypeMismatch},
   };
   for (const auto& c : cases) {
     StateRecord r;
     r.sessionStart = 77;
     EXPECT_EQ(ParseStateRecord(c.bytes, r), c.rc) << c.bytes;
     EXPECT_EQ(r.sessionStart, 77) << "a failed read leaves the record alone";
+  }
+}
+
+// What the writers can produce is read back: five session ends on one day
+// without a start between them, the widest day total, a count at its end.
+TEST(StateRecord, WhatTheWritersProduceIsRead) {
+  const StateRecord cases[] = {
+      {"03-05-1994", 0, 5 * 82800, "115:00:00", 1},
+      {"03-05-1994", 86400, DayTotalLimit, "99999:59:59", INT16_MAX},
+      {"03-05-1994", 0, -DayTotalLimit, "0", INT16_MIN},
+  };
+  for (const StateRecord& c : cases) {
+    StateRecord back;
+    ASSERT_EQ(ParseStateRecord(StateRecordBytes(c), back), 0) << StateRecordBytes(c);
+    EXPECT_EQ(StateRecordBytes(back), StateRecordBytes(c));
   }
 }
 
@@ -71,24 +89,80 @@ TEST(DayList, EntriesOneAfterAnother) {
   EXPECT_EQ(DayListEntryBytes({"03.03.1994", "16:46:30", 2}), "03.03.1994\r\n16:46:30\r\n 2 \r\n");
 }
 
-// A session program that appended the closed day and then failed to write
-// its record is run again: the day must not enter the list twice.
-TEST(DayList, TheSameDayIsNotAppendedTwice) {
-  char tmpl[] = "/tmp/vkfiles.XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  char* old = getcwd(nullptr, 0);
-  ASSERT_EQ(chdir(tmpl), 0);
-  const DayListEntry day{"03.03.1994", "16:46:30", 2};
-  EXPECT_EQ(AppendDayListEntry(day), 0);
-  EXPECT_EQ(AppendDayListEntry(day, DayListLower), 0);
-  EXPECT_EQ(AppendDayListEntry({"04.03.1994", "16:46:30", 2}), 0);
-  EXPECT_EQ(AppendDayListEntry(day), 0);  // not at the end: another closing of that date
-  std::string list;
-  EXPECT_EQ(ReadWholeFile(DayListUpper, list), 0);
-  EXPECT_EQ(list, DayListEntryBytes(day) + DayListEntryBytes({"04.03.1994", "16:46:30", 2}) + DayListEntryBytes(day));
-  ASSERT_EQ(chdir(old), 0);
-  free(old);
-  std::system((std::string("rm -rf ") + tmpl).c_str());
+TEST(DayList, LastListedDateFromTheTail) {
+  const std::string day = DayListEntryBytes({"03.03.1994", "16:46:30", 2});
+  const struct {
+    std::string tail;
+    bool fromStart;
+    const char* date;
+  } cases[] = {
+      {"", true, ""},
+      {day, true, "03.03.1994"},
+      {day, false, ""},  // where the date line begins is not in the tail
+      {"x\r\n" + day, false, "03.03.1994"},
+      {day + "04.03.1994\r\n00:30:00\r\n 1 ", true, "04.03.1994"},  // unfinished last line
+      {day + "04.03.1994\r\n00:30:00\n 1 \n", true, "04.03.1994"},   // lone LF line ends
+      {"16:46:30\r\n 2 \r\n", true, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LastListedDate(c.tail, c.fromStart), c.date) << c.tail;
+}
+
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vkfiles.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_), 0);
+    free(old_);
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  static std::string Get(const std::string& name) {
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(name, bytes), 0);
+    return bytes;
+  }
+  std::string dir_;
+  char* old_ = nullptr;
+};
+
+// A program that appended the closed day and then failed, and the next one
+// (maybe the other kind, closing that day with another total): the day is
+// listed once. Only the entries after the last listed date are appended.
+TEST_F(InTempDir, ADayIsListedOnce) {
+  const DayListEntry d2{"02.03.1994", "07:00:00", 3}, d3{"03.03.1994", "16:46:30", 2},
+      d3start{"03.03.1994", "01:02:00", 2}, d4{"04.03.1994", "24:00:00", 1};
+  const auto bytes = [](std::initializer_list<DayListEntry> es) {
+    std::string b;
+    for (const DayListEntry& e : es) b += DayListEntryBytes(e);
+    return b;
+  };
+  const struct {
+    std::string before;
+    std::vector<DayListEntry> entries;
+    std::string after;
+  } cases[] = {
+      {bytes({d2}), {d3}, bytes({d2, d3})},
+      {bytes({d2, d3}), {d3start}, bytes({d2, d3})},
+      {bytes({d2, d3}), {d3, d4}, bytes({d2, d3, d4})},  // killed after the first of two days
+      {bytes({d2, d3, d4}), {d3, d4}, bytes({d2, d3, d4})},
+      {bytes({d3, d2}), {d3}, bytes({d3, d2, d3})},  // not neighbours: another closing of that date
+  };
+  for (const auto& c : cases) {
+    std::ofstream(DayListLower, std::ios::binary) << c.before;
+    EXPECT_EQ(AppendDayListEntries(c.entries), 0);
+    EXPECT_EQ(Get(DayListUpper), c.after) << c.before;
+  }
+}
+
+TEST_F(InTempDir, ARecordTheReaderRefusesIsNotWritten) {
+  EXPECT_EQ(WriteStateRecord({"03-05-1994", 0, DayTotalLimit + 1, "1:00:00", 1}), ErrTypeMismatch);
+  EXPECT_EQ(access(StateFileName, F_OK), -1);
+  EXPECT_EQ(WriteStateRecord({"03-05-1994", 0, DayTotalLimit, "1:00:00", 1}), 0);
 }
 
 }  // namespace

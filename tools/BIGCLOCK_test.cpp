@@ -23,6 +23,8 @@
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
+#include "screen/SPKCAPT.h"
 
 namespace {
 
@@ -106,7 +108,7 @@ class BigDigits : public ::testing::Test {
     fs::copy_file(std::string(VK_BINARY_DIR) + "/share/velkor/VKZEICH.SCR", dir / "VKZEICH.SCR");
     fs::current_path(dir);
     stored = ReadFile("VKZEICH.SCR");
-    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
+    ASSERT_TRUE(ScreenOpenMemory());
     TestClockSet(2026, 12, 22, 12, 34, 56);
     ScriptClear();
     ClearScreen();

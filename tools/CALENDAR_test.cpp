@@ -25,7 +25,7 @@ class CalendarTest : public ::testing::Test {
 int FirstWeekday(int month, int year) { return (((DayNumber(month, year) % 7) + 7) % 7 + 1) % 7; }
 
 // The title of the box at column, e.g. "Januar     1995".
-std::string BoxTitle(int column) { return ScreenText(8, column + 4, 15); }
+std::string BoxTitle(int column) { return ScreenUtf8(8, column + 4, 15); }
 
 }  // namespace
 
@@ -50,25 +50,25 @@ TEST_F(CalendarTest, PainterDrawsTheBoxAndPutsBackWhatItCovered) {
   PrintAt(std::string(80, 'x'), 9, 1, 31);
   Locate(20, 5);
   Calendar(1, 15, 1994, 7, 2, 112, 112, 1);
-  EXPECT_EQ(ScreenText(7, 2, 24), "╔══════════════════════╗");
-  EXPECT_EQ(ScreenText(8, 2, 24), "║   Januar     1994    ║");
-  EXPECT_EQ(ScreenText(9, 2, 24), "╠══════════════════════╣");
-  EXPECT_EQ(ScreenText(10, 2, 24), "║ So Mo Di Mi Do Fr Sa ║");
-  EXPECT_EQ(ScreenText(12, 2, 24), "║                    1 ║");
-  EXPECT_EQ(ScreenText(13, 2, 24), "║  2  3  4  5  6  7  8 ║");
-  EXPECT_EQ(ScreenText(17, 2, 24), "║ 30 31                ║");  // the sixth day line
-  EXPECT_EQ(ScreenText(18, 2, 24), "╚══════════════════════╝");
-  EXPECT_EQ(ScreenText(14, 21, 3), " 15");  // Saturday
-  EXPECT_EQ(AttrAt(14, 22), 7);    // the highlighted day: colours swapped
-  EXPECT_EQ(AttrAt(14, 21), 112);  // its leading blank is not
-  EXPECT_EQ(AttrAt(14, 19), 112);
+  EXPECT_EQ(ScreenUtf8(7, 2, 24), "╔══════════════════════╗");
+  EXPECT_EQ(ScreenUtf8(8, 2, 24), "║   Januar     1994    ║");
+  EXPECT_EQ(ScreenUtf8(9, 2, 24), "╠══════════════════════╣");
+  EXPECT_EQ(ScreenUtf8(10, 2, 24), "║ So Mo Di Mi Do Fr Sa ║");
+  EXPECT_EQ(ScreenUtf8(12, 2, 24), "║                    1 ║");
+  EXPECT_EQ(ScreenUtf8(13, 2, 24), "║  2  3  4  5  6  7  8 ║");
+  EXPECT_EQ(ScreenUtf8(17, 2, 24), "║ 30 31                ║");  // the sixth day line
+  EXPECT_EQ(ScreenUtf8(18, 2, 24), "╚══════════════════════╝");
+  EXPECT_EQ(ScreenUtf8(14, 21, 3), " 15");  // Saturday
+  EXPECT_EQ(ScreenAttr(14, 22), 7);    // the highlighted day: colours swapped
+  EXPECT_EQ(ScreenAttr(14, 21), 112);  // its leading blank is not
+  EXPECT_EQ(ScreenAttr(14, 19), 112);
   EXPECT_EQ(Video().cursorRow, 20);
   EXPECT_EQ(Video().cursorCol, 5);
   EXPECT_FALSE(Video().cursorVisible);
 
   Calendar(1, 15, 1994, 7, 2, 112, 112, 0);
-  EXPECT_EQ(ScreenText(9, 1, 80), std::string(80, 'x'));
-  EXPECT_EQ(AttrAt(9, 2), 31);
+  EXPECT_EQ(ScreenUtf8(9, 1, 80), std::string(80, 'x'));
+  EXPECT_EQ(ScreenAttr(9, 2), 31);
 }
 
 TEST_F(CalendarTest, PainterMonthArgumentsOutsideTheYearAndDaysOutsideTheMonth) {
@@ -83,7 +83,7 @@ TEST_F(CalendarTest, PainterMonthArgumentsOutsideTheYearAndDaysOutsideTheMonth) 
     Calendar(c.month, c.day, c.year, 7, 29, 112, 112, 1);
     EXPECT_EQ(BoxTitle(29), c.title);
     for (int r = 12; r <= 17; ++r)
-      for (int col = 30; col <= 51; ++col) ASSERT_NE(AttrAt(r, col), 7) << c.title;
+      for (int col = 30; col <= 51; ++col) ASSERT_NE(ScreenAttr(r, col), 7) << c.title;
     Calendar(c.month, c.day, c.year, 7, 29, 112, 112, 0);
   }
 }
@@ -94,17 +94,17 @@ TEST_F(CalendarTest, CommandShowsThreeMonthsAndLeavesOnEscape) {
   CalendarCommand();
   EXPECT_EQ(BoxTitle(29), "Januar     1995");
   EXPECT_EQ(BoxTitle(56), "Februar    1995");
-  EXPECT_EQ(ScreenText(14, 30, 3), " 15");
-  EXPECT_EQ(AttrAt(14, 31), 7);  // today, in the first display only
+  EXPECT_EQ(ScreenUtf8(14, 30, 3), " 15");
+  EXPECT_EQ(ScreenAttr(14, 31), 7);  // today, in the first display only
   // Leaving puts the area last saved (under the right box) over the left box.
   std::string background;
   for (int i = 0; i < 24; ++i) background += "░";
-  EXPECT_EQ(ScreenText(7, 2, 24), background);
-  EXPECT_EQ(ScreenText(1, 2, 12), "15.01.1995 │");
-  EXPECT_EQ(ScreenText(1, 30, 20), " │ *** VELKOR *** │ ");
-  EXPECT_EQ(ScreenText(2, 30, 21), " │     Kalender    │ ");
-  EXPECT_EQ(ScreenText(21, 9, 16), " BLÄTTERN: ←→ CU");
-  EXPECT_EQ(AttrAt(21, 9), 127);
+  EXPECT_EQ(ScreenUtf8(7, 2, 24), background);
+  EXPECT_EQ(ScreenUtf8(1, 2, 12), "15.01.1995 │");
+  EXPECT_EQ(ScreenUtf8(1, 30, 20), " │ *** VELKOR *** │ ");
+  EXPECT_EQ(ScreenUtf8(2, 30, 21), " │     Kalender    │ ");
+  EXPECT_EQ(ScreenUtf8(21, 9, 16), " BLÄTTERN: ←→ CU");
+  EXPECT_EQ(ScreenAttr(21, 9), 127);
   EXPECT_FALSE(ClockOverlayRunning());
   EXPECT_TRUE(TimerEventEnabled());
 }
@@ -143,7 +143,7 @@ TEST_F(CalendarTest, PagingByKeysAndButtons) {
     EXPECT_EQ(BoxTitle(56), c.right) << c.input;
     bool highlighted = false;
     for (int r = 12; r <= 17; ++r)
-      for (int col = 30; col <= 51; ++col) highlighted |= AttrAt(r, col) == 7;
+      for (int col = 30; col <= 51; ++col) highlighted |= ScreenAttr(r, col) == 7;
     EXPECT_EQ(highlighted, c.highlight) << c.input;
   }
 }

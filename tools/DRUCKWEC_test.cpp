@@ -13,6 +13,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class PortSwap : public ::testing::Test {
   // A fresh screen and mouse, nothing held.
   static void Fresh() {
     ScriptClear();
-    ScreenOpen(ScreenBackend::Memory);
+    ScreenOpenMemory();
     int status = 0;
     MouseReset(status);
     MouseShow();

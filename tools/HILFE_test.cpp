@@ -32,7 +32,7 @@ void WriteHelp(int lines) {
 
 // The file line shown in a window row (1-21), 0 for a blank row.
 int LineInRow(int windowRow) {
-  const std::string text = ScreenText(2 + windowRow, 2, 78);
+  const std::string text = ScreenUtf8(2 + windowRow, 2, 78);
   if (text == std::string(78, ' ')) return 0;
   return std::stoi(text.substr(6));
 }
@@ -76,12 +76,12 @@ TEST_F(HelpTest, LinesAreCutAndPaddedToTheWindow) {
   EXPECT_EQ(pager.count, 4);  // the last line needs no line end
   PrintAt(std::string(80, '#'), 3, 1, 7);
   HelpDisplay(pager);
-  EXPECT_EQ(ScreenText(3, 2, 78), std::string(78, 'x'));
-  EXPECT_EQ(ScreenText(3, 80, 1), "#");  // the frame's column is not written over
-  EXPECT_EQ(ScreenText(4, 2, 78), "kurz" + std::string(74, ' '));
-  EXPECT_EQ(ScreenText(6, 2, 78), std::string(78, 'y'));
-  EXPECT_EQ(AttrAt(4, 60), 112);
-  EXPECT_EQ(ScreenText(25, 1, 20), "  BLÄTTERN MIT ↓↑ CU");
+  EXPECT_EQ(ScreenUtf8(3, 2, 78), std::string(78, 'x'));
+  EXPECT_EQ(ScreenUtf8(3, 80, 1), "#");  // the frame's column is not written over
+  EXPECT_EQ(ScreenUtf8(4, 2, 78), "kurz" + std::string(74, ' '));
+  EXPECT_EQ(ScreenUtf8(6, 2, 78), std::string(78, 'y'));
+  EXPECT_EQ(ScreenAttr(4, 60), 112);
+  EXPECT_EQ(ScreenUtf8(25, 1, 20), "  BLÄTTERN MIT ↓↑ CU");
 }
 
 TEST_F(HelpTest, KeysAndButtonsOfTheViewer) {
@@ -129,8 +129,8 @@ TEST_F(HelpTest, AHeldButtonScrollsOneLinePerTick) {
 TEST_F(HelpTest, ViewerShowsTheFileAndClearsTheScreenWhenLeft) {
   ScriptKey(kEsc, 10);
   HelpViewer();
-  EXPECT_EQ(ScreenText(3, 2, 78), std::string(78, ' '));
-  EXPECT_EQ(ScreenText(2, 1, 1), " ");
+  EXPECT_EQ(ScreenUtf8(3, 2, 78), std::string(78, ' '));
+  EXPECT_EQ(ScreenUtf8(2, 1, 1), " ");
   EXPECT_FALSE(ClockOverlayRunning());
   EXPECT_TRUE(TimerEventEnabled());
 }
@@ -139,10 +139,10 @@ TEST_F(HelpTest, AMissingFileIsSaidAndTheProgramGoesOn) {
   std::remove("vkread.txt");
   ScriptKey(kEsc, 10);
   HelpViewer();
-  EXPECT_EQ(ScreenText(12, 15, 32), " Hilfs-Datei nicht vorhanden... ");
-  EXPECT_EQ(AttrAt(12, 15), 78);
-  EXPECT_EQ(ScreenText(2, 1, 2), "┌─");
-  EXPECT_EQ(ScreenText(24, 79, 2), "─┘");
+  EXPECT_EQ(ScreenUtf8(12, 15, 32), " Hilfs-Datei nicht vorhanden... ");
+  EXPECT_EQ(ScreenAttr(12, 15), 78);
+  EXPECT_EQ(ScreenUtf8(2, 1, 2), "┌─");
+  EXPECT_EQ(ScreenUtf8(24, 79, 2), "─┘");
   EXPECT_FALSE(ClockOverlayRunning());
   EXPECT_TRUE(TimerEventEnabled());
 }
@@ -157,7 +157,7 @@ TEST_F(HelpTest, MoreThanFourHundredLinesEndInTheErrorHandler) {
   }
   EXPECT_EQ(ErrorFileIndex, 9);
   const std::string row15 = "  ***  │ DOS-FEHLER:  9  │";
-  EXPECT_EQ(ScreenText(15, 10, Utf8Length(row15)), row15);
+  EXPECT_EQ(ScreenUtf8(15, 10, Utf8Length(row15)), row15);
 }
 
 TEST(HelpText, ShippedTextFitsTheViewer) {

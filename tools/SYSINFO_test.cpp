@@ -74,10 +74,10 @@ TEST_F(SysInfoTest, ShowsTheFactsInTheirRows) {
   };
   for (const Line& l : lines) {
     const std::string want = l.text;
-    EXPECT_EQ(ScreenText(l.row, l.column, Utf8Length(want)), want) << l.row << "," << l.column;
+    EXPECT_EQ(ScreenUtf8(l.row, l.column, Utf8Length(want)), want) << l.row << "," << l.column;
   }
-  EXPECT_EQ(AttrAt(11, 11), 112);
-  EXPECT_EQ(AttrAt(16, 11), 7);
+  EXPECT_EQ(ScreenAttr(11, 11), 112);
+  EXPECT_EQ(ScreenAttr(16, 11), 7);
   EXPECT_FALSE(ClockOverlayRunning());
   EXPECT_TRUE(TimerEventEnabled());
 }
@@ -89,14 +89,14 @@ TEST_F(SysInfoTest, DrivesWithoutATableTextAndAPlainMachine) {
   f.cpuType = 286;
   f.equipment = 3 << 4;  // no coprocessor, monochrome
   Run(f);
-  EXPECT_EQ(ScreenText(9, 11, 32), "Diskette A : Invalid drive type!");
-  EXPECT_EQ(ScreenText(10, 11, 32), "Diskette B : Invalid drive type!");
+  EXPECT_EQ(ScreenUtf8(9, 11, 32), "Diskette A : Invalid drive type!");
+  EXPECT_EQ(ScreenUtf8(10, 11, 32), "Diskette B : Invalid drive type!");
   // The text reaches column 46, where the right column's "High Memory" begins.
-  EXPECT_EQ(ScreenText(11, 11, 36), "Harddisk C : Nicht vorhanden or PS/H");
-  EXPECT_EQ(ScreenText(12, 11, 21), "Harddisk D : Type 10 ");
-  EXPECT_EQ(ScreenText(13, 11, 19), "Prozessor  : 80286 ");
-  EXPECT_EQ(ScreenText(14, 11, 28), "Ext.Coproz.: Nicht vorhanden");
-  EXPECT_EQ(ScreenText(15, 11, 31), "Grafikkarte: Monochrome Adapter");
+  EXPECT_EQ(ScreenUtf8(11, 11, 36), "Harddisk C : Nicht vorhanden or PS/H");
+  EXPECT_EQ(ScreenUtf8(12, 11, 21), "Harddisk D : Type 10 ");
+  EXPECT_EQ(ScreenUtf8(13, 11, 19), "Prozessor  : 80286 ");
+  EXPECT_EQ(ScreenUtf8(14, 11, 28), "Ext.Coproz.: Nicht vorhanden");
+  EXPECT_EQ(ScreenUtf8(15, 11, 31), "Grafikkarte: Monochrome Adapter");
 }
 
 TEST_F(SysInfoTest, OtherKeysDoNotLeave) {
@@ -118,7 +118,7 @@ TEST_F(SysInfoTest, AProcessorBeforeTheAtEndsTheProgram) {
   } catch (const ProgramEnded& end) {
     EXPECT_NE(end.status, 0);
   }
-  EXPECT_EQ(ScreenText(25, 22, 38), "Dieses Programm benötigt einen IBM-AT.");
-  EXPECT_EQ(ScreenText(9, 11, 8), "████████");  // nothing of the facts shown
+  EXPECT_EQ(ScreenUtf8(25, 22, 38), "Dieses Programm benötigt einen IBM-AT.");
+  EXPECT_EQ(ScreenUtf8(9, 11, 8), "████████");  // nothing of the facts shown
   EXPECT_FALSE(ClockOverlayRunning());
 }

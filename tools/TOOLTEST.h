@@ -5,12 +5,8 @@
 // read back as text. Linked only into tests.
 #include <string>
 
+#include "main/MAINTEST.h"
 #include "timedata/CLOCK.h"
-
-/// Thrown by the program's end while a test runs; status as it would exit.
-struct ProgramEnded {
-  int status;
-};
 
 /// dataDir: the shipped data files to copy into the working directory.
 void ToolTestSetUpIn(const LocalTime& now, const std::string& dataDir);
@@ -24,8 +20,5 @@ const std::string& ToolTestDir();
 /// Writes a file of the working directory with exactly these bytes.
 void ToolTestWriteFile(const std::string& name, const std::string& bytes);
 
-/// len cells from row, column as UTF-8.
-std::string ScreenText(int row, int column, int len);
-int AttrAt(int row, int column);
 /// Characters (code points) of a UTF-8 text, i.e. the cells it fills.
 int Utf8Length(const std::string& utf8);

@@ -38,8 +38,8 @@ TEST(PlaceTime, WrapsIntoTheDay) {
 TEST_F(WorldTimeTest, EveryPlaceHasANameBesideAnEmptyTimeField) {
   ASSERT_EQ(LoadScreenImage("vkwelt.scr", false), 0);
   for (const WorldPlace& p : WorldPlaces) {
-    EXPECT_EQ(ScreenText(p.row, p.column, 8), "        ") << p.row << "," << p.column;
-    EXPECT_EQ(ScreenText(p.row, p.column - 2, 1), ".") << p.row << "," << p.column;
+    EXPECT_EQ(ScreenUtf8(p.row, p.column, 8), "        ") << p.row << "," << p.column;
+    EXPECT_EQ(ScreenUtf8(p.row, p.column - 2, 1), ".") << p.row << "," << p.column;
   }
 }
 
@@ -47,16 +47,16 @@ TEST_F(WorldTimeTest, ShowsEachPlaceAndTheLocalTimeOnTop) {
   TodayText = "03.03.1994";
   ScriptKey(kEsc, 10);
   WorldTime();
-  EXPECT_EQ(ScreenText(5, 30, 8), "00:30:00");   // +1, past midnight
-  EXPECT_EQ(ScreenText(6, 30, 8), "19:30:00");   // -4
-  EXPECT_EQ(ScreenText(11, 30, 8), "23:30:00");  // local time
-  EXPECT_EQ(ScreenText(8, 64, 8), "10:30:00");   // +11
-  EXPECT_EQ(ScreenText(21, 64, 8), "14:30:00");  // -9
-  EXPECT_EQ(AttrAt(5, 30), 112);
-  EXPECT_EQ(ScreenText(1, 72, 8), "23:30:00");
-  EXPECT_EQ(AttrAt(1, 72), 23);
-  EXPECT_EQ(ScreenText(1, 2, 12), "03.03.1994 │");
-  EXPECT_EQ(ScreenText(1, 70, 1), "│");
+  EXPECT_EQ(ScreenUtf8(5, 30, 8), "00:30:00");   // +1, past midnight
+  EXPECT_EQ(ScreenUtf8(6, 30, 8), "19:30:00");   // -4
+  EXPECT_EQ(ScreenUtf8(11, 30, 8), "23:30:00");  // local time
+  EXPECT_EQ(ScreenUtf8(8, 64, 8), "10:30:00");   // +11
+  EXPECT_EQ(ScreenUtf8(21, 64, 8), "14:30:00");  // -9
+  EXPECT_EQ(ScreenAttr(5, 30), 112);
+  EXPECT_EQ(ScreenUtf8(1, 72, 8), "23:30:00");
+  EXPECT_EQ(ScreenAttr(1, 72), 23);
+  EXPECT_EQ(ScreenUtf8(1, 2, 12), "03.03.1994 │");
+  EXPECT_EQ(ScreenUtf8(1, 70, 1), "│");
   EXPECT_TRUE(TimerEventEnabled());
 }
 
@@ -65,9 +65,9 @@ TEST_F(WorldTimeTest, OtherKeysLeaveTheTimesRunning) {
   ScriptKey(kEsc, 3000);
   WorldTime();
   EXPECT_EQ(ScriptPending(), 0);
-  const std::string local = ScreenText(11, 30, 8);
+  const std::string local = ScreenUtf8(11, 30, 8);
   EXPECT_TRUE(local == "23:30:02" || local == "23:30:03") << local;
-  EXPECT_EQ(ScreenText(5, 30, 8).substr(0, 7), "00:30:0");
+  EXPECT_EQ(ScreenUtf8(5, 30, 8).substr(0, 7), "00:30:0");
 }
 
 TEST_F(WorldTimeTest, AMissingPictureEndsInTheErrorHandler) {

@@ -12,6 +12,8 @@
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
 #include "tui/CAPNUM.h"
+#include "screen/MEMSCRN.h"
+#include "screen/SPKCAPT.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ int FaultSignals() {
 class TimeField : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
+    ASSERT_TRUE(ScreenOpenMemory());
     TestClockSet(2026, 12, 22, 10, 0, 0);
     Reset();
   }

@@ -10,6 +10,7 @@
 #include "screen/MOUSE.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
+#include "screen/HWFACTS.h"
 
 int HotAttr = 127;
 int SelHotAttr = 15;

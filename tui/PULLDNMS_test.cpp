@@ -15,6 +15,7 @@
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "screen/MEMSCRN.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ class Menus : public ::testing::Test {
   // A fresh screen, keyboard and mouse, and a menu bar that remembers nothing.
   void FreshMachine() {
     ScreenClose();
-    ASSERT_TRUE(ScreenOpen(ScreenBackend::Memory));
+    ASSERT_TRUE(ScreenOpenMemory());
     MenuResetState();
     int status = 0;
     MouseReset(status);

@@ -2,9 +2,12 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
-#include "screen/MOUSE.h"
+#include "screen/KEYDEC.h"
+#include "screen/MOUSEDRV.h"
 #include "screen/TERMINAL.h"
+#include "screen/TIMER.h"
 #include "timedata/CLOCK.h"
 
 namespace {
@@ -31,13 +34,16 @@ void Add(Scripted s, int64_t delayMs) {
   gQueue.push_back(std::move(s));
 }
 
+// Handed over as the terminal's would be, in the order scripted.
 void Deliver(const Scripted& s) {
+  std::vector<InputEvent> events;
   switch (s.what) {
-    case What::Bytes: ScreenFeedBytes(s.bytes); break;
+    case What::Bytes: ScreenFeedBytes(s.bytes, events); break;
     case What::Key: PushKey(s.key); break;
-    case What::Mouse: MouseInject(s.row, s.column, s.buttons); break;
+    case What::Mouse: events.push_back(MouseAtEvent(s.row, s.column, s.buttons)); break;
     case What::Flags: KeyboardSetFlags(s.flags); break;
   }
+  DispatchInput(events);
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#include "reports/FIGURES.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+LocalTime At(int year, int month, int day, int hour, int minute) {
+  LocalTime t;
+  t.year = year, t.month = month, t.day = day, t.hour = hour, t.minute = minute;
+  return t;
+}
+
+struct Day {
+  std::string date;
+  std::string total;
+  int sessions;
+  bool open;
+  bool operator==(const Day&) const = default;
+};
+
+std::vector<Day> DaysOf(const Snapshot& s) {
+  std::vector<Day> out;
+  for (const ReportDay& d : s.unlisted) out.push_back({d.entry.entryDate, d.entry.entryTotal, d.entry.entrySessions, d.open});
+  return out;
+}
+
+struct WantLive {
+  const char* date;
+  bool running;
+  int64_t sessionSeconds, todaySeconds;
+  int sessionsToday;
+  int64_t totalSeconds;
+};
+
+struct SnapCase {
+  const char* name;
+  StateRecord record;
+  std::string lastListed;
+  LocalTime now;
+  WantLive want;
+  std::vector<Day> wantDays;
+};
+
+TEST(Figures, SnapshotAsTable) {
+  const std::string listed = "02.03.1994";
+  const SnapCase cases[] = {
+      {"running on the recorded day", {"03-03-1994", 29730, 3720, "123:04:05", 2}, listed, At(1994, 3, 3, 9, 0),
+       {"1994-03-03", true, 2670, 6390, 2, 445715}, {{"03.03.1994", "01:46:30", 2, true}}},
+      {"running over midnight: the old day closed, the new one open", {"03-03-1994", 82800, 1000, "", 1}, "",
+       At(1994, 3, 4, 1, 0), {"1994-03-04", true, 7200, 3600, 1, 7200},
+       {{"03.03.1994", "01:16:40", 1, false}, {"04.03.1994", "01:00:00", 1, true}}},
+      {"no session on a fresh record", {"03-03-1994", 0, 0, "", 0}, "", At(1994, 3, 3, 9, 0),
+       {"1994-03-03", false, 0, 0, 0, 0}, {}},
+      {"no session, an earlier day not listed yet", {"03-01-1994", 0, 5000, "10:00:00", 0}, listed,
+       At(1994, 3, 3, 9, 0), {"1994-03-03", false, 0, 0, 0, 36000}, {{"01.03.1994", "01:23:20", 0, false}}},
+      {"a closed day already listed is not counted twice", {"03-02-1994", 79200, 7200, "2:00:00", 2}, listed,
+       At(1994, 3, 3, 0, 0), {"1994-03-03", true, 7200, 0, 1, 14400}, {{"03.03.1994", "00:00:00", 1, true}}},
+  };
+  for (const SnapCase& c : cases) {
+    const Snapshot s = TakeSnapshot(c.record, c.lastListed, c.now);
+    EXPECT_EQ(s.live.date, c.want.date) << c.name;
+    EXPECT_EQ(s.live.running, c.want.running) << c.name;
+    EXPECT_EQ(s.live.sessionSeconds, c.want.sessionSeconds) << c.name;
+    EXPECT_EQ(s.live.todaySeconds, c.want.todaySeconds) << c.name;
+    EXPECT_EQ(s.live.sessionsToday, c.want.sessionsToday) << c.name;
+    EXPECT_EQ(s.live.totalSeconds, c.want.totalSeconds) << c.name;
+    EXPECT_EQ(DaysOf(s), c.wantDays) << c.name;
+  }
+}
+
+TEST(Figures, YearTotalsAgreeWithTheMonths) {
+  const std::vector<ReportDay> days = {
+      {{"31.01.1994", "00:00:35", 1}, false}, {{"01.02.1994", "00:00:40", 2}, false},
+      {{"02.02.1994", "23:59:50", 1}, true},  {{"02.02.1993", "05:00:00", 1}, false},
+      {{"xx.13.1994", "05:00:00", 1}, false},
+  };
+  const PeriodReport year = YearReport(days, "1994");
+  ASSERT_EQ(year.rows.size(), 12u);
+  EXPECT_EQ(year.rows[0].seconds, 35);
+  EXPECT_EQ(year.rows[1].seconds, 40 + 86390);
+  EXPECT_TRUE(year.rows[1].open);
+  EXPECT_FALSE(year.rows[0].open);
+  EXPECT_EQ(year.total.seconds, 35 + 40 + 86390);
+  EXPECT_EQ(year.total.days, 3);
+  EXPECT_EQ(year.total.sessions, 4);
+  const PeriodReport feb = MonthReport(days, 2, "1994");
+  ASSERT_EQ(feb.rows.size(), 2u);
+  EXPECT_EQ(feb.rows[1].label, "1994-02-02");
+  EXPECT_EQ(feb.total.seconds, year.rows[1].seconds);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "screen/MEMSCRN.h"
+
+#include "screen/MACHINE.h"
+#include "screen/SCRIPT.h"
+#include "screen/TERMINAL.h"
+
+namespace {
+
+std::string gOutput;
+
+void Keep(std::string_view bytes) { gOutput += bytes; }
+
+const ScreenDevice kMemory{Keep, ScriptDeliverDue, ScriptNextDue, ScriptHasMouse};
+
+}  // namespace
+
+bool ScreenOpenMemory() {
+  const bool opened = ScreenOpenDevice(kMemory);
+  ScriptClear();
+  gOutput.clear();
+  return opened;
+}
+
+std::string& ScreenOutput() { return gOutput; }

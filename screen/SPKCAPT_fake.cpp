@@ -1,0 +1,18 @@
+#include "screen/SPKCAPT.h"
+
+namespace {
+
+std::vector<Tone> gCaptured;
+
+void Capture(const std::vector<Tone>& tones) { gCaptured.insert(gCaptured.end(), tones.begin(), tones.end()); }
+
+}  // namespace
+
+void SpeakerCaptureOn() {
+  SpeakerSetOutput(Capture);
+  gCaptured.clear();
+}
+
+void SpeakerCaptureOff() { SpeakerSetOutput(nullptr); }
+
+const std::vector<Tone>& SpeakerCaptured() { return gCaptured; }

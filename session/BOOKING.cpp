@@ -1,0 +1,137 @@
+#include "session/BOOKING.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+int Digits(std::string_view text, size_t from, size_t count) {
+  int value = 0;
+  for (size_t i = from; i < from + count && i < text.size(); ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// One meaning of the wall time, when the zone has it with this summer-time flag.
+bool MeaningWithDst(const LocalTime& wall, int isDst, int64_t& epoch) {
+  tm t{};
+  t.tm_year = wall.year - 1900;
+  t.tm_mon = wall.month - 1;
+  t.tm_mday = wall.day;
+  t.tm_hour = wall.hour;
+  t.tm_min = wall.minute;
+  t.tm_sec = wall.second;
+  t.tm_isdst = isDst;
+  const time_t when = mktime(&t);
+  tm back{};
+  if (!localtime_r(&when, &back)) return false;
+  // mktime shifts a time given with the wrong flag by the difference; only
+  // a meaning that reads back as the same wall time with this flag is real
+  if (back.tm_year != wall.year - 1900 || back.tm_mon != wall.month - 1 || back.tm_mday != wall.day ||
+      back.tm_hour != wall.hour || back.tm_min != wall.minute || back.tm_sec != wall.second ||
+      (back.tm_isdst > 0) != (isDst > 0))
+    return false;
+  epoch = when;
+  return true;
+}
+
+WallMeanings MeaningsOfWall(const LocalTime& wall) {
+  int64_t standard = 0, summer = 0;
+  const bool hasStandard = MeaningWithDst(wall, 0, standard);
+  const bool hasSummer = MeaningWithDst(wall, 1, summer);
+  WallMeanings m;
+  if (hasStandard && hasSummer) {
+    const bool summerFirst = summer <= standard;
+    m.earlier = summerFirst ? summer : standard;
+    m.later = summerFirst ? standard : summer;
+    m.earlierIsDst = summerFirst ? 1 : 0;
+    m.laterIsDst = summerFirst ? 0 : 1;
+  } else if (hasStandard || hasSummer) {
+    m.earlier = m.later = hasStandard ? standard : summer;
+    m.earlierIsDst = m.laterIsDst = hasStandard ? 0 : 1;
+  } else {
+    // skipped by the spring night: the zone rules move it on
+    tm t{};
+    t.tm_year = wall.year - 1900;
+    t.tm_mon = wall.month - 1;
+    t.tm_mday = wall.day;
+    t.tm_hour = wall.hour;
+    t.tm_min = wall.minute;
+    t.tm_sec = wall.second;
+    t.tm_isdst = -1;
+    m.earlier = m.later = mktime(&t);
+    m.earlierIsDst = m.laterIsDst = t.tm_isdst > 0 ? 1 : 0;
+  }
+  return m;
+}
+
+LocalTime WallOf(int64_t day, int32_t secondsOfDay) {
+  LocalTime wall = DateOfDay(day + secondsOfDay / 86400);
+  const int32_t rest = secondsOfDay % 86400;
+  wall.hour = rest / 3600;
+  wall.minute = rest / 60 % 60;
+  wall.second = rest % 60;
+  return wall;
+}
+
+int64_t Overlap(Span a, Span b) { return std::max<int64_t>(0, std::min(a.to, b.to) - std::max(a.from, b.from)); }
+
+}  // namespace
+
+int64_t DayNumber(int year, int month, int day) {
+  const int64_t y = year - (month <= 2);
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+int64_t DayOfSystemDate(std::string_view date) {
+  return DayNumber(Digits(date, 6, 4), Digits(date, 0, 2), Digits(date, 3, 2));
+}
+
+LocalTime DateOfDay(int64_t day) {
+  const int64_t z = day + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  LocalTime t;
+  t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2));
+  return t;
+}
+
+WallMeanings WallToEpoch(int64_t day, int32_t secondsOfDay) {
+  return MeaningsOfWall(WallOf(day, std::clamp<int32_t>(secondsOfDay, 0, 86400)));
+}
+
+int64_t MidnightOf(int64_t day) { return WallToEpoch(day, 0).earlier; }
+
+int64_t EpochOfReading(const LocalTime& t) {
+  LocalTime wall = t;
+  wall.hundredths = 0;
+  const WallMeanings m = MeaningsOfWall(wall);
+  const int64_t epoch = t.isDst >= 0 && t.isDst == m.laterIsDst ? m.later : m.earlier;
+  return epoch + (t.hundredths >= 50 ? 1 : 0);
+}
+
+std::vector<int64_t> AwakeByDay(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept) {
+  std::vector<int64_t> awake;
+  if (lastDay < firstDay) return awake;
+  awake.reserve(static_cast<size_t>(lastDay - firstDay + 1));
+  int64_t dayStart = MidnightOf(firstDay);
+  for (int64_t day = firstDay; day <= lastDay; ++day) {
+    const int64_t next = MidnightOf(day + 1);
+    // the first day takes what lies before it, the last what lies after it
+    const Span part{day == firstDay ? session.from : std::max(session.from, dayStart),
+                    day == lastDay ? session.to : std::min(session.to, next)};
+    int64_t seconds = std::max<int64_t>(0, part.to - part.from);
+    for (const Span& s : slept) seconds -= Overlap(part, s);
+    awake.push_back(std::max<int64_t>(0, seconds));
+    dayStart = next;
+  }
+  return awake;
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# A room of PCs in small: Debian's node exporter serves velkor's metrics file
+# from its textfile directory, a private Prometheus scrapes it, and its HTTP
+# API returns velkor_today_seconds with the value the fixture gives, then the
+# next value after velkor has replaced the file. Both daemons are the test's
+# own, on free local ports, and are ended by their process ids.
+. "$VK_SOURCE/tests/lib.sh"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+V=$VK_BIN/reports/velkor
+for tool in prometheus prometheus-node-exporter promtool; do
+  command -v "$tool" > /dev/null || fail "$tool is not installed (.ci/install-deps)"
+done
+new_workdir
+T=$(mktemp -d)
+PIDS=()
+trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$WORK" "$T"' EXIT
+mkdir "$T/textfile" "$T/tsdb"
+
+free_port() { /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+get() { /usr/bin/python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1], timeout=2).read().decode())' "$1" 2>/dev/null; }
+wait_http() {  # url, what
+  for _ in $(seq 100); do get "$1" > /dev/null && return 0; sleep 0.2; done
+  fail "$2 did not answer at $1"
+}
+
+# a session begun at 08:20 with 1000 s before it; at 09:00 today is 3400 s
+write_state 03-03-1994 30000 1000 1:00:00 2
+faketime '1994-03-03 09:00:00' "$V" --dir "$WORK" metrics --output "$T/textfile/velkor.prom" || fail "velkor metrics"
+promtool check metrics < "$T/textfile/velkor.prom" || fail "promtool check metrics"
+
+node=$(free_port)
+prometheus-node-exporter --collector.disable-defaults --collector.textfile \
+  --collector.textfile.directory="$T/textfile" --web.listen-address="127.0.0.1:$node" > "$T/node.log" 2>&1 &
+PIDS+=($!)
+wait_http "http://127.0.0.1:$node/metrics" "the node exporter"
+get "http://127.0.0.1:$node/metrics" | grep -qx 'velkor_today_seconds 3400' || fail "the node exporter does not serve the file"
+
+prom=$(free_port)
+cat > "$T/prometheus.yml" <<YAML
+global:
+  scrape_interval: 1s
+scrape_configs:
+  - job_name: velkor
+    static_configs:
+      - targets: ['127.0.0.1:$node']
+YAML
+promtool check config "$T/prometheus.yml" > /dev/null || fail "scrape config"
+prometheus --config.file="$T/prometheus.yml" --storage.tsdb.path="$T/tsdb" \
+  --web.listen-address="127.0.0.1:$prom" > "$T/prometheus.log" 2>&1 &
+PIDS+=($!)
+wait_http "http://127.0.0.1:$prom/-/ready" "Prometheus"
+
+# the value Prometheus holds for a query (empty while it has none)
+value_of() {
+  get "http://127.0.0.1:$prom/api/v1/query?query=$1" | /usr/bin/python3 -c '
+import json, sys
+r = json.load(sys.stdin)["data"]["result"]
+print(r[0]["value"][1] if r else "")' 2>/dev/null || true
+}
+wait_value() {  # query, value
+  for _ in $(seq 150); do [ "$(value_of "$1")" = "$2" ] && return 0; sleep 0.2; done
+  tail -5 "$T/prometheus.log" >&2
+  fail "Prometheus never got $1 = $2 (last: $(value_of "$1"))"
+}
+wait_value velkor_today_seconds 3400
+wait_value velkor_session_running 1
+wait_value 'velkor_total_seconds{job="velkor"}' 6000
+
+# a minute later the timer has rewritten the file: the next scrape has it
+faketime '1994-03-03 09:01:00' "$V" --dir "$WORK" metrics --output "$T/textfile/velkor.prom" || fail "velkor metrics again"
+wait_value velkor_today_seconds 3460
+if grep 'level=error' "$T/node.log"; then fail "the node exporter reported an error"; fi
