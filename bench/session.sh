@@ -33,11 +33,12 @@ import json, sys
 def load(path):
     return {x["command"].rsplit("/", 1)[-1]: x for x in json.load(open(path))["results"]}
 r, long = load(sys.argv[1]), load(sys.argv[2])
+def ms(x):  # wall time, and the processor time that a busy machine disturbs less
+    return f"{x['mean']*1e3:.2f} ms (cpu {(x['user'] + x['system'])*1e3:.2f} ms)"
 pair = r["vkstartx"]["mean"] + r["vkstopx"]["mean"]
 true = r["true"]["mean"]
-print(f"vkstartx {r['vkstartx']['mean']*1e3:.2f} ms, vkstopx {r['vkstopx']['mean']*1e3:.2f} ms, "
-      f"/bin/true {true*1e3:.2f} ms")
+print(f"vkstartx {ms(r['vkstartx'])}, vkstopx {ms(r['vkstopx'])}, /bin/true {ms(r['true'])}")
 print(f"start + end = {pair*1e3:.2f} ms = {pair/true:.1f} x /bin/true")
 print(f"closing a day beside a 100-year day list ({int(sys.argv[3]) / 1e6:.2f} MB): "
-      f"vkstartx {long['vkstartx']['mean']*1e3:.2f} ms, vkstopx {long['vkstopx']['mean']*1e3:.2f} ms")
+      f"vkstartx {ms(long['vkstartx'])}, vkstopx {ms(long['vkstopx'])}")
 PY

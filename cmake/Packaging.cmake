@@ -16,6 +16,8 @@ install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-login.sh"
   DESTINATION "${VK_PROGDIR}" RENAME velkor-login)
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-desktop.sh"
   DESTINATION "${VK_PROGDIR}" RENAME velkor-desktop)
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-beat.sh"
+  DESTINATION "${VK_PROGDIR}" RENAME velkor-beat)
 
 # A launcher for each program that the build makes; deferred to the end of
 # the top directory so that every folder has added its programs.
@@ -35,23 +37,19 @@ cmake_language(DEFER CALL vk_install_launchers)
 # installs may run at once (a test's temporary prefix and a package build).
 set(vk_hook_sources
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-session.service.in|${VK_USERUNITDIR}"
+  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-checkpoint.service.in|${VK_USERUNITDIR}"
+  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-checkpoint.timer.in|${VK_USERUNITDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-autostart.desktop.in|${VK_HOOKDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-profile.sh.in|${VK_HOOKDIR}")
 install(CODE "
+  set(VK_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(VK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   set(VK_PROGDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_PROGDIR}\")
   set(VK_HOOKDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_HOOKDIR}\")
   string(MD5 vk_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-  set(vk_scratch \"${PROJECT_BINARY_DIR}/hooks/\${vk_key}\")
-  foreach(pair ${vk_hook_sources})
-    string(REPLACE \"|\" \";\" pair \"\${pair}\")
-    list(GET pair 0 src)
-    list(GET pair 1 dest)
-    get_filename_component(name \"\${src}\" NAME)
-    string(REGEX REPLACE \"\\\\.in\$\" \"\" name \"\${name}\")
-    configure_file(\"\${src}\" \"\${vk_scratch}/\${name}\" @ONLY)
-    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${dest}\" TYPE FILE FILES \"\${vk_scratch}/\${name}\")
-  endforeach()
+  set(VK_SCRATCH \"${PROJECT_BINARY_DIR}/hooks/\${vk_key}\")
+  set(VK_HOOKS \"${vk_hook_sources}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/VkHookFill.cmake\")
 ")
 
 # Manual pages: data/man/*.1 (English) go to man/man1, data/man/LANG/*.1 to

@@ -13,6 +13,7 @@
 #include "screen/KEYBOARD.h"
 #include "screen/MOUSE.h"
 #include "screen/OVERLAY.h"
+#include "screen/TERMINAL.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
 #include "tui/PULLDNMS.h"
@@ -134,7 +135,9 @@ void ProgramEnd() {
   std::string black;
   for (int i = 0; i < 2000; ++i) black += Cp437("█");
   PrintAttr(black, 0);
-  // The shell's prompt comes at the top left of the black screen.
+  // A cleared screen to its user: the terminal shows it in its own colours,
+  // so that a light one does not keep black strips under the shell's output.
+  ScreenLeaveCleared();
   ShowCursor(true);
   SetTextColor(7);
   EndProgram(0);

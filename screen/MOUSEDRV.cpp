@@ -1,6 +1,7 @@
 #include "screen/MOUSEDRV.h"
 
 #include "screen/KEYDEC.h"
+#include "screen/VIDEO.h"
 
 namespace {
 
@@ -60,11 +61,25 @@ void MouseCell(int& row, int& column) {
   column = gMouse.x / gMouse.cellWidth + 1;
 }
 
+namespace {
+
+// A press in the window beyond the 80 x 25 screen is no click on it; the
+// clamped pointer would otherwise press whatever lies on the edge.
+bool OffScreenPress(const InputEvent& ev) {
+  const bool outside = ev.row < 1 || ev.row > ScreenRows || ev.column < 1 || ev.column > ScreenCols;
+  return outside && ev.kind == InputKind::MouseDown;
+}
+
+}  // namespace
+
 bool MouseEventPresses(const InputEvent& ev) {
+  if (OffScreenPress(ev)) return false;
   return ev.kind == InputKind::MouseDown || (ev.value == kAbsoluteMask && (ev.button & 7));
 }
 
-void MouseEvent(const InputEvent& ev) { gPending.push_back(ev); }
+void MouseEvent(const InputEvent& ev) {
+  if (!OffScreenPress(ev)) gPending.push_back(ev);
+}
 
 bool MouseEventsWaiting() { return !gPending.empty(); }
 

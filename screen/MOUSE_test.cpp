@@ -69,6 +69,28 @@ TEST_F(MouseTest, AQuickClickIsStillSeenHeldOnce) {
   EXPECT_EQ(count, 0) << "counted since the last call";
 }
 
+// A window larger than the screen: presses beyond it are no clicks, but a
+// button pressed on the screen and released beyond it is released.
+TEST_F(MouseTest, PressesBeyondTheScreenAreNoClicks) {
+  struct {
+    const char* bytes;
+    int code;
+  } rows[] = {
+      {"\x1b[<0;75;32M", 0}, {"\x1b[<0;75;32m", 0},  // below the screen
+      {"\x1b[<0;95;25M", 0}, {"\x1b[<0;95;25m", 0},  // right of it
+      {"\x1b[<2;81;1M", 0},  {"\x1b[<2;81;1m", 0},
+      {"\x1b[<0;80;25M", 1000}, {"\x1b[<32;90;30M", 1000},  // dragged out: still held
+      {"\x1b[<0;90;30m", 0},
+  };
+  for (const auto& r : rows) {
+    ScriptBytes(r.bytes);
+    EXPECT_EQ(PollInput(row, column), r.code) << r.bytes + 1;
+  }
+  int state = -1, count = -1, x = -1, y = -1;
+  MousePresses(1, state, count, x, y);
+  EXPECT_EQ(count, 1) << "only the press on the screen counts";
+}
+
 TEST_F(MouseTest, WaitInputDiscardsEarlierKeysAndAHeldButton) {
   PushKey(KeyCode{'a', 30});
   ScriptMouse(2, 2, 1);

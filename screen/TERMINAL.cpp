@@ -97,10 +97,12 @@ bool TerminalOpen(const ScreenDevice* device) {
 void ScreenClose() {
   TermState& t = Term();
   if (!t.open) return;
-  ScreenFlush();
+  if (!t.leaveCleared) ScreenFlush();
   if (!t.device) {
     RestoreArm(false);
-    std::string s = t.tooSmall ? std::string("\r\n") : PlaceCursorBelow();
+    std::string s = t.leaveCleared ? std::string("\x1b[0m\x1b[H\x1b[2J")
+                    : t.tooSmall   ? std::string("\r\n")
+                                   : PlaceCursorBelow();
     int length = 0;
     const char* restore = RestoreBytes(length);
     s.append(restore, static_cast<size_t>(length));
@@ -110,6 +112,8 @@ void ScreenClose() {
   }
   t.open = false;
 }
+
+void ScreenLeaveCleared() { Term().leaveCleared = true; }
 
 bool ScreenIsOpen() { return Term().open; }
 

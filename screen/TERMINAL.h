@@ -27,6 +27,9 @@ struct ScreenDevice {
 bool TerminalOpen(const ScreenDevice* device);
 /// Shows the last frame and gives the terminal back (idempotent).
 void ScreenClose();
+/// At close, instead of the last frame: a cleared window in the terminal's
+/// own colours with the cursor at the top left (the program's end screen).
+void ScreenLeaveCleared();
 bool ScreenIsOpen();
 /// Shows what changed since the last frame.
 void ScreenFlush();

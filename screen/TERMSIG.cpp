@@ -31,7 +31,9 @@ stack_t gOldSignalStack{};
 void RestoreFromSignal() {
   if (!gRestorePending) return;
   gRestorePending = 0;
+  static const char kEndFrame[] = "\x1b[?2026l";
   static const char kBelow[] = "\x1b[25;1H\r\n";
+  if (TermFrameOpen()) TermWriteAll(TermOutFd, kEndFrame, sizeof kEndFrame - 1);
   TermWriteAll(TermOutFd, kBelow, sizeof kBelow - 1);
   TermWriteAll(TermOutFd, gRestore, gRestoreLen);
   tcsetattr(TermInFd, TCSANOW, &Term().saved);
@@ -81,7 +83,7 @@ void InstallStopHandler() {
 }  // namespace
 
 void RestorePrepare(bool kittyPushed) {
-  std::string s = "\x1b[?2026l";
+  std::string s;
   if (kittyPushed) s += "\x1b[<u";
   s += "\x1b[?1006l\x1b[?1002l\x1b[?1004l\x1b[?1036r\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h";
   std::memcpy(gRestore, s.data(), s.size());

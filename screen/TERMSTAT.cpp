@@ -1,5 +1,6 @@
 #include "screen/TERMSTAT.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,10 +8,13 @@
 namespace {
 
 TermState gTerm;
+volatile sig_atomic_t gFrameOpen = 0;
 
 }  // namespace
 
 TermState& Term() { return gTerm; }
+
+bool TermFrameOpen() { return gFrameOpen != 0; }
 
 void TermWriteAll(int fd, const char* data, size_t n) {
   while (n > 0) {
@@ -24,6 +28,8 @@ void TermWriteAll(int fd, const char* data, size_t n) {
 
 void TermSend(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (gTerm.device) gTerm.device->send(bytes);
-  else TermWriteAll(TermOutFd, bytes.data(), bytes.size());
+  if (gTerm.device) return gTerm.device->send(bytes);
+  gFrameOpen = bytes.find("\x1b[?2026h") != std::string_view::npos;
+  TermWriteAll(TermOutFd, bytes.data(), bytes.size());
+  gFrameOpen = 0;
 }

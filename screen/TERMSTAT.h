@@ -28,6 +28,7 @@ struct TermState {
   bool queryAnswered = false;
   bool inputClosed = false;
   bool console = false;  // the Linux console, whose lock states can be read
+  bool leaveCleared = false;  // close on a cleared window, not the last frame
   int64_t quietAtMs = -1000;  // when a look at the terminal last found nothing
   std::vector<InputEvent> events;  // decoded outside a read, handed over at the next
   // what the last flush was made from, to skip a flush that has nothing to do
@@ -44,3 +45,5 @@ TermState& Term();
 void TermSend(std::string_view bytes);
 /// Async-signal-safe.
 void TermWriteAll(int fd, const char* data, size_t n);
+/// A synchronised frame is being written (a signal must close it).
+bool TermFrameOpen();

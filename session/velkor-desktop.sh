@@ -1,25 +1,38 @@
 #!/bin/sh
 # Started by the desktop's autostart entry where no systemd user service
-# records the sessions: begins a session, then waits for the desktop session
-# to end (the session manager exits or signals its clients) and ends it.
+# records the sessions: begins a session and its checkpoint beat, then waits
+# for the desktop session to end (the session manager exits or signals its
+# clients) and ends it. Quiet: a failure is one line in the system journal.
 set -u
 self=$(readlink -f -- "$0")
-bindir=$(dirname -- "$self")/../../bin
+progdir=$(dirname -- "$self")
+bindir=$progdir/../../bin
 
 if command -v systemctl >/dev/null 2>&1 &&
    systemctl --user is-enabled --quiet velkor-session.service 2>/dev/null; then
   exit 0
 fi
 
-"$bindir/vkstartx" || exit 1
+note() { logger -t velkor -- "$*" 2>/dev/null || true; }
+quietly() {
+  out=$("$@" 2>&1 > /dev/null < /dev/null) && return 0
+  note "${1##*/}: $(printf '%s\n' "$out" | head -n 1)"
+  return 1
+}
+
+quietly "$bindir/vkstartx" || exit 1
 waiter=""
+beat=""
 finish() {
   trap '' HUP INT TERM
   [ -z "$waiter" ] || kill "$waiter" 2>/dev/null || true
-  "$bindir/vkstopx"
+  [ -z "$beat" ] || kill "$beat" 2>/dev/null || true
+  quietly "$bindir/vkstopx"
   exit 0
 }
 trap finish HUP INT TERM
+"$progdir/velkor-beat" < /dev/null > /dev/null 2>&1 &
+beat=$!
 parent=$PPID
 if [ "$parent" -gt 1 ]; then
   # tail sleeps and looks once a second whether the session manager is alive

@@ -1,27 +1,48 @@
 #!/bin/sh
 # velkor-login in|out PID: keeps the list of open console login shells in
-# the working directory. The first login begins a session (vkstartx), the
-# end of the last one ends it (vkstopx). Exits 1, doing nothing, where the
-# systemd user service records the sessions or nothing is set up.
+# the working directory. The first login begins a session (vkstartx) and its
+# checkpoint beat, the end of the last one ends it (vkstopx). Exits 1, doing
+# nothing, where the systemd user service records the sessions or nothing
+# is set up. It prints nothing: a login shows no trace of it, and a failure
+# is one line in the system journal.
 set -eu
-action=${1:?in or out}
-pid=${2:?PID}
+action=${1:-}
+pid=${2:-}
 self=$(readlink -f -- "$0")
-bindir=$(dirname -- "$self")/../../bin
+progdir=$(dirname -- "$self")
+bindir=$progdir/../../bin
 
+# one line to the system journal; where there is none, nothing
+note() { logger -t velkor -- "$*" 2>/dev/null || true; }
+# runs a session program without a terminal; its first error line goes to the journal
+quietly() {
+  out=$("$@" 2>&1 > /dev/null < /dev/null) && return 0
+  note "${1##*/}: $(printf '%s\n' "$out" | head -n 1)"
+  return 1
+}
+
+case $action in
+  in|out) ;;
+  *) note "velkor-login: in or out and a process id expected"; exit 2 ;;
+esac
+case $pid in
+  ''|*[!0-9]*) note "velkor-login: not a process id: $pid"; exit 2 ;;
+esac
 if command -v systemctl >/dev/null 2>&1 &&
    systemctl --user is-enabled --quiet velkor-session.service 2>/dev/null; then
   exit 1
 fi
 case ${XDG_DATA_HOME:-} in
   /*) dir=$XDG_DATA_HOME/velkor ;;
-  *) dir=${HOME:?}/.local/share/velkor ;;
+  *) dir=${HOME:-/nonexistent}/.local/share/velkor ;;
 esac
 [ -d "$dir" ] || exit 1
 
 list=$dir/.logins
-exec 9>>"$list"
-flock 9
+if ! { exec 9>>"$list"; } 2>/dev/null || ! flock 9; then
+  note "velkor-login: cannot use $list"
+  exit 1
+fi
 # The list is one boot's: after a reboot its process ids mean nothing.
 boot=$(cat /proc/sys/kernel/random/boot_id 2>/dev/null || echo unknown)
 others=""
@@ -37,15 +58,19 @@ others=""
 
 case $action in
   in)
-    [ -n "$others" ] || "$bindir/vkstartx" || true
+    if [ -z "$others" ]; then
+      quietly "$bindir/vkstartx" || true
+      # the beat ends by itself once no login of the list is left
+      # (without the list's lock, which it would hold otherwise)
+      setsid "$progdir/velkor-beat" --logins < /dev/null > /dev/null 2>&1 9>&- &
+    fi
     others="$others $pid"
     ;;
   out)
-    [ -n "$others" ] || "$bindir/vkstopx" || true
+    [ -n "$others" ] || quietly "$bindir/vkstopx" || true
     ;;
-  *) echo "velkor-login: in or out" >&2; exit 2 ;;
 esac
 {
   echo "$boot"
   for p in $others; do echo "$p"; done
-} > "$list"
+} > "$list" 2> /dev/null || note "velkor-login: cannot write $list"

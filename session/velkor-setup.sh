@@ -1,99 +1,187 @@
 #!/bin/sh
 # velkor-setup: prepares the user's working directory ($XDG_DATA_HOME/velkor)
 # with links to the shared data files, a first state file of today and an
-# empty day list, and installs one login hook. It never overwrites a file the
-# user has; running it again only adds what is missing.
+# empty day list, installs one login hook and begins the running session.
+# It never overwrites a file the user has; running it again only adds what
+# is missing. Every file of the user's it changes (the shell profile, the
+# autostart entry, vkprint.dax) is written whole beside it and renamed into
+# place with its mode kept, so a full disk leaves it as it was.
 set -eu
 me=velkor-setup
 self=$(readlink -f -- "$0")
 prefix=$(cd -- "$(dirname -- "$self")/.." && pwd)
 share=$prefix/share/velkor
+bindir=$prefix/bin
+unitdir=$prefix/lib/systemd/user
 unit=velkor-session.service
-unitfile=$prefix/lib/systemd/user/$unit
+beat_units="velkor-checkpoint.timer velkor-checkpoint.service"
 
 usage() {
   cat <<USAGE
-Usage: $me [--hook auto|systemd|autostart|shell|none]
+Aufruf: $me [--hook auto|systemd|autostart|shell|none] [--metrics VERZEICHNIS|none]
 
-Prepares the working directory of the usage-time meter and the hook that
-records every session.
-  --hook auto       keep the hook already installed, else choose one (default)
-  --hook systemd    systemd user service: session from login to logout
-  --hook autostart  desktop autostart entry, for desktops without systemd
-  --hook shell      login shell snippet, for text consoles without systemd
-  --hook none       remove the hooks this command installed
+Richtet das Arbeitsverzeichnis der Betriebszeitmessung ein (\$XDG_DATA_HOME/velkor,
+sonst ~/.local/share/velkor): Verweise auf die gemeinsamen Datendateien, eine
+eigene vkprint.dax, die Zustandsdatei VKDATEN.DAX und die Tagesliste VKLISTE.DAX.
+Vorhandene Dateien bleiben, wie sie sind. Dazu kommt ein Anmelde-Haken, der jede
+Sitzung aufzeichnet; die laufende Sitzung beginnt sofort.
+
+  --hook auto       vorhandenen Haken behalten, sonst einen wählen (Vorgabe)
+  --hook systemd    systemd-Benutzerdienst: Sitzung von der Anmeldung bis zur Abmeldung
+  --hook autostart  Autostart-Eintrag der Arbeitsoberfläche, ohne systemd
+  --hook shell      Zeile im Profil der Anmelde-Shell, für Textkonsolen ohne systemd
+  --hook none       die Haken dieses Befehls entfernen (die Daten bleiben)
+  --metrics VERZ.   alle 5 Minuten VERZ./velkor.prom für den Textfile-Collector
+                    von node_exporter schreiben; none schaltet das ab
+  --help            diese Hilfe
+  --version         die Version
+
+Exit-Status: 0 eingerichtet, 1 Fehler (keine Datendateien, Haken nicht
+möglich, Datei nicht schreibbar), 2 falsches Argument.
 USAGE
 }
+# a wrong argument: one line, nothing touched
+bad() { echo "$me: $* (Hilfe: $me --help)" >&2; exit 2; }
+die() { echo "$me: $*" >&2; exit 1; }
+say() { echo "$me: $*"; }
 
 hook=auto
+metrics=""
+need_value() { [ $# -ge 2 ] && [ -n "$2" ] || bad "$1 braucht einen Wert"; }
 while [ $# -gt 0 ]; do
   case $1 in
-    --hook) [ $# -ge 2 ] || { usage >&2; exit 2; }; hook=$2; shift 2 ;;
+    --hook) need_value "$@"; hook=$2; shift 2 ;;
     --hook=*) hook=${1#--hook=}; shift ;;
+    --metrics) need_value "$@"; metrics=$2; shift 2 ;;
+    --metrics=*) metrics=${1#--metrics=}; [ -n "$metrics" ] || bad "--metrics braucht einen Wert"; shift ;;
     -h|--help) usage; exit 0 ;;
-    *) usage >&2; exit 2 ;;
+    --version) echo "$me (VEL-KOR) 2.0.0"; exit 0 ;;
+    *) bad "unbekanntes Argument '$1'" ;;
   esac
 done
 case $hook in
   auto|systemd|autostart|shell|none) ;;
-  *) echo "$me: unknown hook '$hook'" >&2; usage >&2; exit 2 ;;
+  *) bad "unbekannter Haken '$hook'" ;;
 esac
+nl='
+'
+case $metrics in
+  ""|none) ;;
+  *"$nl"*) bad "ein Verzeichnisname mit Zeilenumbruch geht nicht" ;;
+  /*) ;;
+  *) metrics=$(pwd)/$metrics ;;
+esac
+if [ -n "$metrics" ] && [ "$metrics" != none ] && [ ! -d "$metrics" ]; then
+  die "kein Verzeichnis $metrics"
+fi
 
 case ${XDG_DATA_HOME:-} in
   /*) dir=$XDG_DATA_HOME/velkor ;;
-  *) dir=${HOME:?HOME is not set}/.local/share/velkor ;;
+  *) dir=${HOME:?HOME ist nicht gesetzt}/.local/share/velkor ;;
 esac
 case ${XDG_CONFIG_HOME:-} in
   /*) config=$XDG_CONFIG_HOME ;;
   *) config=$HOME/.config ;;
 esac
 autostart=$config/autostart/velkor.desktop
+dropin=$config/systemd/user/velkor-checkpoint.service.d/velkor-metrics.conf
 
-[ -d "$share" ] || { echo "$me: no data files in $share" >&2; exit 1; }
+[ -d "$share" ] || die "keine Datendateien in $share"
 
+# --- writing files whole ---
+# The temporary file of the write under way; removed whatever happens.
+tmp=""
+trap '[ -z "$tmp" ] || rm -f -- "$tmp"' EXIT
+trap 'exit 1' HUP INT TERM
+failed() {
+  [ -z "$tmp" ] || rm -f -- "$tmp"
+  tmp=""
+  die "$1 konnte nicht geschrieben werden (Datenträger voll oder schreibgeschützt?); die Datei ist unverändert"
+}
+# Pre: the content is in $tmp. Flushes it to the disk.
+flushed() { sync -- "$tmp" 2> /dev/null; }
+# begin_write TARGET: a temporary file beside TARGET (a link: beside its target)
+begin_write() {
+  tmp=$(mktemp -- "$(dirname -- "$1")/.velkor-setup.XXXXXX" 2> /dev/null) || { tmp=""; failed "$1"; }
+}
+# Replaces TARGET by $tmp, keeping the mode of the file it replaces.
+commit_replace() {
+  flushed || failed "$1"
+  if [ -e "$1" ]; then chmod --reference="$1" -- "$tmp" 2> /dev/null || failed "$1"; fi
+  mv -f -- "$tmp" "$1" 2> /dev/null || failed "$1"
+  tmp=""
+  sync -- "$(dirname -- "$1")" 2> /dev/null || true
+}
+# Makes $tmp the new file TARGET unless one appeared meanwhile (kept then; false).
+commit_new() {
+  flushed || failed "$1"
+  chmod 644 -- "$tmp" 2> /dev/null || failed "$1"
+  mv -n -- "$tmp" "$1" 2> /dev/null || failed "$1"
+  if [ -e "$tmp" ]; then rm -f -- "$tmp"; tmp=""; return 1; fi
+  tmp=""
+  sync -- "$(dirname -- "$1")" 2> /dev/null || true
+}
+# The file a write to $1 changes: a link's final target.
+real_file() { if [ -L "$1" ]; then readlink -f -- "$1"; else printf '%s\n' "$1"; fi; }
+# sh quoting: the word in single quotes, a quote inside as '\''
+sq() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
+# systemd quoting: one double-quoted word; % starts a specifier, $ a variable
+sdq() { printf '"%s"' "$(printf '%s' "$1" | sed -e 's/\\/\\\\/g' -e 's/"/\\"/g' -e 's/%/%%/g' -e 's/\$/$$/g')"; }
+# An executable's name may not hold quotes, backslashes or $: sh runs such a one.
+sd_exec() {
+  case $1 in
+    *[\"\'\\\$\`]*) printf '/bin/sh -c "exec \\"$$0\\" \\"$$@\\"" %s' "$(sdq "$1")" ;;
+    *) sdq "$1" ;;
+  esac
+}
+
+# --- the working directory ---
 lower() { printf '%s' "$1" | tr '[:upper:]' '[:lower:]'; }
 # The programs match file names without regard to case.
 has_file() { [ -n "$(find "$dir" -mindepth 1 -maxdepth 1 -iname "$1" -print -quit)" ]; }
+created_state=no
 
-mkdir -p -- "$dir"
+prepare_dir() {
+  mkdir -p -- "$dir" 2> /dev/null || die "das Arbeitsverzeichnis $dir kann nicht angelegt werden"
+  # Links to the shared files; the printer kind is a setting of the user's own.
+  for f in "$share"/*; do
+    [ -f "$f" ] || continue
+    base=${f##*/}
+    case $(lower "$base") in
+      vkdaten.dax|vkliste.dax) continue ;;
+    esac
+    has_file "$base" && continue
+    if [ "$(lower "$base")" = vkprint.dax ]; then
+      begin_write "$dir/$base"
+      cat -- "$f" > "$tmp" 2> /dev/null || failed "$dir/$base"
+      commit_new "$dir/$base" || continue
+    else
+      ln -s -- "$f" "$dir/$base" 2> /dev/null || has_file "$base" || failed "$dir/$base"
+    fi
+    say "$dir/$base hinzugefügt"
+  done
 
-# Links to the shared files; the printer kind is a setting of the user's own.
-for f in "$share"/*; do
-  [ -f "$f" ] || continue
-  base=${f##*/}
-  case $(lower "$base") in
-    vkdaten.dax|vkliste.dax) continue ;;
-  esac
-  has_file "$base" && continue
-  if [ "$(lower "$base")" = vkprint.dax ]; then
-    cp -- "$f" "$dir/$base"
+  # The first state file: today, no session yet. It is never put over one
+  # that appeared meanwhile.
+  if has_file VKDATEN.DAX; then
+    say "vorhandene Zustandsdatei in $dir behalten"
   else
-    ln -s -- "$f" "$dir/$base"
+    begin_write "$dir/VKDATEN.DAX"
+    env printf '%s\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' "$(date +%m-%d-%Y)" > "$tmp" 2> /dev/null || failed "$dir/VKDATEN.DAX"
+    if commit_new "$dir/VKDATEN.DAX"; then
+      say "$dir/VKDATEN.DAX angelegt"
+      created_state=yes
+    else
+      say "vorhandene Zustandsdatei in $dir behalten"
+    fi
   fi
-  echo "$me: added $dir/$base"
-done
-
-# The first state file: today, no session yet. link(2) fails if one appeared
-# meanwhile, so an existing state is never replaced.
-if has_file VKDATEN.DAX; then
-  echo "$me: kept the existing state file in $dir"
-else
-  tmp=$(mktemp "$dir/.VKDATEN.XXXXXX")
-  printf '%s\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' "$(date +%m-%d-%Y)" > "$tmp"
-  if ln -- "$tmp" "$dir/VKDATEN.DAX" 2>/dev/null; then
-    echo "$me: created $dir/VKDATEN.DAX"
-  elif has_file VKDATEN.DAX; then
-    echo "$me: kept the existing state file in $dir"
-  else
-    # a file system without hard links: create it exclusively instead
-    (set -C; cat -- "$tmp" > "$dir/VKDATEN.DAX") && echo "$me: created $dir/VKDATEN.DAX"
+  # An empty day list, so that the month views work before the first day ends.
+  if ! has_file VKLISTE.DAX; then
+    begin_write "$dir/VKLISTE.DAX"
+    commit_new "$dir/VKLISTE.DAX" && say "$dir/VKLISTE.DAX angelegt"
   fi
-  rm -f -- "$tmp"
-fi
-# An empty day list, so that the month views work before the first day ends.
-if ! has_file VKLISTE.DAX; then
-  (set -C; : > "$dir/VKLISTE.DAX") 2>/dev/null && echo "$me: created $dir/VKLISTE.DAX"
-fi
+  return 0
+}
 
 # --- hooks ---
 have_systemd() { command -v systemctl >/dev/null 2>&1 && systemctl --user show-environment >/dev/null 2>&1; }
@@ -106,51 +194,135 @@ profile_file() {
   done
   echo "$HOME/.profile"
 }
-snippet=$prefix/share/velkor/hooks/velkor-profile.sh
-profile_line="[ -r '$snippet' ] && . '$snippet'  # velkor-setup"
-shell_on() { grep -qsF -- "$profile_line" "$(profile_file)"; }
+snippet=$share/hooks/velkor-profile.sh
+profile_line="[ -r $(sq "$snippet") ] && . $(sq "$snippet")  # velkor-setup"
+shell_on() { grep -qsxF -- "$profile_line" "$(profile_file)"; }
+started=no
 
 add_systemd() {
-  have_systemd || { echo "$me: no systemd user manager is running; try --hook autostart or --hook shell" >&2; exit 1; }
+  have_systemd || die "kein systemd-Benutzerdienst läuft; --hook autostart oder --hook shell versuchen"
   if systemd_on; then return; fi
-  # a unit outside systemd's search path is given by path and linked there
+  # units outside systemd's search path are linked there by path
   case $prefix in
-    /usr|/usr/local) systemctl --user enable --now "$unit" ;;
-    *) systemctl --user enable --now "$unitfile" ;;
+    /usr|/usr/local) systemctl --user enable --now "$unit" > /dev/null 2>&1 || die "systemctl --user enable $unit ging nicht" ;;
+    *)
+      link_beat_units
+      systemctl --user enable --now "$unitdir/$unit" > /dev/null 2>&1 || die "systemctl --user enable $unitdir/$unit ging nicht"
+      ;;
   esac
-  echo "$me: enabled $unit (sessions from login to logout)"
+  started=yes
+  say "$unit eingeschaltet (Sitzungen von der Anmeldung bis zur Abmeldung, Sicherungspunkte alle 5 Minuten)"
+}
+link_beat_units() {
+  systemctl --user link "$unitdir/velkor-checkpoint.timer" "$unitdir/velkor-checkpoint.service" > /dev/null 2>&1 ||
+    die "systemctl --user link der Sicherungspunkt-Einheiten ging nicht"
 }
 remove_systemd() {
   if systemd_on; then
     # disabling leaves the running session alone; it ends at logout as usual
-    systemctl --user disable "$unit"
-    echo "$me: disabled $unit"
+    systemctl --user disable "$unit" > /dev/null 2>&1 || die "systemctl --user disable $unit ging nicht"
+    # shellcheck disable=SC2086
+    systemctl --user disable --now $beat_units > /dev/null 2>&1 || true
+    say "$unit ausgeschaltet"
   fi
 }
 add_autostart() {
   if cmp -s -- "$share/hooks/velkor-autostart.desktop" "$autostart"; then return; fi
-  mkdir -p -- "${autostart%/*}"
-  cp -- "$share/hooks/velkor-autostart.desktop" "$autostart"
-  echo "$me: added $autostart (sessions from desktop start to its end)"
+  mkdir -p -- "${autostart%/*}" 2> /dev/null || die "${autostart%/*} kann nicht angelegt werden"
+  target=$(real_file "$autostart")
+  begin_write "$target"
+  cat -- "$share/hooks/velkor-autostart.desktop" > "$tmp" 2> /dev/null || failed "$autostart"
+  commit_replace "$target"
+  say "$autostart angelegt (Sitzungen vom Start bis zum Ende der Arbeitsoberfläche)"
 }
 remove_autostart() {
-  if [ -f "$autostart" ]; then rm -f -- "$autostart"; echo "$me: removed $autostart"; fi
+  if [ -f "$autostart" ]; then
+    rm -f -- "$autostart" || die "$autostart kann nicht entfernt werden"
+    say "$autostart entfernt"
+  fi
 }
 add_shell() {
   shell_on && return
-  printf '%s\n' "$profile_line" >> "$(profile_file)"
-  echo "$me: added the login hook to $(profile_file) (sessions from the first console login to the last logout)"
+  f=$(profile_file)
+  target=$(real_file "$f")
+  begin_write "$target"
+  {
+    if [ -f "$target" ]; then
+      cat -- "$target"
+      # a last line without its line end gets one first
+      [ ! -s "$target" ] || [ -z "$(tail -c 1 -- "$target")" ] || echo
+    fi
+    printf '%s\n' "$profile_line"
+  } > "$tmp" 2> /dev/null || failed "$f"
+  commit_replace "$target"
+  say "Anmeldezeile in $f eingetragen (Sitzungen von der ersten Konsolenanmeldung bis zur letzten Abmeldung)"
 }
 remove_shell() {
-  f=$(profile_file)
   shell_on || return 0
-  tmp=$(mktemp "$f.XXXXXX")
-  grep -vF -- "$profile_line" "$f" > "$tmp" || true
-  cat -- "$tmp" > "$f"
-  rm -f -- "$tmp"
-  echo "$me: removed the login hook from $f"
+  f=$(profile_file)
+  target=$(real_file "$f")
+  begin_write "$target"
+  # grep exits 1 when no line is left, 2 on an error
+  rc=0
+  grep -vxF -- "$profile_line" "$target" > "$tmp" 2> /dev/null || rc=$?
+  [ "$rc" -le 1 ] || failed "$f"
+  commit_replace "$target"
+  say "Anmeldezeile aus $f entfernt"
 }
 
+# --- metrics ---
+# The directory is kept in the working directory for the watchers of the
+# autostart and shell hooks, and in a drop-in for the systemd timer's unit.
+set_metrics() {
+  begin_write "$dir/.metrics"
+  printf '%s\n' "$1" > "$tmp" 2> /dev/null || failed "$dir/.metrics"
+  commit_replace "$dir/.metrics"
+  if have_systemd; then
+    mkdir -p -- "${dropin%/*}" 2> /dev/null || die "${dropin%/*} kann nicht angelegt werden"
+    begin_write "$dropin"
+    {
+      echo "# written by velkor-setup --metrics"
+      echo "[Service]"
+      echo "ExecStart=$(sd_exec "$bindir/velkor") metrics --output $(sdq "$1/velkor.prom")"
+    } > "$tmp" 2> /dev/null || failed "$dropin"
+    commit_replace "$dropin"
+    systemctl --user daemon-reload > /dev/null 2>&1 || true
+  fi
+  say "Kennzahlen alle 5 Minuten in $1/velkor.prom"
+}
+remove_metrics() {
+  removed=no
+  if [ -f "$dir/.metrics" ]; then rm -f -- "$dir/.metrics" && removed=yes; fi
+  if [ -f "$dropin" ]; then
+    rm -f -- "$dropin" && removed=yes
+    rmdir -- "${dropin%/*}" 2> /dev/null || true
+    if have_systemd; then systemctl --user daemon-reload > /dev/null 2>&1 || true; fi
+  fi
+  [ $removed = no ] || say "keine Kennzahlendatei mehr"
+}
+
+# Begins the session of a state file this run created, unless the systemd
+# service just did: a first record without a session start would count the
+# hours since midnight.
+begin_session() {
+  [ $created_state = yes ] && [ $started = no ] || return 0
+  if out=$("$bindir/vkstartx" 2>&1 < /dev/null > /dev/null); then
+    say "Sitzung begonnen"
+  else
+    die "die Sitzung konnte nicht begonnen werden: $out"
+  fi
+}
+
+if [ "$hook" = none ]; then
+  # the uninstall step: only what this command put there goes
+  remove_systemd
+  remove_autostart
+  remove_shell
+  remove_metrics
+  exit 0
+fi
+
+prepare_dir
 if [ "$hook" = auto ]; then
   if systemd_on || [ -f "$autostart" ] || shell_on; then
     hook=keep
@@ -162,11 +334,16 @@ if [ "$hook" = auto ]; then
     hook=shell
   fi
 fi
+case $metrics in
+  "") ;;
+  none) remove_metrics ;;
+  *) set_metrics "$metrics" ;;
+esac
 # one hook at a time: two would count every session twice
 case $hook in
   keep) ;;
   systemd) add_systemd; remove_autostart; remove_shell ;;
   autostart) add_autostart; remove_systemd; remove_shell ;;
   shell) add_shell; remove_systemd; remove_autostart ;;
-  none) remove_systemd; remove_autostart; remove_shell ;;
 esac
+begin_session

@@ -1,5 +1,5 @@
 # Days through the installed launchers, typed from another directory: the
-# set-up, a session by vkstartx and vkstopx, one by vkstart and vkstop in a
+# set-up, which begins the running session, a session by vkstartx and vkstopx, one by vkstart and vkstop in a
 # terminal on the next day, and one by the systemd service's commands run by
 # hand as its manager runs them; then velkors shows the result. The state
 # file and the day list land in the working directory, nothing elsewhere.
@@ -10,7 +10,7 @@ for p in vkstart vkstartx vkstop vkstopx; do
 done
 install_prefix
 trap '[ -z "${TMUX_SOCK:-}" ] || tmux -L "$TMUX_SOCK" kill-server 2>/dev/null || true; rm -rf "$ROOT"' EXIT
-faketime -f '@2026-03-03 08:00:00' velkor-setup --hook none > /dev/null
+faketime '2026-03-03 08:00:00' velkor-setup --hook shell > /dev/null
 elsewhere=$ROOT/elsewhere
 mkdir "$elsewhere"
 cd "$elsewhere"
@@ -24,12 +24,14 @@ expect_list() {
   printf "$1" | cmp -s - "$WORKDIR/VKLISTE.DAX" || fail "day list after ${STEP}: $(od -An -c "$WORKDIR/VKLISTE.DAX")"
 }
 
+STEP="velkor-setup"
+expect_state 03-03-2026 28800 0 "" 1
 STEP="vkstartx"
 faketime -f '@2026-03-03 08:15:30' vkstartx < /dev/null > /dev/null
-expect_state 03-03-2026 29730 0 "" 1
+expect_state 03-03-2026 29730 0 "" 2
 STEP="vkstopx"
 faketime -f '@2026-03-03 10:00:00' vkstopx < /dev/null > /dev/null
-expect_state 03-03-2026 29730 6270 1:44:30 1
+expect_state 03-03-2026 29730 6270 1:44:30 2
 expect_list ''
 
 # A program in an 80 x 25 terminal. Its exit status goes to a file: tmux
@@ -57,7 +59,7 @@ tmux_keys b
 wait_status vkstart
 STEP="vkstart b"
 expect_state 03-04-2026 32400 0 1:44:30 1
-expect_list '03.03.2026\r\n01:44:30\r\n 1 \r\n'
+expect_list '03.03.2026\r\n01:44:30\r\n 2 \r\n'
 
 # half an hour later vkstop: RETURN keeps date and time
 in_terminal '2026-03-04 09:30:00' vkstop
@@ -73,17 +75,18 @@ expect_state 03-04-2026 32400 1800 2:14:30 1
 unit=$PREFIX/lib/systemd/user/velkor-session.service
 FAKETIME_CMD=$(command -v faketime)
 run_unit() {
-  cmd=$(sed -n "s/^$2=//p" "$unit")
+  local cmd
+  mapfile -d '' -t cmd < <(unit_argv "$unit" "$2")
   # the sanitizer settings of a debug build are the test's, not the manager's
   (cd / && env -i HOME="$HOME" PATH=/usr/bin:/bin ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
-    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$FAKETIME_CMD" -f "@$1" $cmd < /dev/null > "$ROOT/out" 2>&1) ||
+    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$FAKETIME_CMD" -f "@$1" "${cmd[@]}" < /dev/null > "$ROOT/out" 2>&1) ||
     fail "$2 failed: $(cat "$ROOT/out")"
 }
 run_unit '2026-03-05 08:00:00' ExecStart
 run_unit '2026-03-05 12:00:00' ExecStop
 STEP="a day of the service"
 expect_state 03-05-2026 28800 14400 6:14:30 1
-expect_list '03.03.2026\r\n01:44:30\r\n 1 \r\n04.03.2026\r\n00:30:00\r\n 1 \r\n'
+expect_list '03.03.2026\r\n01:44:30\r\n 2 \r\n04.03.2026\r\n00:30:00\r\n 1 \r\n'
 
 # velkors through its launcher reads that state: the day and its one session
 if [ -x "$VK_BIN/main/velkors" ]; then

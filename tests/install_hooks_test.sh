@@ -1,82 +1,191 @@
-# The login and logout hooks, with stub programs that log when and where they
-# run: the systemd user service (verified by systemd-analyze and its commands
-# run as the service manager runs them), the login shell snippet, and the
-# desktop autostart watcher.
+# The login and logout hooks in a prefix with a blank, with stub programs
+# that log when and where they run (and chatter, which the hooks must hide):
+# the systemd user service and its checkpoint timer (verified by
+# systemd-analyze, their commands run as the service manager runs them), the
+# login shell snippet (in a pseudo-terminal too), the desktop autostart
+# watcher, and the beat that runs the checkpoints for the last two.
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
-install_prefix
-# a watcher that failed to end must not outlive the test
-trap 'for f in "$ROOT"/*.pid; do kill "$(cat "$f")" 2>/dev/null || true; done; rm -rf "$ROOT"' EXIT
+install_prefix "My Programs/.local"
+# a watcher or beat that failed to end must not outlive the test
+trap 'for f in "$ROOT"/*.pid "$WORKDIR/.beat"; do [ -s "$f" ] && kill "$(cat "$f")" 2>/dev/null || true; done; rm -rf "$ROOT"' EXIT
 stub_programs
+fake_logger
+velkor-setup --hook shell > /dev/null
 velkor-setup --hook none > /dev/null
+: > "$ROOT/log"
+# what an interactive shell says without a terminal is its own
+shell_noise() { grep -v -e 'cannot set terminal process group' -e 'no job control in this shell' -e "can't access tty" || true; }
 expect_log() {
   [ "$(cat "$ROOT/log")" = "$1" ] || fail "$2: ran [$(cat "$ROOT/log")], expected [$1]"
   : > "$ROOT/log"
 }
+# Runs the command line KEY= of a unit file as the manager does: a clean
+# environment, no terminal, from /.
+run_unit() {
+  local argv
+  mapfile -d '' -t argv < <(unit_argv "$1" "$2")
+  [ "${#argv[@]}" -gt 0 ] || fail "no $2 in $1"
+  (cd / && env -i HOME="$HOME" PATH=/usr/bin:/bin "${argv[@]}" < /dev/null > "$ROOT/out" 2>&1) ||
+    fail "$2 of ${1##*/} failed: $(cat "$ROOT/out")"
+}
 
-# --- systemd user service ---
-unit=$PREFIX/lib/systemd/user/velkor-session.service
+# --- systemd user service and checkpoint timer ---
+units=$PREFIX/lib/systemd/user
 command -v systemd-analyze > /dev/null || fail "systemd-analyze is missing (Debian package systemd)"
-MANPATH=$PREFIX/share/man systemd-analyze --user verify "$unit" || fail "systemd-analyze verify failed"
-grep -qx 'Type=oneshot' "$unit" && grep -qx 'RemainAfterExit=yes' "$unit" || fail "not a oneshot that stays active"
-grep -qx 'WantedBy=default.target' "$unit" || fail "not started with the user's manager"
-# as the manager runs them: a clean environment, no terminal, from /
-for key in ExecStart ExecStop; do
-  cmd=$(sed -n "s/^$key=//p" "$unit")
-  (cd / && env -i HOME="$HOME" PATH=/usr/bin:/bin $cmd < /dev/null > "$ROOT/out" 2>&1) || fail "$key failed: $(cat "$ROOT/out")"
+MANPATH=$PREFIX/share/man systemd-analyze --user verify "$units/velkor-session.service" \
+  "$units/velkor-checkpoint.timer" "$units/velkor-checkpoint.service" || fail "systemd-analyze verify failed"
+grep -qx 'Type=oneshot' "$units/velkor-session.service" && grep -qx 'RemainAfterExit=yes' "$units/velkor-session.service" ||
+  fail "not a oneshot that stays active"
+grep -qx 'WantedBy=default.target' "$units/velkor-session.service" || fail "not started with the user's manager"
+grep -qx 'Wants=velkor-checkpoint.timer' "$units/velkor-session.service" || fail "the session does not bring its timer"
+for line in OnUnitActiveSec=5min AccuracySec=1min PartOf=velkor-session.service; do
+  grep -qx "$line" "$units/velkor-checkpoint.timer" || fail "timer lacks $line"
 done
+run_unit "$units/velkor-session.service" ExecStart
+run_unit "$units/velkor-checkpoint.service" ExecStart
+run_unit "$units/velkor-session.service" ExecStop
+# (the launcher of velkor names the working directory instead of going there)
 expect_log "vkstartx $WORKDIR
+velkor --dir $WORKDIR checkpoint /
 vkstopx $WORKDIR" "service"
+
+# --metrics: the timer's service also refreshes the metrics file, in a drop-in
+fake_systemctl
+mkdir "$ROOT/text files"
+velkor-setup --hook systemd --metrics "$ROOT/text files" > /dev/null
+dropin=$HOME/.config/systemd/user/velkor-checkpoint.service.d/velkor-metrics.conf
+cat "$units/velkor-checkpoint.service" > "$ROOT/merged.service"
+grep -v '^\[Service\]' "$dropin" | sed -n 's/^ExecStart=/ExecMetrics=/p' >> "$ROOT/merged.service"
+run_unit "$ROOT/merged.service" ExecMetrics
+expect_log "velkor --dir $WORKDIR metrics --output $ROOT/text files/velkor.prom /" "metrics from the timer"
+grep -q "link $units/velkor-checkpoint.timer $units/velkor-checkpoint.service" "$ROOT/systemctl.log" ||
+  fail "the timer's units were not linked: $(cat "$ROOT/systemctl.log")"
+velkor-setup --hook none > /dev/null
+[ ! -e "$dropin" ] && [ ! -e "$WORKDIR/.metrics" ] || fail "--hook none left the metrics setting"
+grep -q "disable --now velkor-checkpoint.timer velkor-checkpoint.service" "$ROOT/systemctl.log" ||
+  fail "the timer was not disabled"
+rm "$ROOT/fakebin/systemctl"
 
 # --- login shell snippet ---
 snippet=$PREFIX/share/velkor/hooks/velkor-profile.sh
+qsnippet=$(printf '%s' "$snippet" | sed "s/'/'\\\\''/g")
 velkor-setup --hook shell > /dev/null
-# the first login begins, nested logins do nothing, the last logout ends
+grep -qxF "[ -r '$qsnippet' ] && . '$qsnippet'  # velkor-setup" "$HOME/.profile" || fail "profile line: $(cat "$HOME/.profile")"
+: > "$ROOT/log"
+# the first login begins, nested logins do nothing, the last logout ends;
+# nothing of the programs shows
 for sh in bash dash; do
-  $sh -ic ". '$snippet'; $sh -ic \". '$snippet'; echo inner\" > /dev/null; echo \"outer $sh\" >> '$ROOT/log'" 2>/dev/null
+  out=$($sh -ic ". '$qsnippet'; $sh -ic \". '$qsnippet'; echo inner\"; echo \"outer $sh\" >> '$ROOT/log'" 2>&1 | shell_noise)
+  [ "$out" = inner ] || fail "$sh login showed: $out"
   expect_log "vkstartx $WORKDIR
 outer $sh
 vkstopx $WORKDIR" "$sh nested logins"
   # a hang-up (terminal gone, shutdown) ends the session too
-  $sh -ic ". '$snippet'; kill -HUP \$\$; sleep 5" 2>/dev/null || true
+  $sh -ic ". '$qsnippet'; kill -HUP \$\$; sleep 5" 2>/dev/null || true
   expect_log "vkstartx $WORKDIR
 vkstopx $WORKDIR" "$sh hang-up"
 done
 # a non-interactive shell (a display manager reading .profile) does nothing
-sh -c ". '$snippet'"
+sh -c ". '$qsnippet'"
 expect_log "" "non-interactive shell"
 # logins left over from a killed shell or an earlier boot do not hold the session
 sleep 0 & dead=$!; wait $dead
 printf '%s\n%s\n' "$(cat /proc/sys/kernel/random/boot_id)" "$dead" > "$WORKDIR/.logins"
-bash -ic ". '$snippet'" 2>/dev/null
+bash -ic ". '$qsnippet'" 2>/dev/null
 printf 'another-boot\n%s\n' "$$" > "$WORKDIR/.logins"
-bash -ic ". '$snippet'" 2>/dev/null
+bash -ic ". '$qsnippet'" 2>/dev/null
 expect_log "vkstartx $WORKDIR
 vkstopx $WORKDIR
 vkstartx $WORKDIR
 vkstopx $WORKDIR" "stale logins"
-# where the systemd service records the sessions the snippet stays quiet
-fake_systemctl
-touch "$ROOT/enabled"
-bash -ic ". '$snippet'" 2>/dev/null
-expect_log "" "snippet beside the systemd service"
-rm "$ROOT/enabled"
+# a failing program: one line in the journal, still nothing on the terminal
+: > "$ROOT/journal"
+touch "$ROOT/failing"
+out=$(bash -ic ". '$qsnippet'" 2>&1 | shell_noise)
+rm "$ROOT/failing"
+[ -z "$out" ] || fail "a failing hook showed: $out"
+[ "$(cat "$ROOT/journal")" = "-t velkor -- vkstartx: vkstartx complains
+-t velkor -- vkstopx: vkstopx complains" ] || fail "journal: $(cat "$ROOT/journal")"
+: > "$ROOT/log"
+
+# A real login shell in a pseudo-terminal, with the real programs behind the
+# hook: what it prints is what it prints without the hook.
+login_in_pty() {
+  python3 - "$@" <<'PY'
+import os, pty, sys, select
+pid, fd = pty.fork()
+if pid == 0:
+    os.execvp("bash", ["bash", "--login", "-i"])
+os.write(fd, b"exit\n")
+out = b""
+while True:
+    r, _, _ = select.select([fd], [], [], 10)
+    if not r: break
+    try: data = os.read(fd, 4096)
+    except OSError: break
+    if not data: break
+    out += data
+os.waitpid(pid, 0)
+sys.stdout.write(out.decode("utf-8", "replace"))
+PY
+}
+export PS1='$ ' PROMPT_COMMAND=
+if [ -x "$VK_BIN/session/vkstartx" ]; then
+  for p in vkstartx vkstopx; do cp "$VK_BIN/session/$p" "$PREFIX/lib/velkor/$p"; done
+  for p in VKDATEN.DAX VKLISTE.DAX; do rm -f "$WORKDIR/$p"; done
+  printf '01-01-2020\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' > "$WORKDIR/VKDATEN.DAX"
+  : > "$WORKDIR/VKLISTE.DAX"
+  cp "$HOME/.profile" "$ROOT/profile.hooked"
+  : > "$HOME/.profile"
+  plain=$(login_in_pty)
+  cp "$ROOT/profile.hooked" "$HOME/.profile"
+  hooked=$(login_in_pty)
+  [ "$hooked" = "$plain" ] || fail "a login with the hook showed [$hooked], without [$plain]"
+  grep -q '^ 1 ' "$WORKDIR/VKDATEN.DAX" || fail "the login in the terminal recorded no session: $(od -c "$WORKDIR/VKDATEN.DAX")"
+  stub_programs
+fi
+
+# --- the beat of the shell and autostart hooks ---
+# the logins above left their beat asleep
+[ ! -s "$WORKDIR/.beat" ] || kill "$(cat "$WORKDIR/.beat")" 2>/dev/null || true
+# with --logins it runs while a login of the list lives, one beat at a time
+printf '%s\n%s\n' "$(cat /proc/sys/kernel/random/boot_id)" "$$" > "$WORKDIR/.logins"
+printf '%s\n' "$ROOT/text files" > "$WORKDIR/.metrics"
+beat=$PREFIX/lib/velkor/velkor-beat
+"$beat" --logins 1 &
+beat1=$!
+i=0; until grep -q metrics "$ROOT/log"; do i=$((i + 1)); [ $i -lt 50 ] || fail "no beat"; sleep 0.1; done
+"$beat" --logins 1 || fail "a second beat failed"
+kill -0 $beat1 || fail "the first beat ended"
+sleep 0 & dead=$!; wait $dead
+printf '%s\n%s\n' "$(cat /proc/sys/kernel/random/boot_id)" "$dead" > "$WORKDIR/.logins"
+wait $beat1 || fail "beat exit status"
+grep -qF "velkor --dir $WORKDIR checkpoint " "$ROOT/log" || fail "beat without a checkpoint: $(cat "$ROOT/log")"
+grep -qF "velkor --dir $WORKDIR metrics --output $ROOT/text files/velkor.prom " "$ROOT/log" || fail "beat without metrics"
+rm "$WORKDIR/.metrics"
+: > "$ROOT/log"
 
 # --- desktop autostart ---
 velkor-setup --hook autostart > /dev/null
 entry=$HOME/.config/autostart/velkor.desktop
-exec_line=$(sed -n 's/^Exec=//p' "$entry")
-[ -x "$exec_line" ] || fail "autostart Exec is not a program: $exec_line"
 command -v desktop-file-validate > /dev/null || fail "desktop-file-validate is missing (Debian package desktop-file-utils)"
 desktop-file-validate "$entry" || fail "autostart entry is not valid"
-# the session manager ends: the watcher ends the session
-bash -c "'$exec_line' & echo \$! > '$ROOT/watcher1.pid'; sleep 1" &
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[ "$exec_line" = "\"$PREFIX/lib/velkor/velkor-desktop\"" ] || fail "autostart Exec is not the quoted watcher: $exec_line"
+watcher_prog=$PREFIX/lib/velkor/velkor-desktop
+# the session manager ends: the watcher ends the session, and its beat
+bash -c "'$watcher_prog' > '$ROOT/wout' 2>&1 & echo \$! > '$ROOT/watcher1.pid'; sleep 1" &
 wait $!
 i=0; until grep -q vkstopx "$ROOT/log"; do i=$((i + 1)); [ $i -lt 50 ] || break; sleep 0.1; done
 expect_log "vkstartx $WORKDIR
 vkstopx $WORKDIR" "session manager gone"
+[ ! -s "$ROOT/wout" ] || fail "the watcher wrote: $(cat "$ROOT/wout")"
+i=0; while pgrep -f "$PREFIX/lib/velkor/velkor-beat" > /dev/null; do
+  i=$((i + 1)); [ $i -lt 50 ] || fail "the watcher's beat outlived it"; sleep 0.1
+done
 # the session manager signals its clients
-"$exec_line" &
+"$watcher_prog" &
 watcher=$!
 echo $watcher > "$ROOT/watcher2.pid"
 i=0; until grep -q vkstartx "$ROOT/log"; do i=$((i + 1)); [ $i -lt 50 ] || break; sleep 0.1; done
@@ -85,7 +194,10 @@ wait $watcher || fail "watcher failed on TERM"
 expect_log "vkstartx $WORKDIR
 vkstopx $WORKDIR" "TERM to the watcher"
 # beside an enabled systemd service it does nothing
+fake_systemctl
 touch "$ROOT/enabled"
-"$exec_line"
+"$watcher_prog"
 expect_log "" "autostart beside the systemd service"
+bash -ic ". '$qsnippet'" 2>/dev/null
+expect_log "" "snippet beside the systemd service"
 echo ok

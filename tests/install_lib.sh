@@ -3,11 +3,12 @@
 # Installs the build into a fresh temporary prefix $PREFIX and gives the test
 # a private user: $HOME, XDG directories, no reachable session bus or user
 # service manager (a real one must never see these tests), and $WORKDIR, the
-# user's working directory that the set-up makes.
+# user's working directory that the set-up makes. $1 names the prefix below
+# the temporary directory (default "prefix").
 install_prefix() {
   ROOT=$(mktemp -d "${TMPDIR:-/tmp}/vkinst.XXXXXX")
   trap 'rm -rf "$ROOT"' EXIT
-  PREFIX=$ROOT/prefix
+  PREFIX=$ROOT/${1:-prefix}
   cmake --install "$VK_BIN" --prefix "$PREFIX" >/dev/null
   export HOME=$ROOT/home
   mkdir -p "$HOME" "$ROOT/run"
@@ -21,19 +22,51 @@ install_prefix() {
 # Replaces the real programs by stubs that log their name and working
 # directory to $ROOT/log, for tests of when and where the hooks run them.
 # Launchers the build did not install yet are taken from the source.
+# They also write to standard output and error, which a quiet hook hides,
+# and fail while $ROOT/failing exists.
 stub_programs() {
-  for p in vkstart vkstartx vkstop vkstopx velkors; do
-    printf '#!/bin/sh\necho "%s $(pwd)" >> "%s/log"\n' "$p" "$ROOT" > "$PREFIX/lib/velkor/$p"
+  for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
+    cat > "$PREFIX/lib/velkor/$p" <<STUB
+#!/bin/sh
+echo "$p\${*:+ \$*} \$(pwd)" >> "$ROOT/log"
+echo "$p says hello"
+echo "$p complains" >&2
+[ ! -e "$ROOT/failing" ]
+STUB
     chmod +x "$PREFIX/lib/velkor/$p"
     [ -e "$PREFIX/bin/$p" ] || install -m 755 "$VK_SOURCE/session/velkor-launch.sh" "$PREFIX/bin/$p"
   done
   : > "$ROOT/log"
 }
 
+# A stand-in logger in $ROOT/fakebin that keeps the lines for the system
+# journal in $ROOT/journal.
+fake_logger() {
+  mkdir -p "$ROOT/fakebin"
+  printf '#!/bin/sh\necho "$*" >> "%s/journal"\n' "$ROOT" > "$ROOT/fakebin/logger"
+  chmod +x "$ROOT/fakebin/logger"
+  : > "$ROOT/journal"
+  case :$PATH: in *":$ROOT/fakebin:"*) ;; *) export PATH="$ROOT/fakebin:$PATH" ;; esac
+}
+
+# The words of a command line of a unit (KEY= in FILE, the first one) as
+# systemd reads them, each ended by a NUL: quotes and backslash escapes,
+# %% and $$ for a plain % and $.
+unit_argv() {
+  python3 - "$1" "$2" <<'PY'
+import shlex, sys
+key = sys.argv[2] + "="
+line = next(l for l in open(sys.argv[1]) if l.startswith(key))[len(key):].rstrip("\n")
+words = [w.replace("%%", "%").replace("$$", "$") for w in shlex.split(line)]
+sys.stdout.write("".join(w + "\0" for w in words))
+PY
+}
+
 # A stand-in systemctl in $ROOT/fakebin that answers for a running user
 # manager and keeps the enabled state of the service in $ROOT/enabled.
 fake_systemctl() {
   mkdir -p "$ROOT/fakebin"
+  case :$PATH: in *":$ROOT/fakebin:"*) ;; *) export PATH="$ROOT/fakebin:$PATH" ;; esac
   cat > "$ROOT/fakebin/systemctl" <<FAKE
 #!/bin/sh
 echo "systemctl \$*" >> "$ROOT/systemctl.log"
@@ -43,12 +76,12 @@ case \$1 in
   show-environment) exit 0 ;;
   is-enabled) [ -e "$ROOT/enabled" ] ;;
   enable) touch "$ROOT/enabled" ;;
-  disable) rm -f "$ROOT/enabled" ;;
+  disable) case " \$* " in *" velkor-session.service "*) rm -f "$ROOT/enabled" ;; esac ;;
+  link|daemon-reload) ;;
   *) exit 1 ;;
 esac
 FAKE
   chmod +x "$ROOT/fakebin/systemctl"
-  export PATH="$ROOT/fakebin:$PATH"
 }
 
 # A listing of a directory tree with modes, sizes, link targets and contents.

@@ -60,7 +60,7 @@ grep -qx 'ExecStart=/usr/bin/vkstartx' /usr/lib/systemd/user/velkor-session.serv
 man -w velkor-setup > /dev/null || fail "man does not find the installed page"
 # the installed set-up works for a user
 home=$OUT/home; mkdir -p "$home"
-HOME=$home XDG_RUNTIME_DIR=$OUT velkor-setup --hook none > /dev/null || fail "installed set-up failed"
+HOME=$home XDG_RUNTIME_DIR=$OUT velkor-setup --hook shell > /dev/null || fail "installed set-up failed"
 [ -f "$home/.local/share/velkor/VKDATEN.DAX" ] || fail "installed set-up made no state file"
 
 apt remove -y velkor || fail "apt could not remove the package"

@@ -1,6 +1,7 @@
 # Installs into a temporary prefix and runs the user set-up: the layout of
-# the installation, the working directory it makes, that it keeps every file
-# it finds and that a second run changes nothing, and the choice of hook.
+# the installation, its command-line manners, the working directory it makes
+# with the session begun, that it keeps every file it finds and that a
+# second run changes nothing, and the choice of hook.
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix
@@ -31,9 +32,26 @@ for page in man1/velkors.1.gz de/man1/velkors.1.gz; do
   zgrep -qF "$PREFIX/share/velkor" "$PREFIX/share/man/$page" || fail "$page does not name $PREFIX/share/velkor"
 done
 
+# --help and --version touch nothing; a wrong argument is one line on stderr, exit 2
+for args in --help --version "--hook bogus" --bogus "--hook" "--metrics" "--hook none --x"; do
+  rc=0
+  (cd / && "$PREFIX/bin/velkor-setup" $args > "$ROOT/out" 2> "$ROOT/err") || rc=$?
+  case $args in
+    --help)
+      [ $rc = 0 ] && grep -q '^Aufruf: velkor-setup' "$ROOT/out" && grep -q 'Exit-Status' "$ROOT/out" || fail "--help: $rc $(cat "$ROOT/out")" ;;
+    --version)
+      [ $rc = 0 ] && [ "$(cat "$ROOT/out")" = "velkor-setup (VEL-KOR) 2.0.0" ] || fail "--version: $rc $(cat "$ROOT/out")" ;;
+    *)
+      [ $rc = 2 ] && [ ! -s "$ROOT/out" ] && [ "$(wc -l < "$ROOT/err")" = 1 ] || fail "$args: $rc [$(cat "$ROOT/out")] [$(cat "$ROOT/err")]"
+      grep -q '^velkor-setup: .*(Hilfe: velkor-setup --help)$' "$ROOT/err" || fail "$args: $(cat "$ROOT/err")" ;;
+  esac
+  [ ! -s "$ROOT/err" ] || [ $rc = 2 ] || fail "$args wrote to stderr: $(cat "$ROOT/err")"
+  [ -z "$(ls -A "$HOME")" ] || fail "$args touched the home directory: $(ls -A "$HOME")"
+done
+# --hook none without a hook changes nothing, not even a directory
+"$PREFIX/bin/velkor-setup" --hook none > "$ROOT/out" || fail "--hook none failed"
+[ -z "$(ls -A "$HOME")" ] && [ ! -s "$ROOT/out" ] || fail "--hook none did something: $(cat "$ROOT/out")"
 # a launcher without a working directory says what to do
-out=$(cd / && "$PREFIX/bin/velkor-setup" --hook bogus 2>&1) && fail "a bogus hook was accepted"
-[ -e "$WORKDIR" ] && fail "a bogus hook still made the working directory"
 install -m 755 "$VK_SOURCE/session/velkor-launch.sh" "$ROOT/vkstartx"
 out=$("$ROOT/vkstartx" 2>&1) && fail "launcher ran without a working directory"
 case $out in *velkor-setup*) ;; *) fail "launcher message: $out" ;; esac
@@ -51,7 +69,9 @@ printf 'L\r\n' > "$PREFIX/share/velkor/vkprint.dax"
 printf 'help\r\n' > "$PREFIX/share/velkor/vkread.txt"
 
 faketime '2026-03-03 10:00:00' velkor-setup > "$ROOT/out1" || fail "set-up failed: $(cat "$ROOT/out1")"
-printf '03-03-2026\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' | cmp - "$WORKDIR/VKDATEN.DAX" || fail "first state file: $(od -c "$WORKDIR/VKDATEN.DAX")"
+# the running session begins at once (its start is not midnight)
+printf '03-03-2026\r\n 36000 \r\n 0 \r\n\r\n 1 \r\n' | cmp - "$WORKDIR/VKDATEN.DAX" || fail "first state file: $(od -c "$WORKDIR/VKDATEN.DAX")"
+grep -qx 'velkor-setup: Sitzung begonnen' "$ROOT/out1" || fail "set-up did not say it began the session: $(cat "$ROOT/out1")"
 [ -f "$WORKDIR/VKLISTE.DAX" ] && [ ! -s "$WORKDIR/VKLISTE.DAX" ] || fail "no empty day list"
 for f in "$PREFIX"/share/velkor/*; do
   [ -f "$f" ] || continue
@@ -62,13 +82,13 @@ for f in "$PREFIX"/share/velkor/*; do
     [ "$(readlink "$WORKDIR/$b")" = "$f" ] || fail "$b is not linked"
   fi
 done
-[ -z "$(find "$WORKDIR" -name '.VKDATEN.*')" ] || fail "set-up left a temporary file"
+[ -z "$(find "$HOME" -name '.velkor-setup.*')" ] || fail "set-up left a temporary file"
 
 # a second run, on another day, changes nothing
 before=$(snapshot "$HOME")
 faketime '2026-03-04 09:00:00' velkor-setup > "$ROOT/out2" || fail "second set-up failed"
 [ "$(snapshot "$HOME")" = "$before" ] || fail "second set-up changed the home directory"
-grep -q 'kept the existing state file' "$ROOT/out2" || fail "second run did not say it kept the state"
+grep -q 'vorhandene Zustandsdatei in .* behalten' "$ROOT/out2" || fail "second run did not say it kept the state"
 
 # files the user has, under any spelling, are kept; new shared files are added
 rm "$WORKDIR/VKDATEN.DAX" "$WORKDIR/vkread.txt"

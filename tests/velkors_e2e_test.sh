@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # VELKORS in a real terminal (tmux, 80 x 25) on a fixed day: the main screen
 # and its status line, the menus by Alt+letter and by F10, a year chosen,
-# and "ENDE" / "Ja" leaving a black screen and the terminal as it was.
+# and "ENDE" / "Ja" leaving a cleared screen and the terminal as it was.
 . "$VK_SOURCE/tests/lib.sh"
 # faketime preloads its library; a sanitizer build must let it come first
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
@@ -45,7 +45,7 @@ tmux_keys 3
 i=0; while tmux_screen | grep -qF "3) 1994"; do i=$((i + 1)); [ $i -gt 50 ] && fail "3 did not choose"; sleep 0.1; done
 tmux_wait_for "VERSION 2.0"
 
-# ENDE / Ja: a black screen, exit status 0, the terminal given back
+# ENDE / Ja: a cleared screen, exit status 0, the terminal given back
 tmux_keys M-e
 tmux_wait_for "│ Nein │"
 tmux_keys j
@@ -57,11 +57,15 @@ flags=$(tmux -L "$TMUX_SOCK" display -p '#{alternate_on} #{mouse_any_flag} #{mou
 # tmux forgets a dead pane's cursor mode: the program's last word must show it
 last=$(grep -ao $'\e\[?25[hl]' "$WORK/tty.out" | tail -1)
 [ "$last" = $'\e[?25h' ] || fail "cursor left hidden"
-# tmux moves a dead pane's cursor: the program's last placing must be the top left
-tail -c 200 "$WORK/tty.out" | grep -qaF $'\e[1;1H\e[?2026l\e[?1006l' || fail "cursor not left at the top left"
-screen=$(tmux_screen | grep -v '^Pane is dead')
-if printf '%s\n' "$screen" | grep -q '[A-Za-z0-9]'; then
-  printf '%s\n' "$screen" >&2
-  fail "end screen not black"
+# tmux moves a dead pane's cursor: the program's last word must clear the
+# screen in the terminal's own colours and put the cursor at the top left,
+# with no synchronised frame to close
+end=$(tail -c 200 "$WORK/tty.out" | LC_ALL=C sed 's/.*\x1b\[?2026l//')
+grep -qaF $'\e[0m\e[H\e[2J\e[?1006l' <<<"$end" || fail "screen not left cleared: $(od -c <<<"$end" | head)"
+# a cleared screen: no text and no colour of ours in any cell
+screen=$(tmux_screen -e | grep -v 'Pane is dead')
+if printf '%s\n' "$screen" | grep -q $'[A-Za-z0-9]\|\e\['; then
+  printf '%s\n' "$screen" | od -c | head >&2
+  fail "end screen not cleared in the terminal's colours"
 fi
 echo "ok"

@@ -395,7 +395,9 @@ int BeginTextAppend(const std::string& name, TextAppend& a) {
   if (const int rc = CheckKind(a.path, st, exists)) return rc;
   if (exists && IsReadOnly(a.path, st)) return ErrPermissionDenied;
   if (const int rc = OpenRegular(a.path, O_RDWR | O_CREAT, a.fd, st)) return rc;
-  a.created = !exists;
+  // a dangling link gets its target made; the link itself is never removed
+  struct stat link {};
+  a.created = !exists && lstat(a.path.c_str(), &link) == 0 && S_ISREG(link.st_mode);
   a.size = st.st_size;
   if (const int rc = ReadTextTail(a.fd, a)) {
     FinishTextAppend(a, "");

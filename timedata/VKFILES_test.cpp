@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "timedata/ERRCODES.h"
+#include "timedata/TESTDIR.h"
 
 namespace {
 
@@ -109,25 +110,13 @@ TEST(DayList, LastListedDateFromTheTail) {
 
 class InTempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vkfiles.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(old_), 0);
-    free(old_);
-    std::system(("rm -rf " + dir_).c_str());
-  }
+  void SetUp() override { TestDirEnter(); }
+  void TearDown() override { TestDirLeave(); }
   static std::string Get(const std::string& name) {
     std::string bytes;
     EXPECT_EQ(ReadWholeFile(name, bytes), 0);
     return bytes;
   }
-  std::string dir_;
-  char* old_ = nullptr;
 };
 
 // A program that appended the closed day and then failed, and the next one

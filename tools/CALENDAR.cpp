@@ -142,10 +142,19 @@ void DrawCaptions() {
   PrintAttrAt(21, 9, Cp437(" BLÄTTERN: ←→ CURSORTASTEN ODER LINKE/RECHTE MAUSTASTE DRÜCKEN "), 127);
 }
 
-// The shown month one step on (+1) or back (-1), across year ends.
+// The middle month, counted from January of year 0. The three boxes stay
+// within the years the day rule gives the calendar in use (it counts 1900 as
+// a leap year) and within four-digit years, which the box titles hold.
+constexpr int kFirstMiddle = 1901 * 12 + 1;  // February 1901
+constexpr int kLastMiddle = 9999 * 12 + 10;  // November 9999
+
+// The shown month step months on (0: only brought within the bounds).
 void Page(int step, int& month, int& year) {
-  month += step;
-  WrapMonth(month, year);
+  int index = year * 12 + month - 1 + step;
+  if (index < kFirstMiddle) index = kFirstMiddle;
+  if (index > kLastMiddle) index = kLastMiddle;
+  year = index / 12;
+  month = index % 12 + 1;
 }
 
 }  // namespace
@@ -158,6 +167,7 @@ void CalendarCommand() {
   ClockOverlay(1, 72, 23, 1);
   const LocalTime today = ClockNow();
   int month = today.month, year = today.year, highlight = today.day;
+  Page(0, month, year);
   for (bool finished = false; !finished;) {
     // Only the middle box highlights, and only until the first redraw.
     const int none = highlight == 0 ? -1 : 0;

@@ -22,5 +22,6 @@ const char* MonthName(int month);
 void Calendar(int month, int day, int year, int row, int column, int frameAttr, int textAttr, int show);
 
 /// The "Kalender" command: previous, current and next month, paged with the
-/// cursor keys and mouse buttons until Esc or the middle button.
+/// cursor keys and mouse buttons until Esc or the middle button, within
+/// January 1901 to December 9999.
 void CalendarCommand();

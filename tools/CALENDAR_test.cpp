@@ -121,6 +121,10 @@ TEST_F(CalendarTest, PagingByKeysAndButtons) {
       {1995, 1, "M", "Januar     1995", "Februar    1995", true},
       {1995, 1, "ex", "Januar     1995", "Februar    1995", false},
       {1995, 1, "<>x", "Januar     1995", "Februar    1995", false},
+      // no box goes past December 9999 or before January 1901
+      {9999, 10, ">>>Rx", "November   9999", "Dezember   9999", false},
+      {9999, 12, "x", "November   9999", "Dezember   9999", false},
+      {1901, 3, "<<<Lx", "Februar    1901", "März       1901", false},
   };
   for (const Case& c : cases) {
     ToolTestTearDown();

@@ -83,9 +83,10 @@ void RightColumn(const MachineFacts& f) {
   SayAt(11, 46, "High Memory  :");
   SayAt(11, 62, Number(f.extendedKb) + "K");
   SayAt(12, 46, "Total Memory :  " + Number(f.baseKb + f.extendedKb) + "K");
-  SayAt(13, 46, "Aktuelles Laufwerk:");
-  SayAt(14, 46, "Freie Bytes  : " + Number(f.diskFree));
-  SayAt(15, 46, "Gesamtbytes  : " + Number(f.diskTotal));
+  // Short captions, so that 14 digits (up to 99 TB) end inside the panel.
+  SayAt(13, 46, "Aktuelles Laufwerk (Bytes):");
+  SayAt(14, 46, "Frei      :" + Number(f.diskFree));
+  SayAt(15, 46, "Gesamt    :" + Number(f.diskTotal));
 }
 
 void WaitToLeave() {

@@ -66,9 +66,9 @@ TEST_F(SysInfoTest, ShowsTheFactsInTheirRows) {
       {10, 46, "Low Memory   :████ 640 K█"},
       {11, 46, "High Memory  :██ 15360 K█"},
       {12, 46, "Total Memory :   16000 K█"},
-      {13, 46, "Aktuelles Laufwerk:█"},
-      {14, 46, "Freie Bytes  :  1099511627776 "},
-      {15, 46, "Gesamtbytes  :  4398046511104 "},
+      {13, 46, "Aktuelles Laufwerk (Bytes):"},
+      {14, 46, "Frei      : 1099511627776 █"},
+      {15, 46, "Gesamt    : 4398046511104 █"},
       {2, 31, "│    Systeminfo   │"},
       {25, 22, " ZURÜCK MIT DER [ESC] ODER MAUSTASTE "},
   };
@@ -80,6 +80,20 @@ TEST_F(SysInfoTest, ShowsTheFactsInTheirRows) {
   EXPECT_EQ(ScreenAttr(16, 11), 7);
   EXPECT_FALSE(ClockOverlayRunning());
   EXPECT_TRUE(TimerEventEnabled());
+}
+
+// The panel spans columns 10-72; nothing of the facts may go past it.
+TEST_F(SysInfoTest, ASixteenTerabyteDiskFitsThePanel) {
+  MachineFacts f = AtMachine();
+  f.diskFree = 17592186044416 - 1;
+  f.diskTotal = 17592186044416;
+  Run(f);
+  EXPECT_EQ(ScreenText(14, 46, 27), "Frei      : 17592186044415 ");
+  EXPECT_EQ(ScreenText(15, 46, 27), "Gesamt    : 17592186044416 ");
+  for (int row = 9; row <= 16; ++row) {
+    EXPECT_EQ(ScreenText(row, 73, 8), "        ") << row;
+    EXPECT_EQ(ScreenAttr(row, 73), 7) << row;
+  }
 }
 
 TEST_F(SysInfoTest, DrivesWithoutATableTextAndAPlainMachine) {
