@@ -70,7 +70,7 @@ while IFS='|' read -r name args status out err; do
     term) [ "$e" = "velkors: braucht ein Terminal (Standardeingabe und -ausgabe)." ] || fail "$what: '$e'" ;;
     "") [ -z "$e" ] || fail "$what: standard error '$e'" ;;
   esac
-  [ "$(snapshot)" = "$before" ] || fail "$what changed the working directory"
+  [ "$(snapshot)" = "$before" ] || fail "$what changed the working directory: $(diff <(echo "$before") <(snapshot))"
 done <<< "$cases"
 
 # in a terminal the two programs that draw and wait draw nothing for a
