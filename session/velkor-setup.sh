@@ -91,6 +91,8 @@ dropin=$config/systemd/user/velkor-checkpoint.service.d/velkor-metrics.conf
 # --- writing files whole ---
 # The temporary file of the write under way; removed whatever happens.
 tmp=""
+# a new file gets the mode the user's umask gives (mktemp makes it private)
+new_mode=$(printf '%o' $((0666 & ~0$(umask))))
 trap '[ -z "$tmp" ] || rm -f -- "$tmp"' EXIT
 trap 'exit 1' HUP INT TERM
 failed() {
@@ -107,7 +109,11 @@ begin_write() {
 # Replaces TARGET by $tmp, keeping the mode of the file it replaces.
 commit_replace() {
   flushed || failed "$1"
-  if [ -e "$1" ]; then chmod --reference="$1" -- "$tmp" 2> /dev/null || failed "$1"; fi
+  if [ -e "$1" ]; then
+    chmod --reference="$1" -- "$tmp" 2> /dev/null || failed "$1"
+  else
+    chmod "$new_mode" -- "$tmp" 2> /dev/null || failed "$1"
+  fi
   mv -f -- "$tmp" "$1" 2> /dev/null || failed "$1"
   tmp=""
   sync -- "$(dirname -- "$1")" 2> /dev/null || true
@@ -115,7 +121,7 @@ commit_replace() {
 # Makes $tmp the new file TARGET unless one appeared meanwhile (kept then; false).
 commit_new() {
   flushed || failed "$1"
-  chmod 644 -- "$tmp" 2> /dev/null || failed "$1"
+  chmod "$new_mode" -- "$tmp" 2> /dev/null || failed "$1"
   mv -n -- "$tmp" "$1" 2> /dev/null || failed "$1"
   if [ -e "$tmp" ]; then rm -f -- "$tmp"; tmp=""; return 1; fi
   tmp=""

@@ -112,7 +112,7 @@ rm "$ROOT/failing"
 # A real login shell in a pseudo-terminal, with the real programs behind the
 # hook: what it prints is what it prints without the hook.
 login_in_pty() {
-  python3 - "$@" <<'PY'
+  python3 - <<'PY'
 import os, pty, sys, select
 pid, fd = pty.fork()
 if pid == 0:

@@ -5,6 +5,7 @@
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix
+umask 022
 
 # every program the build made is behind a launcher, with its manual page
 for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
@@ -72,6 +73,7 @@ faketime '2026-03-03 10:00:00' velkor-setup > "$ROOT/out1" || fail "set-up faile
 # the running session begins at once (its start is not midnight)
 printf '03-03-2026\r\n 36000 \r\n 0 \r\n\r\n 1 \r\n' | cmp - "$WORKDIR/VKDATEN.DAX" || fail "first state file: $(od -c "$WORKDIR/VKDATEN.DAX")"
 grep -qx 'velkor-setup: Sitzung begonnen' "$ROOT/out1" || fail "set-up did not say it began the session: $(cat "$ROOT/out1")"
+[ "$(stat -c %a "$WORKDIR/vkprint.dax")" = 644 ] || fail "mode of vkprint.dax: $(stat -c %a "$WORKDIR/vkprint.dax")"
 [ -f "$WORKDIR/VKLISTE.DAX" ] && [ ! -s "$WORKDIR/VKLISTE.DAX" ] || fail "no empty day list"
 for f in "$PREFIX"/share/velkor/*; do
   [ -f "$f" ] || continue
@@ -111,6 +113,8 @@ XDG_DATA_HOME=$ROOT/data velkor-setup > /dev/null
 profile_line="[ -r '$PREFIX/share/velkor/hooks/velkor-profile.sh' ] && . '$PREFIX/share/velkor/hooks/velkor-profile.sh'  # velkor-setup"
 autostart=$HOME/.config/autostart/velkor.desktop
 grep -qxF "$profile_line" "$HOME/.profile" || fail "auto on a console did not choose the shell hook"
+# files the set-up makes get the modes of the user's umask, not mktemp's
+[ "$(stat -c %a "$HOME/.profile")" = 644 ] || fail "mode of a new profile: $(stat -c %a "$HOME/.profile")"
 echo 'export KEEP=1' >> "$HOME/.profile"
 velkor-setup --hook shell > /dev/null
 [ "$(grep -cF velkor-profile.sh "$HOME/.profile")" = 1 ] || fail "shell hook added twice"
