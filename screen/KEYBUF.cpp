@@ -63,10 +63,10 @@ KeyCode PopSlot() {
   return key;
 }
 
-// Without the kitty protocol a lone Alt cannot be seen; F10 stands in.
-bool IsLoneAltStandIn(const InputEvent& ev) {
-  return !ScreenKittyKeyboard() && ev.key.ch == 0 && ev.key.scan == 68 && !ev.alt;
-}
+// F10 stands in for a lone Alt press and release: where a lone Alt cannot
+// be seen, and with the kitty protocol too, so that it works the same in
+// every terminal.
+bool IsLoneAltStandIn(const InputEvent& ev) { return ev.key.ch == 0 && ev.key.scan == 68 && !ev.alt; }
 
 void TakeKey(const InputEvent& ev) {
   if (IsLoneAltStandIn(ev)) {

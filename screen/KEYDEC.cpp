@@ -158,14 +158,42 @@ constexpr int KittyKpLeft = 57417;         // then Right Up Down PgUp PgDn Home 
 constexpr int KittyKpDelete = 57426;
 constexpr int KittyKpBegin = 57427;        // the keypad's 5 without Num Lock
 constexpr int KittyLeftAlt = 57443, KittyRightAlt = 57449;
+constexpr int KittyCapsLock = 57358, KittyNumLock = 57360;
 // The event type field: 1 press, 2 repeat, 3 release.
-constexpr int KittyRepeat = 2, KittyRelease = 3;
+constexpr int KittyPress = 1, KittyRepeat = 2, KittyRelease = 3;
 
 void EmitLocks(std::vector<InputEvent>& out, int mods) {
   InputEvent ev;
   ev.kind = InputKind::Locks;
   ev.locks = static_cast<uint8_t>((mods & ModCaps ? 64 : 0) | (mods & ModNum ? 32 : 0));
   out.push_back(ev);
+}
+
+// The lock state after a report. A lock key's own report carries the state
+// before it in some terminals (kitty 0.26) and after it in others, so a
+// press toggles the state last known and its release and repeats keep it;
+// every other key reports the state as it is.
+int LockState(KeyDecoder& dec, int code, int event, int reported) {
+  reported &= ModCaps | ModNum;
+  const int bit = code == KittyCapsLock ? ModCaps : code == KittyNumLock ? ModNum : 0;
+  int state = reported;
+  if (bit && dec.locks < 0) state = event == KittyPress ? reported ^ bit : reported;
+  else if (bit) state = (reported & ~bit) | ((event == KittyPress ? ~dec.locks : dec.locks) & bit);
+  dec.locks = state;
+  return state;
+}
+
+// An Alt key's report. Back in focus, kitty reports an Alt press as a
+// repeat after the release it made up on the way out: a repeat while Alt
+// is up is a press.
+void EmitAlt(KeyDecoder& dec, int event, std::vector<InputEvent>& out) {
+  if (event == KittyRelease) {
+    dec.altDown = false;
+    return EmitKind(out, InputKind::AltUp);
+  }
+  if (event == KittyRepeat && dec.altDown) return;
+  dec.altDown = true;
+  EmitKind(out, InputKind::AltDown);
 }
 
 // Keypad keys reported without text: the navigation keys they stand for.
@@ -247,12 +275,9 @@ void DispatchMarked(const Csi& csi, std::vector<InputEvent>& out) {
 }
 
 // CSI code ; mods : event ; text u — a key of the kitty protocol.
-void DispatchKittyKey(const Csi& csi, int mods, int event, std::vector<InputEvent>& out) {
+void DispatchKittyKey(KeyDecoder& dec, const Csi& csi, int mods, int event, std::vector<InputEvent>& out) {
   const int code = csi.At(0, 0, 0);
-  if (code == KittyLeftAlt || code == KittyRightAlt) {
-    if (event != KittyRepeat) EmitKind(out, event == KittyRelease ? InputKind::AltUp : InputKind::AltDown);
-    return;
-  }
+  if (code == KittyLeftAlt || code == KittyRightAlt) return EmitAlt(dec, event, out);
   if (event == KittyRelease) return;
   std::vector<int> text;
   if (csi.fields.size() > 2)
@@ -265,15 +290,17 @@ void DispatchCsi(KeyDecoder& dec, const Csi& csi, std::vector<InputEvent>& out) 
   if (csi.marker) return DispatchMarked(csi, out);
   if (csi.intermediate) return;
   if (csi.fields.size() == 1 && csi.At(0) < 0 && (csi.final == 'I' || csi.final == 'O')) {
+    if (csi.final == 'O') dec.altDown = false;
     return EmitKind(out, csi.final == 'I' ? InputKind::FocusIn : InputKind::FocusOut);
   }
   if (csi.final == 'Z') return Emit(out, KeyCode{0, 15});
   const int rawMods = csi.At(1, 0, 1) - 1;
   const int event = csi.At(1, 1, 1);
+  const int code = csi.final == 'u' ? csi.At(0, 0, 0) : -1;
   // kitty reports carry the lock states in every key's modifiers
-  if (csi.final == 'u' || dec.kitty) EmitLocks(out, rawMods < 0 ? 0 : rawMods);
+  if (csi.final == 'u' || dec.kitty) EmitLocks(out, LockState(dec, code, event, rawMods < 0 ? 0 : rawMods));
   const int mods = rawMods < 0 ? 0 : rawMods & ~(ModCaps | ModNum);
-  if (csi.final == 'u') return DispatchKittyKey(csi, mods, event, out);
+  if (csi.final == 'u') return DispatchKittyKey(dec, csi, mods, event, out);
   if (event == KittyRelease) return;
   const int fn = csi.final == '~' ? TildeFn(csi.At(0, 0, 0)) : LetterFn(csi.final);
   if (fn >= 0) EmitFn(out, fn, mods);
