@@ -216,6 +216,7 @@ TEST_F(BigDigits, CountdownSignalsAlongTheWay) {
       {"000230", 12, 0, 0, longer},
       {"000100", 23, 59, 30, oneMinute},  // across midnight
       {"000030", 12, 0, 0, alarm},        // under a minute: no warning, no minute signal
+      {"000059", 12, 0, 0, alarm},        // the first minute falls within the alarm
   };
   for (const Case& c : cases) {
     ScriptClear();
