@@ -11,6 +11,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -98,3 +99,12 @@ void ErrorHandler(int code) {
 void FailOnError(int code) {
   if (code != 0) ErrorHandler(code);
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] {
+  gExitHook = nullptr;
+  gClosers.clear();
+});
+
+}  // namespace

@@ -26,6 +26,7 @@
 #include "tools/HILFE.h"
 #include "tools/SYSINFO.h"
 #include "tools/WELTZEIT.h"
+#include "timedata/RESET.h"
 
 int CurrentItem = 1;
 
@@ -142,3 +143,9 @@ void ProgramEnd() {
   SetTextColor(7);
   EndProgram(0);
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { CurrentItem = 1; });
+
+}  // namespace

@@ -10,6 +10,14 @@
 #include "main/MAINTEST.h"
 #include "main/TITLE.h"
 #include "main/VKGLOBAL.h"
+#include "reports/MONTHVW.h"
+#include "reports/STATISTK.h"
+#include "tools/BIGCLOCK.h"
+#include "tools/CALENDAR.h"
+#include "tools/DRUCKWEC.h"
+#include "tools/HILFE.h"
+#include "tools/SYSINFO.h"
+#include "tools/WELTZEIT.h"
 #include "tui/PULLDNMS.h"
 #include "screen/CP437.h"
 #include "screen/MOUSE.h"
@@ -29,36 +37,28 @@ class Dispatcher : public ::testing::Test {
   void TearDown() override { MainTestEnd(); }
 };
 
-// The whole table in the order it is tested. A row whose command module is
-// not built yet is absent; the rows present keep this order.
-struct Expected {
-  int menu, firstItem, lastItem;
-  Around around;
-};
-const Expected kFullTable[] = {
-    {0, 1, 1, Around::MonthCurrent}, {0, 3, 14, Around::MonthChosen}, {0, 16, 16, Around::Chart},
-    {1, 1, 9, Around::Year},         {2, 1, 1, Around::SaveOnly},     {2, 2, 2, Around::Tool},
-    {2, 3, 3, Around::Tool},         {2, 4, 4, Around::Tool},         {2, 5, 5, Around::Tool},
-    {2, 6, 6, Around::Countdown},    {3, 1, 1, Around::Tool},         {4, 2, 2, Around::End},
+// The whole table in the order it is tested: every row, each with its command.
+const DispatchRow kFullTable[] = {
+    {0, 1, 1, Around::MonthCurrent, MonthOverview}, {0, 3, 14, Around::MonthChosen, MonthOverview},
+    {0, 16, 16, Around::Chart, StatisticsChart},    {1, 1, 9, Around::Year, nullptr},
+    {2, 1, 1, Around::SaveOnly, PrinterSwap},       {2, 2, 2, Around::Tool, CalendarCommand},
+    {2, 3, 3, Around::Tool, SystemInfo},            {2, 4, 4, Around::Tool, BigClock},
+    {2, 5, 5, Around::Tool, WorldTime},             {2, 6, 6, Around::Countdown, Countdown},
+    {3, 1, 1, Around::Tool, HelpViewer},            {4, 2, 2, Around::End, nullptr},
 };
 
 TEST_F(Dispatcher, TableRowsInTheirOrder) {
-  size_t next = 0;
+  ASSERT_EQ(DispatchTableSize, std::size(kFullTable));
   for (size_t i = 0; i < DispatchTableSize; ++i) {
     const DispatchRow& row = DispatchTable[i];
-    SCOPED_TRACE(testing::Message() << "row " << i << ": " << row.menu << "," << row.firstItem);
-    while (next < std::size(kFullTable) &&
-           (kFullTable[next].menu != row.menu || kFullTable[next].firstItem != row.firstItem))
-      ++next;
-    ASSERT_LT(next, std::size(kFullTable)) << "row out of order or unknown";
-    EXPECT_EQ(row.lastItem, kFullTable[next].lastItem);
-    EXPECT_EQ(row.around, kFullTable[next].around);
-    bool needsCommand = row.around != Around::Year && row.around != Around::End;
-    EXPECT_EQ(row.command != nullptr, needsCommand);
-    ++next;
+    const DispatchRow& want = kFullTable[i];
+    SCOPED_TRACE(testing::Message() << "row " << i << ": " << want.menu << "," << want.firstItem);
+    EXPECT_EQ(row.menu, want.menu);
+    EXPECT_EQ(row.firstItem, want.firstItem);
+    EXPECT_EQ(row.lastItem, want.lastItem);
+    EXPECT_EQ(row.around, want.around);
+    EXPECT_EQ(row.command, want.command);
   }
-  EXPECT_NE(FindDispatchRow(1, 1), nullptr);
-  EXPECT_NE(FindDispatchRow(4, 2), nullptr);
 }
 
 TEST_F(Dispatcher, PairsWithoutARowRunNothing) {

@@ -1,6 +1,7 @@
 #include "main/SCRSAVE.h"
 
 #include "screen/FRAMES.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -29,3 +30,9 @@ void ScreenSaveReset() {
   gScreen.clear();
   gSaved = false;
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(ScreenSaveReset);
+
+}  // namespace

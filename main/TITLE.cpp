@@ -12,6 +12,7 @@
 #include "timedata/DOSFILE.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/VKFILES.h"
+#include "timedata/RESET.h"
 
 MenuTable MainMenu;
 
@@ -116,3 +117,9 @@ void RunVelkors() {
     MainLoop();
   }
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { MainMenu = MenuTable{}; });
+
+}  // namespace

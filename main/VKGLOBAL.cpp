@@ -1,4 +1,5 @@
 #include "main/VKGLOBAL.h"
+#include "timedata/RESET.h"
 
 int ErrorFileIndex = 0;
 std::string PrinterKind;
@@ -37,3 +38,9 @@ void ResetGlobals() {
   HelpScreenWidth = 80;
   WarningGiven = 0;
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(ResetGlobals);
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "reports/MONTHSUM.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -67,3 +68,13 @@ void DayListClose() {
 }
 
 bool DayListIsOpen() { return gOpen; }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] {
+  gBytes.clear();
+  gPos = 0;
+  gOpen = false;
+});
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "screen/CP437.h"
 #include "timedata/DOSFILE.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -85,3 +86,13 @@ int ExportFinish(const MonthTotals& totals, std::string_view year) {
   gEntriesExported = false;
   return rc;
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] {
+  gHeaderWritten = false;
+  gEntriesExported = false;
+  gExportMonth = 0;
+});
+
+}  // namespace

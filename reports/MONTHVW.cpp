@@ -15,6 +15,7 @@
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
 #include "timedata/TIMEFORM.h"
+#include "timedata/RESET.h"
 
 bool ExportRequested = false;
 
@@ -190,3 +191,9 @@ void MonthOverview() {
   } while (step == ViewStep::Export);
   LeaveView();
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { ExportRequested = false; });
+
+}  // namespace

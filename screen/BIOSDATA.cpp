@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "screen/HWFACTS.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -106,3 +107,14 @@ void PokeByte(int segment, int offset, int value) {
   NeedEquipment(i);
   t[i] = static_cast<uint8_t>(value & 0xFF);
 }
+
+void BiosReset() {
+  gReady = false;
+  gEquipmentReady = false;
+}
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(BiosReset);
+
+}  // namespace

@@ -17,3 +17,5 @@ void SetBiosWord(int offset, uint16_t value);
 /// same bytes as 0000:0400+), 0 elsewhere.
 int PeekByte(int segment, int offset);
 void PokeByte(int segment, int offset, int value);
+/// The table as at start again (filled on the next use).
+void BiosReset();

@@ -9,6 +9,7 @@
 
 #include "screen/DOSERR.h"
 #include "timedata/DOSFILE.h"
+#include "timedata/RESET.h"
 
 #ifndef VK_INNER_KEY
 #error "VK_INNER_KEY (the cipher's inner key) comes from the build settings"
@@ -24,12 +25,12 @@ constexpr int32_t MaxBlock = 4096;
 // The old system's handles 0-4 were its standard devices; ours start above.
 constexpr int FirstFileHandle = 5;
 
-int errorNumber = 0;
+int gErrorNumber = 0;
 // Bytes moved by the last BlockRead/BlockWrite, also when it failed.
-size_t lastTransferred = 0;
+size_t gLastTransferred = 0;
 
-void Begin() { errorNumber = 0; }
-void Fail(int err) { errorNumber = DosErrorFromErrno(err); }
+void Begin() { gErrorNumber = 0; }
+void Fail(int err) { gErrorNumber = DosErrorFromErrno(err); }
 
 // The existing file whose name matches without regard to case; a name
 // with a folder is matched in that folder.
@@ -122,31 +123,31 @@ int32_t BlockSize(int handle) {
 
 void BlockRead(int handle, std::string& buffer) {
   Begin();
-  lastTransferred = 0;
+  gLastTransferred = 0;
   if (buffer.empty()) {
     Fail(EINVAL);
     return;
   }
   errno = 0;
-  lastTransferred = TransferAll(buffer.size(), [&](size_t done) {
+  gLastTransferred = TransferAll(buffer.size(), [&](size_t done) {
     return ::read(handle, buffer.data() + done, buffer.size() - done);
   });
   // a short count without errno is the end of the file
-  if (lastTransferred < buffer.size()) Fail(errno != 0 ? errno : EIO);
+  if (gLastTransferred < buffer.size()) Fail(errno != 0 ? errno : EIO);
 }
 
 void BlockWrite(int handle, std::string_view text) {
   Begin();
-  lastTransferred = 0;
+  gLastTransferred = 0;
   if (text.empty()) {
     Fail(EINVAL);
     return;
   }
   errno = 0;
-  lastTransferred = TransferAll(text.size(), [&](size_t done) {
+  gLastTransferred = TransferAll(text.size(), [&](size_t done) {
     return ::write(handle, text.data() + done, text.size() - done);
   });
-  if (lastTransferred < text.size()) Fail(errno != 0 ? errno : ENOSPC);
+  if (gLastTransferred < text.size()) Fail(errno != 0 ? errno : ENOSPC);
 }
 
 void BlockSeek(int handle, int32_t position) {
@@ -178,7 +179,7 @@ int FileExists(std::string_view name) {
   return S_ISDIR(st.st_mode) ? 0 : -1;
 }
 
-int LastError() { return errorNumber != 0 ? -1 : 0; }
+int LastError() { return gErrorNumber != 0 ? -1 : 0; }
 
 namespace {
 
@@ -197,7 +198,7 @@ size_t TransformAt(int handle, int32_t from, std::string& buffer, std::string_vi
   BlockSeek(handle, from);
   if (LastError()) return 0;
   BlockWrite(handle, buffer);
-  return lastTransferred;
+  return gLastTransferred;
 }
 
 // Undoes the first `done` bytes after a failure; the blocks lie as before,
@@ -258,3 +259,14 @@ std::string FileCryptBytes(std::string bytes, std::string_view fileKey) {
   }
   return bytes;
 }
+
+void FileCipherReset() {
+  gErrorNumber = 0;
+  gLastTransferred = 0;
+}
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(FileCipherReset);
+
+}  // namespace

@@ -39,3 +39,5 @@ bool FILECRPT(std::string_view name, std::string_view fileKey);
 /// The same transformation of a file's bytes in memory (same blocks, same
 /// key), for a reader that must leave the stored file as it is.
 std::string FileCryptBytes(std::string bytes, std::string_view fileKey);
+/// No error and nothing transferred, as at start.
+void FileCipherReset();

@@ -15,6 +15,7 @@
 
 #include "screen/DISKSPC.h"
 #include "screen/TERMINAL.h"
+#include "timedata/RESET.h"
 
 namespace fs = std::filesystem;
 
@@ -230,3 +231,9 @@ int CpuType() {
   return 486;
 #endif
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { MachineFactsSetSource(nullptr); });
+
+}  // namespace

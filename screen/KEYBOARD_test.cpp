@@ -75,12 +75,15 @@ TEST_F(KeyboardTest, LegacyAltKeyHoldsAltForThatKeyOnly) {
   EXPECT_EQ(AltHeld(), 0);
 }
 
-TEST_F(KeyboardTest, F10WithoutKittyIsALoneAltPressAndRelease) {
-  ScriptBytes("\x1b[21~");
-  EXPECT_FALSE(KeyPressed()) << "no key for F10";
-  EXPECT_EQ(AltHeld(), -1);
-  EXPECT_FALSE(KeyPressed());
-  EXPECT_EQ(AltHeld(), 0);
+TEST_F(KeyboardTest, F10IsALoneAltPressAndRelease) {
+  for (const char* bytes : {"\x1b[21~", "\x1b[?0u\x1b[21;129~\x1b[21;129:3~"}) {
+    ScriptBytes(bytes);
+    EXPECT_FALSE(KeyPressed()) << "no key for F10: " << bytes + 1;
+    EXPECT_EQ(AltHeld(), -1) << bytes + 1;
+    EXPECT_FALSE(KeyPressed());
+    EXPECT_EQ(AltHeld(), 0) << bytes + 1;
+  }
+  EXPECT_TRUE(ScreenKittyKeyboard());
 }
 
 TEST_F(KeyboardTest, KittyAltAndLocks) {
@@ -99,8 +102,8 @@ TEST_F(KeyboardTest, KittyAltAndLocks) {
   EXPECT_TRUE(LockStatesKnown());
   EXPECT_EQ(KeyboardFlags() & 0x60, 64) << "Caps Lock on";
 
-  ScriptBytes("\x1b[21;129~");
-  EXPECT_EQ(ReadKey(), (KeyCode{0, 68})) << "with kitty F10 is a key";
+  ScriptBytes("\x1b[1;129A");
+  EXPECT_EQ(ReadKey(), (KeyCode{0, 72}));
   EXPECT_EQ(KeyboardFlags() & 0x60, 32) << "Num Lock on, Caps Lock off";
 }
 

@@ -5,6 +5,7 @@
 #include "screen/BIOSDATA.h"
 #include "screen/KEYDEC.h"
 #include "screen/TERMINAL.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -62,10 +63,10 @@ KeyCode PopSlot() {
   return key;
 }
 
-// Without the kitty protocol a lone Alt cannot be seen; F10 stands in.
-bool IsLoneAltStandIn(const InputEvent& ev) {
-  return !ScreenKittyKeyboard() && ev.key.ch == 0 && ev.key.scan == 68 && !ev.alt;
-}
+// F10 stands in for a lone Alt press and release: where a lone Alt cannot
+// be seen, and with the kitty protocol too, so that it works the same in
+// every terminal.
+bool IsLoneAltStandIn(const InputEvent& ev) { return ev.key.ch == 0 && ev.key.scan == 68 && !ev.alt; }
 
 void TakeKey(const InputEvent& ev) {
   if (IsLoneAltStandIn(ev)) {
@@ -161,3 +162,9 @@ bool LockStatesKnown() { return gLocksKnown; }
 int FirstCode(std::string_view text) { return text.empty() ? -1 : static_cast<uint8_t>(text[0]); }
 
 int KeyResult(KeyCode key) { return key.ch != 0 ? key.ch : -static_cast<int>(key.scan); }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(KeyboardReset);
+
+}  // namespace

@@ -150,6 +150,7 @@ void EmitMouse(std::vector<InputEvent>& out, const Csi& csi) {
 }
 
 constexpr int KittyLeftAlt = 57443, KittyRightAlt = 57449;
+constexpr int KittyCapsLock = 57358, KittyNumLock = 57360;
 constexpr int KittyKp0 = 57399, KittyKpBegin = 57427;
 
 void EmitLocks(std::vector<InputEvent>& out, int mods) {
@@ -157,6 +158,33 @@ void EmitLocks(std::vector<InputEvent>& out, int mods) {
   ev.kind = InputKind::Locks;
   ev.locks = static_cast<uint8_t>((mods & ModCaps ? 64 : 0) | (mods & ModNum ? 32 : 0));
   out.push_back(ev);
+}
+
+// The lock state after a report. A lock key's own report carries the state
+// before it in some terminals (kitty 0.26) and after it in others, so a
+// press toggles the state last known and its release and repeats keep it;
+// every other key reports the state as it is.
+int LockState(KeyDecoder& dec, int code, int event, int reported) {
+  reported &= ModCaps | ModNum;
+  const int bit = code == KittyCapsLock ? ModCaps : code == KittyNumLock ? ModNum : 0;
+  int state = reported;
+  if (bit && dec.locks < 0) state = event == 1 ? reported ^ bit : reported;
+  else if (bit) state = (reported & ~bit) | ((event == 1 ? ~dec.locks : dec.locks) & bit);
+  dec.locks = state;
+  return state;
+}
+
+// An Alt key's report. Back in focus, kitty reports an Alt press as a
+// repeat after the release it made up on the way out: a repeat while Alt
+// is up is a press.
+void EmitAlt(KeyDecoder& dec, int event, std::vector<InputEvent>& out) {
+  if (event == 3) {
+    dec.altDown = false;
+    return EmitKind(out, InputKind::AltUp);
+  }
+  if (event == 2 && dec.altDown) return;
+  dec.altDown = true;
+  EmitKind(out, InputKind::AltDown);
 }
 
 // Keypad keys reported without text: the navigation keys they stand for.
@@ -237,20 +265,18 @@ void DispatchCsi(KeyDecoder& dec, const Csi& csi, std::vector<InputEvent>& out) 
   }
   if (csi.marker || csi.intermediate) return;
   if (csi.fields.size() == 1 && csi.At(0) < 0 && (csi.final == 'I' || csi.final == 'O')) {
+    if (csi.final == 'O') dec.altDown = false;
     return EmitKind(out, csi.final == 'I' ? InputKind::FocusIn : InputKind::FocusOut);
   }
   if (csi.final == 'Z') return Emit(out, KeyCode{0, 15});
   const int rawMods = csi.At(1, 0, 1) - 1;
   const int event = csi.At(1, 1, 1);
+  const int code = csi.final == 'u' ? csi.At(0, 0, 0) : -1;
   const bool kittyReport = csi.final == 'u' || dec.kitty;
-  if (kittyReport) EmitLocks(out, rawMods < 0 ? 0 : rawMods);
+  if (kittyReport) EmitLocks(out, LockState(dec, code, event, rawMods < 0 ? 0 : rawMods));
   const int mods = rawMods < 0 ? 0 : rawMods & ~(ModCaps | ModNum);
   if (csi.final == 'u') {
-    const int code = csi.At(0, 0, 0);
-    if (code == KittyLeftAlt || code == KittyRightAlt) {
-      if (event != 2) EmitKind(out, event == 3 ? InputKind::AltUp : InputKind::AltDown);
-      return;
-    }
+    if (code == KittyLeftAlt || code == KittyRightAlt) return EmitAlt(dec, event, out);
     if (event == 3) return;
     std::vector<int> text;
     if (csi.fields.size() > 2)

@@ -39,6 +39,8 @@ struct InputEvent {
 struct KeyDecoder {
   std::string pending;
   bool kitty = false;  // the kitty protocol is on: key reports carry lock state
+  int locks = -1;      // lock modifier bits last reported (64 Caps, 128 Num); -1 none yet
+  bool altDown = false;  // an Alt key is down as far as its reports tell
 };
 
 /// Appends bytes and decodes every complete sequence into out. With

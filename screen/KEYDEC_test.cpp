@@ -124,6 +124,74 @@ TEST(KeyDecoder, KittyAltPressReleaseAndLocks) {
   EXPECT_EQ(Decode("\x1b[A", false)[0].kind, InputKind::Key) << "legacy reports leave the locks alone";
 }
 
+// Each report in turn to one decoder: the lock state (64 Caps, 32 Num) the
+// last Locks event of that report gives, and the Alt events it gives.
+struct LockStep {
+  const char* bytes;
+  int locks;
+  std::vector<InputKind> alt;
+};
+
+void ExpectSteps(const char* name, const std::vector<LockStep>& steps) {
+  KeyDecoder dec;
+  dec.kitty = true;
+  for (const LockStep& step : steps) {
+    std::vector<InputEvent> out;
+    DecodeInput(dec, step.bytes, true, out);
+    int locks = -1;
+    std::vector<InputKind> alt;
+    for (const InputEvent& ev : out) {
+      if (ev.kind == InputKind::Locks) locks = ev.locks;
+      if (ev.kind == InputKind::AltDown || ev.kind == InputKind::AltUp) alt.push_back(ev.kind);
+    }
+    EXPECT_EQ(locks, step.locks) << name << ": " << step.bytes + 1;
+    EXPECT_EQ(alt, step.alt) << name << ": " << step.bytes + 1;
+  }
+}
+
+constexpr auto kDown = InputKind::AltDown, kUp = InputKind::AltUp;
+
+TEST(KeyDecoder, LockKeysShowTheirNewStateAtOnce) {
+  // kitty 0.26.5 reports the modifiers as they were before the event
+  ExpectSteps("state before", {
+      {"\x1b[97;1;97u", 0, {}},
+      {"\x1b[57358u", 64, {}},         // Caps Lock on: press
+      {"\x1b[57358;65:3u", 64, {}},    // its release
+      {"\x1b[97;65;65u", 64, {}},
+      {"\x1b[57358;65u", 0, {}},       // Caps Lock off: press
+      {"\x1b[57358;65:3u", 0, {}},     // its release, the lock bit still set
+      {"\x1b[57360u", 32, {}},         // Num Lock on
+      {"\x1b[57360;129:3u", 32, {}},
+      {"\x1b[57360;129u", 0, {}},      // Num Lock off
+      {"\x1b[57360;129:3u", 0, {}},
+  });
+  ExpectSteps("state after", {
+      {"\x1b[97;1;97u", 0, {}},
+      {"\x1b[57358;65u", 64, {}},
+      {"\x1b[57358;65:3u", 64, {}},
+      {"\x1b[57358u", 0, {}},
+      {"\x1b[57358;1:3u", 0, {}},
+  });
+  ExpectSteps("lock key first", {
+      {"\x1b[57358;65u", 0, {}},       // kitty: it was on, so it goes off
+      {"\x1b[57358;65:3u", 0, {}},
+      {"\x1b[97;1;97u", 0, {}},
+  });
+}
+
+TEST(KeyDecoder, AnAltRepeatWhileAltIsUpIsAPress) {
+  // Alt held while the window loses focus, pressed again back in focus
+  ExpectSteps("focus", {
+      {"\x1b[57443;129u", 32, {kDown}},
+      {"\x1b[57443;131:2u", 32, {}},   // held: repeats are no new press
+      {"\x1b[O", -1, {}},
+      {"\x1b[57443;131:3u", 32, {kUp}},  // the release kitty makes up
+      {"\x1b[I", -1, {}},
+      {"\x1b[57443;129:2u", 32, {kDown}},
+      {"\x1b[57443;131:3u", 32, {kUp}},
+  });
+}
+
 TEST(KeyDecoder, Replies) {
   const auto ev = Decode("\x1b[?0u\x1b[?62;22c");
   ASSERT_EQ(ev.size(), 2u);

@@ -12,7 +12,7 @@ void MachineReset() {
   MouseResetState();
   OverlayReset();
   TimerReset();
-  Video() = VideoMemory{};
+  VideoReset();
 }
 
 bool ScreenOpen() {

@@ -3,6 +3,7 @@
 #include "screen/MACHINE.h"
 #include "screen/SCRIPT.h"
 #include "screen/TERMINAL.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -22,3 +23,9 @@ bool ScreenOpenMemory() {
 }
 
 std::string& ScreenOutput() { return gOutput; }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { gOutput.clear(); });
+
+}  // namespace

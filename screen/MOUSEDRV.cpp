@@ -2,6 +2,7 @@
 
 #include "screen/KEYDEC.h"
 #include "screen/VIDEO.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -145,3 +146,9 @@ void MouseMasks(unsigned& screenMask, unsigned& cursorMask) {
   screenMask = gMouse.screenMask;
   cursorMask = gMouse.cursorMask;
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(MouseResetState);
+
+}  // namespace

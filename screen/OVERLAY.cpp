@@ -3,6 +3,7 @@
 #include "screen/TICKS.h"
 #include "screen/VIDEO.h"
 #include "timedata/CLOCK.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -89,3 +90,9 @@ void OverlayAdvance(uint32_t ticks) {
 }
 
 void OverlayReset() { gOverlay = Overlay{}; }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(OverlayReset);
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "screen/BIOSDATA.h"
 #include "screen/CP437.h"
 #include "screen/DOSERR.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ constexpr int TimeoutByte = 0x78;
 constexpr int TimeoutUnitMs = 250;
 constexpr int TimeoutDefault = 20;
 
-int LastError = 0;
+int gLastError = 0;
 // The table of this run when the per-boot place cannot be written.
-std::optional<PortTable> UnsavedTable;
+std::optional<PortTable> gUnsavedTable;
 
 bool ValidPrinter(int printer) { return printer == 1 || printer == 2; }
 
@@ -130,7 +131,7 @@ bool DeviceWritable(const std::string& path) {
 int WriteDevice(const std::string& path, std::string_view text) {
   int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    LastError = ErrDeviceIO;
+    gLastError = ErrDeviceIO;
     return 0;
   }
   size_t done = 0;
@@ -142,7 +143,7 @@ int WriteDevice(const std::string& path, std::string_view text) {
   }
   bool ok = close(fd) == 0 && done == text.size();
   if (ok) return -1;
-  LastError = ErrDeviceIO;
+  gLastError = ErrDeviceIO;
   return static_cast<int>(done % 256);
 }
 
@@ -158,7 +159,7 @@ int JobError() {
 int SendJob(http_t* http, const std::string& queue, const std::string& utf8) {
   int job = cupsCreateJob(http, queue.c_str(), "velkors", 0, nullptr);
   if (job == 0) {
-    LastError = JobError();
+    gLastError = JobError();
     return 0;
   }
   size_t sent = 0;
@@ -167,7 +168,7 @@ int SendJob(http_t* http, const std::string& queue, const std::string& utf8) {
   if (ok) sent = utf8.size();
   if (ok) ok = cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK;
   if (ok) return -1;
-  LastError = JobError();
+  gLastError = JobError();
   cupsCancelJob2(http, queue.c_str(), job, 0);
   return static_cast<int>(sent % 256);
 }
@@ -175,7 +176,7 @@ int SendJob(http_t* http, const std::string& queue, const std::string& utf8) {
 int PrintToQueue(int printer, const std::string& queue, std::string_view text) {
   http_t* http = Connect(TimeoutMs(printer));
   if (!http) {
-    LastError = ErrDeviceIO;
+    gLastError = ErrDeviceIO;
     return 0;
   }
   int status = SendJob(http, queue, Cp437ToUtf8(text));
@@ -271,7 +272,7 @@ bool ParsePortTable(std::string_view text, PortTable& table) {
 }
 
 PortTable LoadPortTable() {
-  if (UnsavedTable) return *UnsavedTable;
+  if (gUnsavedTable) return *gUnsavedTable;
   std::string text;
   PortTable table;
   std::string path = PortTablePath();
@@ -282,8 +283,8 @@ PortTable LoadPortTable() {
 int SavePortTable(const PortTable& table) {
   std::string path = PortTablePath();
   int err = path.empty() ? ErrPathNotFound : WriteTableFile(path, PortTableText(table));
-  if (err) UnsavedTable = table;
-  else UnsavedTable.reset();
+  if (err) gUnsavedTable = table;
+  else gUnsavedTable.reset();
   return err;
 }
 
@@ -349,15 +350,26 @@ bool PrinterTakesControlCodes(int printer) {
 }
 
 int PrintText(int printer, std::string_view text) {
-  LastError = 0;
+  gLastError = 0;
   if (text.empty()) return -1;
   std::string destination = PortDestination(printer);
   if (destination.empty()) {
-    LastError = ErrDeviceTimeout;  // no port: the old service timed out too
+    gLastError = ErrDeviceTimeout;  // no port: the old service timed out too
     return 0;
   }
   if (IsDeviceFile(destination)) return WriteDevice(destination, text);
   return PrintToQueue(printer, QueueName(destination), text);
 }
 
-int PrinterLastError() { return LastError; }
+int PrinterLastError() { return gLastError; }
+
+void PrinterReset() {
+  gLastError = 0;
+  gUnsavedTable.reset();
+}
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(PrinterReset);
+
+}  // namespace

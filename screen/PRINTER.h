@@ -74,3 +74,5 @@ int PrintText(int printer, std::string_view text);
 /// service refused the job, 57 when it could not be reached or failed (or
 /// a device file failed), 24 when the port has no printer.
 int PrinterLastError();
+/// No error and no unsaved port table, as at start.
+void PrinterReset();

@@ -9,6 +9,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/TIMER.h"
 #include "timedata/CLOCK.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -99,3 +100,9 @@ bool ScriptDeliverDue(int64_t nowMs) {
 }
 
 int64_t ScriptNextDue() { return gQueue.empty() ? -1 : gQueue.front().due; }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(ScriptClear);
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "screen/TIMER.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -203,3 +204,9 @@ void PlayToneString(std::string_view tones) {
 }
 
 void SpeakerSetOutput(void (*output)(const std::vector<Tone>& tones)) { gOutput = output; }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { SpeakerSetOutput(nullptr); });
+
+}  // namespace

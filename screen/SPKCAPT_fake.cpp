@@ -1,4 +1,5 @@
 #include "screen/SPKCAPT.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -16,3 +17,9 @@ void SpeakerCaptureOn() {
 void SpeakerCaptureOff() { SpeakerSetOutput(nullptr); }
 
 const std::vector<Tone>& SpeakerCaptured() { return gCaptured; }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { gCaptured.clear(); });
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "screen/TERMSIG.h"
 #include "screen/TERMSTAT.h"
 #include "timedata/CLOCK.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -212,3 +213,14 @@ void ScreenSetWindow(int columns, int rows) {
   t.rows = rows;
   t.presenter.valid = false;
 }
+
+void TerminalReset() {
+  ScreenClose();
+  Term() = TermState{};
+}
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(TerminalReset);
+
+}  // namespace

@@ -61,3 +61,5 @@ bool ScreenInputPending();
 void ScreenInvalidate();
 /// A device's window has a new size (the terminal reads its own).
 void ScreenSetWindow(int columns, int rows);
+/// Closed, and the state as at start.
+void TerminalReset();

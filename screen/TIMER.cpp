@@ -6,6 +6,7 @@
 #include "screen/OVERLAY.h"
 #include "screen/TERMINAL.h"
 #include "timedata/CLOCK.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -125,3 +126,9 @@ void TimerReset() {
   gEvent = TimerEvent{};
   gInSafePoint = false;
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(TimerReset);
+
+}  // namespace

@@ -44,6 +44,18 @@ TEST_F(TimerTest, TicksAtEighteenPointTwoHertzInTheBiosData) {
   EXPECT_NEAR(ClockMonotonicMs() - before, 989, 55);
 }
 
+// A test clock set anew starts at another monotonic count: ticks counted
+// from the old origin would jump (or run backwards) instead of starting at 0.
+TEST_F(TimerTest, ANewClockSourceStartsTheTicksFromZero) {
+  EXPECT_EQ(TickCount(), 0u);
+  TestClockAdvanceMs(5000);
+  EXPECT_EQ(TickCount(), 91u);
+  TestClockSet(2030, 1, 1, 0, 0, 0);
+  EXPECT_EQ(TickCount(), 0u);
+  TestClockAdvanceMs(1000);
+  EXPECT_EQ(TickCount(), 18u);
+}
+
 TEST_F(TimerTest, IdleWaitSleepsAtMostOneTick) {
   const int64_t before = ClockMonotonicMs();
   IdleWait();

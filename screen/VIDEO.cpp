@@ -6,6 +6,7 @@
 #include "screen/DOSERR.h"
 #include "screen/MOUSE.h"
 #include "timedata/DOSFILE.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -138,3 +139,11 @@ int LoadScreenImage(const std::string& name, bool headerTarget) {
   for (unsigned i = 0; i < length && start + i < size; ++i) screen[start + i] = static_cast<uint8_t>(image[i]);
   return 0;
 }
+
+void VideoReset() { gVideo = VideoMemory{}; }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(VideoReset);
+
+}  // namespace

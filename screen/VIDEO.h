@@ -55,3 +55,5 @@ void SetTextColor(int attr);
 /// offset 0 of 0xB800. Returns 0, or the error code of the failure (53 file
 /// missing, 62 shorter than its header says, ...).
 int LoadScreenImage(const std::string& name, bool headerTarget);
+/// A blank screen (TextAttr 7), the cursor at the top left.
+void VideoReset();

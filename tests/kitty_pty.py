@@ -53,23 +53,32 @@ if b"\x1b[>" in out:
 os.write(fd, b"\x1b[?0u\x1b[?62;22c")
 out = until(fd, out, b"\x1b[>27u")
 out = until(fd, out, b"ready kitty")
+# The byte sequences of Debian's kitty 0.26.5 (Num Lock on): it reports the
+# modifiers and locks as they were before the event. Each step waits for
+# one more line with the text on the probe's screen.
 steps = [
-    (b"\x1b[57443;3u", "alt down"),
-    (b"\x1b[57443;1:3u", "alt up"),
-    (b"\x1b[97;3u", "key -30"),
-    (b"\x1b[57358;65u\x1b[57358;65:3u", "caps on"),
-    (b"\x1b[1;65:1A", "key -72"),
-    (b"\x1b[21;65~", "key -68"),
+    (b"\x1b[57443;129u", "alt down"),
+    (b"\x1b[57443;131:3u", "alt up"),
+    (b"\x1b[97;131u", "key -30"),
+    (b"\x1b[57358;129u\x1b[57358;193:3u", "caps on"),
+    (b"\x1b[1;193:1A", "key -72"),
+    (b"\x1b[21;193~\x1b[21;193:3~", "alt up"),  # F10: a lone Alt here too
     (b"\x1b[<0;21;13M\x1b[<0;21;13m", "mouse 1000 at 13,21"),
-    (b"\x1b[57358;1:3u", "caps off"),
+    (b"\x1b[57358;193u\x1b[57358;193:3u", "caps off"),  # at once, no other key
+    # Alt held while the window loses focus, pressed again back in it
+    (b"\x1b[57443;129u", "alt down"),
+    (b"\x1b[O\x1b[57443;131:3u", "alt up"),
+    (b"\x1b[I\x1b[57443;129:2u", "alt down"),
+    (b"\x1b[57443;131:3u", "alt up"),
 ]
 for send, expect in steps:
+    before = screen_text(out).count(expect)
     os.write(fd, send)
     end = time.time() + 5
-    while expect not in screen_text(out) and time.time() < end:
+    while screen_text(out).count(expect) <= before and time.time() < end:
         out = read_some(fd, out, 0.05)
-    if expect not in screen_text(out):
-        fail("after %r the screen never showed %r" % (send, expect), out)
+    if screen_text(out).count(expect) <= before:
+        fail("after %r the screen never showed one more %r" % (send, expect), out)
 os.write(fd, b"\x1b[27u\x1b[27u")
 out = read_some(fd, out, 1.0)
 _, status = os.waitpid(pid, 0)
@@ -79,6 +88,8 @@ tail = out[out.rfind(b"key 27"):]
 for mode in (b"\x1b[<u", b"\x1b[?1002l", b"\x1b[?1006l", b"\x1b[?1004l", b"\x1b[?7h", b"\x1b[?25h"):
     if mode not in tail:
         fail("not given back at the end: %r" % mode, out)
+if out[out.rfind(b"\x1b[?2026h"):].count(b"\x1b[?2026l") != 1:
+    fail("a synchronised frame closed that was never opened", out)
 os.close(fd)
 
 # every other way out gives the terminal back as well

@@ -81,3 +81,7 @@ mkdir "$ROOT/here/other"
 write_state 03-03-1994 30000 0 0:00:00 1
 cp "$WORK/VKDATEN.DAX" "$ROOT/here/other/"
 case $(launch --dir other status) in "Aktuell: 00:40:00 "*) ;; *) fail "launcher --dir other: $(launch --dir other status)" ;; esac
+
+# a report that cannot be written out is a failure, not a success
+set +e; msg=$(cd "$WORK" && faketime '1994-03-03 09:00:00' "$V" report --year 1994 2>&1 >/dev/full); rc=$?; set -e
+[ "$rc" = 1 ] && [ "$(wc -l <<<"$msg")" = 1 ] || fail "output to a full disk: exit $rc, $msg"

@@ -1,4 +1,5 @@
 #include "timedata/CLOCK.h"
+#include "timedata/RESET.h"
 
 #include <cerrno>
 #include <ctime>
@@ -53,3 +54,9 @@ void ClockSetSource(const ClockSource* source) {
 unsigned ClockSourceSerial() { return gSourceSerial; }
 
 bool ClockIsReal() { return gSource == &kReal; }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { ClockSetSource(nullptr); });
+
+}  // namespace

@@ -166,9 +166,11 @@ int PlaceOf(const std::string& name, Place& place) {
 
 std::string PathOf(const Place& place) { return place.dir + "/" + place.base; }
 
-int ReplaceableAt(const std::string& path, struct stat& st, bool& exists) {
+// The temporary is made in dir: a directory we may not write refuses as a read-only file does.
+int ReplaceableAt(const std::string& dir, const std::string& path, struct stat& st, bool& exists) {
   if (const int rc = CheckKind(path, st, exists)) return rc;
-  return exists && IsReadOnly(path, st) ? ErrPermissionDenied : 0;
+  if (exists && IsReadOnly(path, st)) return ErrPermissionDenied;
+  return access(dir.c_str(), W_OK) == 0 ? 0 : LastError();
 }
 
 std::string TemporaryPrefix(const Place& place) { return "." + place.base + "."; }
@@ -300,7 +302,7 @@ int CheckReplaceable(const std::string& name) {
   if (const int rc = PlaceOf(target, place)) return rc;
   struct stat st {};
   bool exists = false;
-  return ReplaceableAt(PathOf(place), st, exists);
+  return ReplaceableAt(place.dir, PathOf(place), st, exists);
 }
 
 int ReplaceFile(const std::string& name, std::string_view bytes) {
@@ -312,7 +314,7 @@ int ReplaceFile(const std::string& name, std::string_view bytes) {
   const std::string path = PathOf(place);
   struct stat old {};
   bool exists = false;
-  if (const int rc = ReplaceableAt(path, old, exists)) return rc;
+  if (const int rc = ReplaceableAt(place.dir, path, old, exists)) return rc;
   std::string temp = place.dir + "/" + TemporaryPrefix(place) + "XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');

@@ -44,7 +44,8 @@ int ReadIntItem(ItemReader& reader, int16_t& value);
 /// Reads a whole file; 53 when it is missing, 75 when it is no regular file.
 int ReadWholeFile(const std::string& name, std::string& bytes);
 /// Whether ReplaceFile may replace the file: 0 (also when it is missing),
-/// 70 when it is read-only or not ours to write, 75 when it is no regular file.
+/// 70 when it is read-only, not ours to write or in a directory we may not
+/// write, 75 when it is no regular file.
 int CheckReplaceable(const std::string& name);
 /// Replaces the file in one step: a temporary file beside it (beside the
 /// target of a symbolic link, which stays a link), fsync, rename over the old

@@ -133,6 +133,7 @@ TEST_F(InDir, FailedReplaceLeavesTheOldFile) {
   ASSERT_EQ(chmod(".", 0555), 0);
   const bool mayWrite = access(".", W_OK) == 0;  // root may write anyway
   if (!mayWrite) {
+    EXPECT_EQ(CheckReplaceable("VKDATEN.DAX"), ErrPermissionDenied);
     EXPECT_EQ(ReplaceFile("VKDATEN.DAX", "new"), ErrPermissionDenied);
     EXPECT_EQ(Get("VKDATEN.DAX"), "old");
   }

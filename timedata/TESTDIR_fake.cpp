@@ -1,4 +1,5 @@
 #include "timedata/TESTDIR.h"
+#include "timedata/RESET.h"
 
 #include <stdlib.h>
 
@@ -47,3 +48,9 @@ void TestDirLeave() {
 }
 
 const std::string& TestDir() { return gDir; }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(TestDirLeave);
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "timedata/ERRCODES.h"
 #include "timedata/TIMEFORM.h"
 #include "tui/DATEIN.h"
+#include "timedata/RESET.h"
 
 #ifndef VK_FILE_KEY
 #error "VK_FILE_KEY (the glyph file's cipher key) comes from the build settings"
@@ -225,3 +226,9 @@ void Countdown() {
   if (CountDown(ClockToSeconds(EnteredDuration(text)))) Alarm();
   RestoreStatusLine();
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { GlyphLines = {}; });
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "screen/VIDEO.h"
 #include "timedata/CLOCK.h"
 #include "timedata/TIMEFORM.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -191,3 +192,9 @@ void CalendarCommand() {
   ClockOverlay(1, 72, 23, 0);
   TimerEventOn();
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { gSaved.clear(); });
+
+}  // namespace

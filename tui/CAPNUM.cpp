@@ -3,6 +3,7 @@
 #include "screen/CP437.h"
 #include "screen/KEYBOARD.h"
 #include "screen/VIDEO.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -10,8 +11,8 @@ constexpr int CapsBit = 64;
 constexpr int NumBit = 32;
 
 // The states seen at the previous call, for the whole program run.
-bool capsSeen = false;
-bool numSeen = false;
+bool gCapsSeen = false;
+bool gNumSeen = false;
 
 }  // namespace
 
@@ -22,16 +23,16 @@ void CAPNUM() {
   const bool num = known && (flags & NumBit) != 0;
   const int row = Video().cursorRow;
   const int column = Video().cursorCol;
-  if (caps != capsSeen) {
-    capsSeen = caps;
+  if (caps != gCapsSeen) {
+    gCapsSeen = caps;
     Locate(25, 69);
     if (caps)
       PrintAttrPage(Cp437(" CAP "), 112, -1);
     else
       PrintAttrPage("     ", 7, -1);
   }
-  if (num != numSeen) {
-    numSeen = num;
+  if (num != gNumSeen) {
+    gNumSeen = num;
     if (!num) {
       Locate(25, 75);
       PrintAttrPage("     ", 7, -1);
@@ -41,6 +42,12 @@ void CAPNUM() {
 }
 
 void CapNumForget() {
-  capsSeen = false;
-  numSeen = false;
+  gCapsSeen = false;
+  gNumSeen = false;
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(CapNumForget);
+
+}  // namespace

@@ -467,7 +467,9 @@ bool MenuRun(MenuTable& table, int& menu, int& item) {
   if (buttons == 0) Highlight(run);
 
   Pointer last;
-  bool drag = false;
+  // The press that opened the menu is a drag under way: a release that came
+  // with it in one read then shows the item as a slower one does.
+  bool drag = buttons == 1;
   for (;;) {
     std::string key = InKey();
     RunMouse(run, key, last, drag);

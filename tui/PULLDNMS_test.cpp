@@ -232,6 +232,27 @@ TEST_F(Menus, LoneAltSelectsTheBarAndShowsTheHotLetters) {
 VideoMemory gSnapshot;
 void TakeSnapshot() { gSnapshot = Video(); }
 
+// A press and its release in one read: the pull-down shows its item as
+// after a slow click.
+TEST_F(Menus, AQuickClickOnATitleShowsTheItem) {
+  const struct {
+    const char* bytes;
+    bool releasedLater;
+  } clicks[] = {{"\x1b[<0;30;2M\x1b[<0;30;2m", false}, {"\x1b[<0;30;2M", true}};
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.bytes + 1);
+    FreshMachine();
+    TimerEventSet(1, TakeSnapshot);
+    TimerEventOn();
+    std::vector<Step> steps = {B(click.bytes)};
+    if (click.releasedLater) steps.push_back(M(2, 30, 0));
+    steps.push_back({.kind = Step::Key, .key = {27, 1}, .delay = 1500});
+    EXPECT_EQ(Interact(steps), (Outcome{2, 1, false}));
+    TimerEventOff();
+    for (int c = 27; c <= 42; ++c) EXPECT_EQ(gSnapshot.cells[3][c - 1].attr, c == 28 ? SelHotAttr : 7) << c;
+  }
+}
+
 TEST_F(Menus, PullDownLayoutShadowAndRestore) {
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c)
