@@ -85,3 +85,8 @@ case $(launch --dir other status) in "Aktuell: 00:40:00 "*) ;; *) fail "launcher
 # a report that cannot be written out is a failure, not a success
 set +e; msg=$(cd "$WORK" && faketime '1994-03-03 09:00:00' "$V" report --year 1994 2>&1 >/dev/full); rc=$?; set -e
 [ "$rc" = 1 ] && [ "$(wc -l <<<"$msg")" = 1 ] || fail "output to a full disk: exit $rc, $msg"
+
+# checkpoint works on --dir, never on the caller's directory
+mkdir "$ROOT/caller"
+(cd "$ROOT/caller" && faketime '1994-03-03 09:00:00' "$V" checkpoint --dir "$WORK") || fail "checkpoint: exit $?"
+[ -z "$(ls -A "$ROOT/caller")" ] || fail "checkpoint wrote into the caller's directory: $(ls -A "$ROOT/caller")"
