@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A session start and end (vkstartx then vkstopx, without a terminal, as a
-# login and a logout script run them) against a bare process start; then a
+# login and a logout script run them) and a checkpoint of the running
+# session (velkor checkpoint, as its timer runs it; each one rewrites the
+# journal) against a bare process start; then a
 # start and an end that close a day beside a day list of 100 years (36525
 # entries), where only the list's tail may be read.
 # Usage: bench/session.sh BUILD_DIR [RUNS]
@@ -12,7 +14,7 @@ trap 'rm -rf "$dir"' EXIT
 printf '%s\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' "$(date +%m-%d-%Y)" > "$dir/VKDATEN.DAX"
 cd "$dir"
 hyperfine -N --warmup 20 --runs "$runs" --export-json "$dir/out.json" \
-  "$build/session/vkstartx" "$build/session/vkstopx" /bin/true >&2
+  "$build/session/vkstartx" "$build/reports/velkor checkpoint" "$build/session/vkstopx" /bin/true >&2
 
 # 100 years of closed days up to the day before yesterday; each run closes yesterday
 mkdir "$dir/long" && cd "$dir/long"
@@ -31,13 +33,14 @@ hyperfine -N --warmup 10 --runs "$runs" --export-json "$dir/long.json" \
 /usr/bin/python3 - "$dir/out.json" "$dir/long.json" "$(stat -c %s list.base)" <<'PY'
 import json, sys
 def load(path):
-    return {x["command"].rsplit("/", 1)[-1]: x for x in json.load(open(path))["results"]}
+    return {x["command"].rsplit("/", 1)[-1].replace(" ", "_"): x for x in json.load(open(path))["results"]}
 r, long = load(sys.argv[1]), load(sys.argv[2])
 def ms(x):  # wall time, and the processor time that a busy machine disturbs less
     return f"{x['mean']*1e3:.2f} ms (cpu {(x['user'] + x['system'])*1e3:.2f} ms)"
 pair = r["vkstartx"]["mean"] + r["vkstopx"]["mean"]
 true = r["true"]["mean"]
 print(f"vkstartx {ms(r['vkstartx'])}, vkstopx {ms(r['vkstopx'])}, /bin/true {ms(r['true'])}")
+print(f"velkor checkpoint {ms(r['velkor_checkpoint'])}")
 print(f"start + end = {pair*1e3:.2f} ms = {pair/true:.1f} x /bin/true")
 print(f"closing a day beside a 100-year day list ({int(sys.argv[3]) / 1e6:.2f} MB): "
       f"vkstartx {ms(long['vkstartx'])}, vkstopx {ms(long['vkstopx'])}")

@@ -91,12 +91,26 @@ install(CODE "
   endforeach()
 ")
 
+# The package's documents as Debian keeps them: the copyright file in the
+# machine-readable format and the changelog in Debian's format, compressed.
+set(VK_MAINTAINER "VEL-KOR maintainers <velkor@example.org>" CACHE STRING
+  "Name and mail address of the package's maintainer")
+set(vk_doc_out "${PROJECT_BINARY_DIR}/doc")
+configure_file("${PROJECT_SOURCE_DIR}/data/deb/copyright" "${vk_doc_out}/copyright" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/data/deb/changelog" "${vk_doc_out}/changelog" @ONLY)
+add_custom_command(OUTPUT "${vk_doc_out}/changelog.gz"
+  COMMAND gzip -9n -c "${vk_doc_out}/changelog" > "${vk_doc_out}/changelog.gz"
+  DEPENDS "${vk_doc_out}/changelog"
+  COMMENT "Debian changelog")
+add_custom_target(vk_doc ALL DEPENDS "${vk_doc_out}/changelog.gz")
+install(FILES "${vk_doc_out}/copyright" "${vk_doc_out}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
 # The Debian package: cpack -G DEB in the build directory.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "velkor")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "VEL-KOR")
-set(CPACK_PACKAGE_CONTACT "VEL-KOR maintainers <velkor@localhost>")
+set(CPACK_PACKAGE_CONTACT "${VK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC usage-time meter for the text terminal")
 # the long description; CPack puts the summary first and indents the lines
 set(CPACK_PACKAGE_DESCRIPTION "Four small session programs record the beginning and the end of every
@@ -109,8 +123,8 @@ set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# the hooks and the set-up use flock(1) and systemctl when present
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "util-linux")
+# the hooks and the set-up use flock(1) of util-linux, which is essential
+# (always installed, so not named); systemctl when present
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "systemd, cups")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,9 +1,15 @@
 #include "main/STATLINE.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+
 #include "main/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
+#include "session/SESSION.h"
 #include "timedata/TIMEFORM.h"
 
 namespace {
@@ -16,24 +22,50 @@ std::string Signed(int value) {
   return text;
 }
 
+// The journal as last read, read again when the file changed (a checkpoint
+// ran); a second's stat costs nothing beside the redraw.
+struct JournalCache {
+  bool has = false;
+  Journal journal;
+  struct stat seen {};
+};
+JournalCache gJournal;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+const Journal* JournalNow() {
+  struct stat st {};
+  if (stat(JournalFileName, &st) != 0) {
+    gJournal.has = false;
+    gJournal.seen = {};
+    return nullptr;
+  }
+  if (!SameFile(st, gJournal.seen)) {
+    gJournal.seen = st;
+    gJournal.has = ReadJournal(gJournal.journal) == 0;
+  }
+  return gJournal.has ? &gJournal.journal : nullptr;
+}
+
 }  // namespace
 
 std::string StatusLineText(const LocalTime& t) {
-  int32_t now = TimeOfDaySeconds(t);
-  int32_t session, today;
-  if (SystemDate(t) != RecordDate) {
-    // The session began the day before; today counts from midnight. Only
-    // one midnight is assumed, however many days have passed.
-    session = now + 86400 - SessionStart;
-    today = now;
-  } else {
-    session = now - SessionStart;
-    today = session + DayTotal;
-  }
-  TotalTime total = AddSessionToTotal({TotalHours, TotalMinutes, TotalSeconds}, session);
+  const StateRecord record{RecordDate, SessionStart, DayTotal, FormatTotal(TotalHours, TotalMinutes, TotalSeconds),
+                           SessionCount};
+  // what a session end now would book: the next day's list agrees
+  SessionNow now;
+  now.local = t;
+  now.reading = TakeReading(t);
+  const Journal* journal = JournalNow();
+  if (journal && JournalOf(*journal, record)) now.journal = journal;
+  const SessionChange c = EndStep(record, now);
+  const int32_t session = static_cast<int32_t>(std::min<int64_t>(c.booked, INT32_MAX));
   return Cp437("  Aktuell: ") + SecondsToClock(session) + Cp437(" │") + "  " + "Heute: " +
-         SecondsToClock(today) + Cp437(" │") + "  Sitzung:" + Signed(SessionCount) + Cp437("  │") +
-         "  Gesamtzeit: " + FormatTotal(total);
+         SecondsToClock(c.record.dayTotal) + Cp437(" │") + "  Sitzung:" + Signed(SessionCount) + Cp437("  │") +
+         "  Gesamtzeit: " + c.record.grandTotal;
 }
 
 void StatusLineTick() {

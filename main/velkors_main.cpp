@@ -4,11 +4,15 @@
 #include <string>
 
 #include "main/TITLE.h"
+#include "main/VKUSAGE.h"
+#include "screen/CMDLINE.h"
 #include "screen/TERMINAL.h"
 #include "tui/PULLDNMS.h"
 #include "screen/MACHINE.h"
 
 int main(int argc, char** argv) {
+  int status = 0;
+  if (!ObeyCommandLine(VelkorsUsage, argc, argv, status)) return status;
   std::string arguments;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) arguments += ' ';

@@ -27,8 +27,8 @@ void AddUnlisted(Snapshot& s, const std::string& lastListed, const DayListEntry&
   s.unlisted.push_back(ReportDay{entry, open});
 }
 
-void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
-  const SessionChange c = EndSession(record, now);
+void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& lastListed, const SessionNow& now) {
+  const SessionChange c = EndStep(record, now);
   s.live.running = true;
   s.live.totalSeconds = TotalSeconds(c.record.grandTotal);
   s.live.sessionSeconds = c.writes ? c.booked : 0;
@@ -65,12 +65,18 @@ std::string DayLabel(const DayListEntry& e, int month, const std::string& year) 
 bool SessionRunning(const StateRecord& record) { return record.sessionCount > 0; }
 
 Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
+  SessionNow at;
+  at.local = now;
+  return TakeSnapshot(record, lastListed, at);
+}
+
+Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now) {
   Snapshot s;
-  s.live.date = IsoDate(now);
+  s.live.date = IsoDate(now.local);
   if (SessionRunning(record)) {
     AddStopNow(s, record, lastListed, now);
   } else {
-    AddIdle(s, record, lastListed, now);
+    AddIdle(s, record, lastListed, now.local);
   }
   return s;
 }

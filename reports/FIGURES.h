@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "session/SESSION.h"
 #include "timedata/CLOCK.h"
 #include "timedata/VKFILES.h"
 
@@ -40,6 +41,8 @@ bool SessionRunning(const StateRecord& record);
 /// when a session runs. lastListed is the date of the day list's last entry
 /// ("" for none): a day the list already ends with is not added again.
 Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const LocalTime& now);
+/// The same with the journal and the machine's clocks: slept time left out.
+Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now);
 
 /// Sums of one month or one year, by the month rule.
 struct PeriodRow {

@@ -204,7 +204,8 @@ int ReadRecord(StateRecord& record, std::string& err) {
 int Live(LiveFigures& live, std::string& err) {
   StateRecord record;
   if (const int rc = ReadRecord(record, err)) return rc;
-  live = TakeSnapshot(record, "", ClockNow()).live;
+  Journal journal;
+  live = TakeSnapshot(record, "", SessionNowHere(record, journal)).live;
   return 0;
 }
 
@@ -223,7 +224,8 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   std::vector<ReportDay> days;
   std::string lastDate;
   if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
-  const Snapshot s = TakeSnapshot(record, lastDate, ClockNow());
+  Journal journal;
+  const Snapshot s = TakeSnapshot(record, lastDate, SessionNowHere(record, journal));
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
   const PeriodReport r = year ? YearReport(days, yearText) : MonthReport(days, std::stoi(c.month.substr(5)), yearText);
   const ReportFormat f = c.format == "csv" ? ReportFormat::Csv : c.format == "json" ? ReportFormat::Json : ReportFormat::Text;

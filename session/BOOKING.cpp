@@ -118,6 +118,21 @@ int64_t EpochOfReading(const LocalTime& t) {
   return epoch + (t.hundredths >= 50 ? 1 : 0);
 }
 
+LocalTime LocalOfEpoch(int64_t epoch) {
+  const time_t when = static_cast<time_t>(epoch);
+  tm t{};
+  localtime_r(&when, &t);
+  LocalTime lt;
+  lt.year = t.tm_year + 1900;
+  lt.month = t.tm_mon + 1;
+  lt.day = t.tm_mday;
+  lt.hour = t.tm_hour;
+  lt.minute = t.tm_min;
+  lt.second = t.tm_sec > 59 ? 59 : t.tm_sec;
+  lt.isDst = t.tm_isdst > 0 ? 1 : 0;
+  return lt;
+}
+
 std::vector<int64_t> AwakeByDay(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept) {
   std::vector<int64_t> awake;
   if (lastDay < firstDay) return awake;

@@ -32,6 +32,9 @@ int64_t MidnightOf(int64_t day);
 /// time of day is: the meaning its summer-time flag names, else the earlier.
 int64_t EpochOfReading(const LocalTime& t);
 
+/// The local date and time of a moment, with its summer-time flag.
+LocalTime LocalOfEpoch(int64_t epoch);
+
 /// A stretch of real time, from <= to.
 struct Span {
   int64_t from = 0, to = 0;

@@ -1,4 +1,220 @@
 #include "session/JOURNAL.h"
 
-// Checkpoints come with the journal: until then there is nothing to note.
-int RunCheckpoint() { return 0; }
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+
+#include "timedata/DOSFILE.h"
+#include "timedata/ERRCODES.h"
+#include "timedata/TIMEFORM.h"
+
+namespace {
+
+const char* const kLineEnd = "\r\n";
+constexpr int kExitFailure = 1;
+
+// The boot id does not change while a program runs: read once.
+const std::string& BootId() {
+  static const std::string id = [] {
+    std::string text;
+    const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buf[64];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    close(fd);
+    if (n > 0) text.assign(buf, static_cast<size_t>(n));
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+  }();
+  return id;
+}
+
+std::string Int64Item(int64_t value) {
+  std::string item(1, value < 0 ? '-' : ' ');
+  item += std::to_string(value < 0 ? -value : value);
+  item += ' ';
+  return item;
+}
+
+int ReadInt64(ItemReader& reader, int64_t& value) {
+  std::string text;
+  if (const int rc = ReadTextItem(reader, text)) return rc;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty() ? 0 : ErrTypeMismatch;
+}
+
+int ReadInt(ItemReader& reader, int& value) {
+  int64_t v = 0;
+  if (const int rc = ReadInt64(reader, v)) return rc;
+  if (v < 0 || v > 1000000000) return ErrTypeMismatch;
+  value = static_cast<int>(v);
+  return 0;
+}
+
+std::string ReadingBytes(const Reading& r) {
+  return Int64Item(r.wall) + kLineEnd + Int64Item(r.bootMs) + kLineEnd + Int64Item(r.monoMs) + kLineEnd;
+}
+
+int ReadReading(ItemReader& reader, Reading& r) {
+  int rc = ReadInt64(reader, r.wall);
+  if (rc == 0) rc = ReadInt64(reader, r.bootMs);
+  if (rc == 0) rc = ReadInt64(reader, r.monoMs);
+  return rc;
+}
+
+int ReadRecordLines(ItemReader& reader, StateRecord& r) {
+  int rc = ReadTextItem(reader, r.recordDate);
+  if (rc == 0) rc = ReadIntItem(reader, r.sessionStart);
+  if (rc == 0) rc = ReadIntItem(reader, r.dayTotal);
+  if (rc == 0) rc = ReadTextItem(reader, r.grandTotal);
+  if (rc == 0) rc = ReadIntItem(reader, r.sessionCount);
+  return rc;
+}
+
+int ReadSpans(ItemReader& reader, std::vector<Span>& spans) {
+  int count = 0;
+  if (const int rc = ReadInt(reader, count)) return rc;
+  spans.clear();
+  for (int i = 0; i < count; ++i) {
+    Span s;
+    int rc = ReadInt64(reader, s.from);
+    if (rc == 0) rc = ReadInt64(reader, s.to);
+    if (rc) return rc;
+    if (s.to < s.from) return ErrTypeMismatch;
+    spans.push_back(s);
+  }
+  return 0;
+}
+
+// The sleep between two readings of one boot, placed in the middle of the
+// awake time between them; none when the machine did not sleep.
+std::optional<Span> SleepBetween(const Reading& a, const Reading& b) {
+  const int64_t sleptMs = (b.bootMs - b.monoMs) - (a.bootMs - a.monoMs);
+  if (sleptMs < 1000) return std::nullopt;
+  const int64_t awake = std::max<int64_t>(0, (b.monoMs - a.monoMs) / 1000);
+  Span s{a.wall + awake / 2, a.wall + awake / 2 + (sleptMs + 500) / 1000};
+  if (b.wall >= a.wall) {
+    // the wall clock may have been set between the readings
+    s.from = std::clamp(s.from, a.wall, b.wall);
+    s.to = std::clamp(s.to, s.from, b.wall);
+  }
+  return s;
+}
+
+int Report(int code, const std::string& file) {
+  std::fprintf(stderr, "velkor checkpoint: %s: %s (Fehler %d)\n", ErrorName(code), file.c_str(), code);
+  return kExitFailure;
+}
+
+// Pre: the directory lock is held.
+int CheckpointLocked() {
+  Journal journal;
+  if (const int rc = ReadJournal(journal)) return rc == ErrFileNotFound ? 0 : Report(rc, ResolveName(JournalFileName));
+  StateRecord record;
+  if (const int rc = ReadStateRecord(record)) return rc == ErrFileNotFound ? 0 : Report(rc, ResolveName(StateFileName));
+  if (!JournalOf(journal, record)) return 0;  // that session has ended
+  const Journal next = AdvanceJournal(journal, TakeReading(ClockNow()));
+  if (const int rc = WriteJournal(next)) return Report(rc, ResolveName(JournalFileName));
+  return 0;
+}
+
+}  // namespace
+
+Reading TakeReading(const LocalTime& local) {
+  Reading r;
+  r.bootId = BootId();
+  r.wall = EpochOfReading(local);
+  r.bootMs = ClockBootTimeMs();
+  r.monoMs = ClockMonotonicMs();
+  return r;
+}
+
+Journal NewJournal(const StateRecord& record, const Reading& now) {
+  Journal j;
+  j.record = record;
+  j.bootId = now.bootId;
+  j.start = j.last = now;
+  return j;
+}
+
+bool JournalOf(const Journal& journal, const StateRecord& record) {
+  const StateRecord& a = journal.record;
+  const TotalTime ta = ReadTotal(a.grandTotal), tb = ReadTotal(record.grandTotal);
+  return a.recordDate == record.recordDate && a.sessionStart == record.sessionStart && a.dayTotal == record.dayTotal &&
+         a.sessionCount == record.sessionCount && ta.hours == tb.hours && ta.minutes == tb.minutes &&
+         ta.seconds == tb.seconds;
+}
+
+Journal AdvanceJournal(const Journal& journal, const Reading& now) {
+  Journal next = journal;
+  Reading since = journal.last;
+  if (now.bootId != journal.bootId) {
+    // down from the last reading until this boot, which began bootMs ago
+    const int64_t bootedAt = now.wall - now.bootMs / 1000;
+    if (bootedAt > journal.last.wall) next.slept.push_back(Span{journal.last.wall, bootedAt});
+    since = Reading{now.bootId, std::max(bootedAt, journal.last.wall), 0, 0};
+    next.bootId = now.bootId;
+  }
+  if (const std::optional<Span> s = SleepBetween(since, now)) next.slept.push_back(*s);
+  next.last = now;
+  next.last.bootId = next.bootId;
+  ++next.checkpoints;
+  return next;
+}
+
+std::string JournalBytes(const Journal& j) {
+  std::string bytes = j.bootId + kLineEnd + StateRecordBytes(j.record) + Int64Item(j.checkpoints) + kLineEnd +
+                      ReadingBytes(j.start) + ReadingBytes(j.last) + Int64Item(static_cast<int64_t>(j.slept.size())) +
+                      kLineEnd;
+  for (const Span& s : j.slept) bytes += Int64Item(s.from) + kLineEnd + Int64Item(s.to) + kLineEnd;
+  return bytes;
+}
+
+int ParseJournal(std::string_view bytes, Journal& journal) {
+  ItemReader reader = ItemsFromBytes(bytes);
+  Journal j;
+  int rc = ReadTextItem(reader, j.bootId);
+  if (rc == 0) rc = ReadRecordLines(reader, j.record);
+  if (rc == 0) rc = ReadInt(reader, j.checkpoints);
+  if (rc == 0) rc = ReadReading(reader, j.start);
+  if (rc == 0) rc = ReadReading(reader, j.last);
+  if (rc == 0) rc = ReadSpans(reader, j.slept);
+  if (rc) return rc;
+  j.start.bootId = j.last.bootId = j.bootId;
+  journal = j;
+  return 0;
+}
+
+int ReadJournal(Journal& journal) {
+  std::string bytes;
+  if (const int rc = ReadWholeFile(JournalFileName, bytes)) return rc;
+  return ParseJournal(bytes, journal);
+}
+
+int WriteJournal(const Journal& journal) { return ReplaceFile(JournalFileName, JournalBytes(journal)); }
+
+void RemoveJournal() {
+  const std::string name = ResolveName(JournalFileName);
+  if (unlink(name.c_str()) == 0) {
+    // the removal is as durable as the state file's replacement before it
+    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      fsync(fd);
+      close(fd);
+    }
+  }
+}
+
+int RunCheckpoint() {
+  DirLock lock;
+  if (const int rc = LockDirectory(lock)) return Report(rc, ".");
+  const int status = CheckpointLocked();
+  UnlockDirectory(lock);
+  return status;
+}

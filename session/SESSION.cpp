@@ -119,14 +119,69 @@ bool LocalTimeBefore(const LocalTime& a, const LocalTime& b) {
 
 namespace {
 
+std::string NotEndedNotice(const StateRecord& old, int64_t bookedTo) {
+  return "Sitzung vom " + ListDate(old.recordDate) + " nicht beendet: bis " +
+         SecondsToClock(TimeOfDaySeconds(LocalOfEpoch(bookedTo))) + " gebucht";
+}
+
+// The session of a journal of another boot, or one never ended, up to its last checkpoint.
+SessionChange BookToLastCheckpoint(const StateRecord& old, const Journal& journal) {
+  SessionChange c = EndSessionAwake(old, LocalOfEpoch(journal.last.wall), journal.slept);
+  if (c.writes) c.notice = NotEndedNotice(old, journal.last.wall);
+  return c;
+}
+
+}  // namespace
+
+SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
+  SessionChange lost;
+  if (now.journal && now.journal->checkpoints > 0) lost = BookToLastCheckpoint(old, *now.journal);
+  const bool booked = now.journal && now.journal->checkpoints > 0 && lost.writes;
+  SessionChange c = BeginSession(booked ? lost.record : old, now.local);
+  if (booked) {
+    c.closedDays.insert(c.closedDays.begin(), lost.closedDays.begin(), lost.closedDays.end());
+    c.booked = lost.booked;
+    c.notice = lost.notice;
+  }
+  c.journalUse = SessionChange::JournalUse::Write;
+  c.journal = NewJournal(c.record, now.reading);
+  return c;
+}
+
+SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
+  SessionChange c = now.journal ? EndSessionAwake(old, now.local, AdvanceJournal(*now.journal, now.reading).slept)
+                                : EndSession(old, now.local);
+  c.journalUse = SessionChange::JournalUse::Remove;
+  return c;
+}
+
+SessionNow SessionNowHere(const StateRecord& record, Journal& storage) {
+  SessionNow now;
+  now.local = ClockNow();
+  now.reading = TakeReading(now.local);
+  if (ReadJournal(storage) == 0 && JournalOf(storage, record)) now.journal = &storage;
+  return now;
+}
+
+namespace {
+
+void FinishJournal(const SessionChange& c) {
+  // the journal only refines the record: failing to keep it loses nothing recorded
+  if (c.journalUse == SessionChange::JournalUse::Write) WriteJournal(c.journal);
+  if (c.journalUse == SessionChange::JournalUse::Remove) RemoveJournal();
+}
+
 // Pre: the directory lock is held.
-SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end) {
+SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
   RemoveStaleTemporaries(StateFileName);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
   // another program may have begun a new session since the end was typed
   const bool endFits = end && !LocalTimeBefore(*end, SessionStartOf(old));
-  const SessionChange c = step(old, endFits ? *end : ClockNow());
+  Journal journal;
+  SessionNow now = SessionNowHere(old, journal);
+  if (endFits) now.local = *end;
+  const SessionChange c = step(old, now);
   if (!c.writes) return SessionError{};
   // a state file that cannot be replaced is found before the day is listed: nothing is written
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
@@ -134,15 +189,17 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
     if (const int rc = AppendDayListEntries(c.closedDays, dayList)) return SessionError{rc, ResolveName(dayList)};
   }
   if (const int rc = WriteStateRecord(c.record)) return SessionError{rc, ResolveName(StateFileName)};
+  FinishJournal(c);
+  if (notice) *notice = c.notice;
   return SessionError{};
 }
 
 }  // namespace
 
-SessionError RunSessionStep(SessionStep step, const std::string& dayList, const LocalTime* end) {
+SessionError RunSessionStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
   DirLock lock;
   if (const int rc = LockDirectory(lock)) return SessionError{rc, std::string(".")};
-  const SessionError err = LockedStep(step, dayList, end);
+  const SessionError err = LockedStep(step, dayList, end, notice);
   UnlockDirectory(lock);
   return err;
 }

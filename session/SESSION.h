@@ -1,12 +1,14 @@
 #pragma once
 // What a session start and a session end do to the state record and the
 // day list, and the one locked read-change-write of the two files that all
-// four session programs run. The changes are pure functions of the record
-// and the local time, so they are tested without files or a screen.
+// four session programs run, with the journal of the running session. The
+// changes are pure functions of the record, the local time, the machine's
+// clocks and the journal, so they are tested without files or a screen.
 #include <string>
 #include <vector>
 
 #include "session/BOOKING.h"
+#include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
 #include "timedata/VKFILES.h"
 
@@ -18,6 +20,20 @@ struct SessionChange {
   bool writes = true;
   /// The real seconds the session counted.
   int64_t booked = 0;
+  /// What becomes of the journal once the record is written.
+  enum class JournalUse { Keep, Write, Remove } journalUse = JournalUse::Keep;
+  Journal journal;
+  /// One line for the user and the system journal, or empty.
+  std::string notice;
+};
+
+/// What a step sees: the local time it books to, the machine's clocks now
+/// and the journal of the recorded session (null when there is none, or it
+/// belongs to another record).
+struct SessionNow {
+  LocalTime local;
+  Reading reading;
+  const Journal* journal = nullptr;
 };
 
 /// A new session begins at now; a recorded day before today is closed. A
@@ -32,20 +48,35 @@ SessionChange EndSession(const StateRecord& old, const LocalTime& now);
 /// a day slept through gets no entry.
 SessionChange EndSessionAwake(const StateRecord& old, const LocalTime& now, const std::vector<Span>& slept);
 
+/// A session begins (vkstartx, vkstart "B"). When the journal holds the
+/// recorded session with a checkpoint, that session never ended: it is first
+/// booked up to its last checkpoint, awake time only, with a notice. A new
+/// journal begins.
+SessionChange BeginStep(const StateRecord& old, const SessionNow& now);
+/// The session ends at now.local (vkstop, vkstopx), the slept and down time
+/// the journal and the clocks tell left out; the journal goes. This is also
+/// what a session end now would book (velkors' status line, `velkor status`).
+SessionChange EndStep(const StateRecord& old, const SessionNow& now);
+/// The journal of the record in the current directory, if there is one; the
+/// clocks read now.
+SessionNow SessionNowHere(const StateRecord& record, Journal& storage);
+
 /// A failure: its error code and the file it concerns.
 struct SessionError {
   int code = 0;
   std::string file;
 };
 
-using SessionStep = SessionChange (*)(const StateRecord&, const LocalTime&);
+using SessionStep = SessionChange (*)(const StateRecord&, const SessionNow&);
 
 /// Under the lock on the current directory: reads "VKDATEN.DAX", reads the
 /// clock, applies the step, appends the closed day (spelled dayList) and
 /// then replaces the state file. Nothing is written after a failure.
 /// A given end (a session end typed by the user) is used instead of the
-/// clock unless it lies before the start of the session now recorded.
-SessionError RunSessionStep(SessionStep step, const std::string& dayList, const LocalTime* end = nullptr);
+/// clock unless it lies before the start of the session now recorded. The
+/// step's notice, if any, goes to notice.
+SessionError RunSessionStep(SessionStep step, const std::string& dayList, const LocalTime* end = nullptr,
+                            std::string* notice = nullptr);
 
 /// When the session recorded began: recordDate at sessionStart; a date that
 /// is no system date counts as long ago.

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The session's days are local days: these tests count them in UTC.
+const bool kUtc = (setenv("TZ", "UTC", 1), tzset(), true);
+
 const StateRecord kExample{"03-03-1994", 29730, 3720, "123:04:05", 2};
 
 LocalTime At(int month, int day, int h, int m, int s, int hundredths = 0) {
@@ -179,7 +182,7 @@ class StepInDir : public ::testing::Test {
 
 TEST_F(StepInDir, AppendsTheDayThenReplacesTheState) {
   std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);
-  const SessionError err = RunSessionStep(EndSession, DayListLower);
+  const SessionError err = RunSessionStep(EndStep, DayListLower);
   ASSERT_EQ(err.code, 0);
   EXPECT_EQ(Get("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, "139:18:35", 1}));
   EXPECT_EQ(Get("vkliste.dax"), DayListEntryBytes({"03.03.1994", "16:46:30", 2}));
@@ -188,12 +191,61 @@ TEST_F(StepInDir, AppendsTheDayThenReplacesTheState) {
 TEST_F(StepInDir, AGivenEndIsBookedUnlessASessionBeganAfterIt) {
   const LocalTime end = At(3, 3, 23, 0, 0);
   std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);
-  ASSERT_EQ(RunSessionStep(EndSession, DayListLower, &end).code, 0);
+  ASSERT_EQ(RunSessionStep(EndStep, DayListLower, &end).code, 0);
   EXPECT_EQ(Get("vkdaten.dax"), StateRecordBytes({"03-03-1994", 29730, 56790, "137:48:35", 2}));
   // a session begun at 23:30 after the end was typed ends now instead
   std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes({"03-03-1994", 84600, 0, "1:00:00", 1});
-  ASSERT_EQ(RunSessionStep(EndSession, DayListLower, &end).code, 0);
+  ASSERT_EQ(RunSessionStep(EndStep, DayListLower, &end).code, 0);
   EXPECT_EQ(Get("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, "2:00:00", 1}));
+}
+
+// Readings of the machine's clocks at a local time of 1994 (UTC).
+Reading Clocks(int month, int day, int h, int m, int64_t bootS, int64_t monoS, const char* boot = "boot-a") {
+  return Reading{boot, EpochOfReading(At(month, day, h, m, 0)), bootS * 1000, monoS * 1000};
+}
+
+SessionNow NowWith(const LocalTime& local, const Reading& reading, const Journal* journal) {
+  SessionNow now;
+  now.local = local;
+  now.reading = reading;
+  now.journal = journal;
+  return now;
+}
+
+TEST(BeginStep, ASessionNeverEndedIsBookedUpToItsLastCheckpoint) {
+  const StateRecord friday{"03-04-1994", 32400, 0, "1:00:00", 1};
+  const Journal started = NewJournal(friday, Clocks(3, 4, 9, 0, 1000, 1000));
+  const Journal checked = AdvanceJournal(started, Clocks(3, 4, 17, 45, 32500, 32500));
+  // the machine crashed; the next morning another boot begins a session
+  const SessionNow next = NowWith(At(3, 5, 8, 0, 0), Clocks(3, 5, 8, 0, 60, 60, "boot-b"), &checked);
+  const SessionChange c = BeginStep(friday, next);
+  EXPECT_EQ(Bytes(c), StateRecordBytes({"03-05-1994", 28800, 0, "9:45:00", 1}) + "| " +
+                          DayListEntryBytes({"04.03.1994", "08:45:00", 1}));
+  EXPECT_EQ(c.notice, "Sitzung vom 04.03.1994 nicht beendet: bis 17:45:00 gebucht");
+  EXPECT_EQ(c.journalUse, SessionChange::JournalUse::Write);
+  EXPECT_TRUE(JournalOf(c.journal, c.record));
+  EXPECT_EQ(c.journal.bootId, "boot-b");
+  // without a checkpoint the unfinished session counts nothing
+  const SessionChange bare = BeginStep(friday, NowWith(next.local, next.reading, &started));
+  EXPECT_EQ(Bytes(bare), StateRecordBytes({"03-05-1994", 28800, 0, "1:00:00", 1}) + "| " +
+                             DayListEntryBytes({"04.03.1994", "00:00:00", 1}));
+  EXPECT_EQ(bare.notice, "");
+}
+
+TEST(EndStep, TheSleepAcrossMidnightIsLeftOut) {
+  // 23:00 to 02:00, suspended 23:40 to 01:40, checkpoints at 23:30 and 01:50
+  const StateRecord record{"03-03-1994", 82800, 0, "", 1};
+  Journal j = NewJournal(record, Clocks(3, 3, 23, 0, 1000, 1000));
+  j = AdvanceJournal(j, Clocks(3, 3, 23, 30, 2800, 2800));
+  j = AdvanceJournal(j, Clocks(3, 4, 1, 50, 11200, 4000));
+  const SessionChange c = EndStep(record, NowWith(At(3, 4, 2, 0, 0), Clocks(3, 4, 2, 0, 11800, 4600), &j));
+  EXPECT_EQ(Bytes(c), StateRecordBytes({"03-04-1994", 0, 1200, "1:00:00", 1}) + "| " +
+                          DayListEntryBytes({"03.03.1994", "00:40:00", 1}));
+  EXPECT_EQ(c.booked, 3600);
+  EXPECT_EQ(c.journalUse, SessionChange::JournalUse::Remove);
+  // no journal: the time between start and end counts
+  const SessionChange plain = EndStep(record, NowWith(At(3, 4, 2, 0, 0), Reading{}, nullptr));
+  EXPECT_EQ(plain.booked, 3 * 3600);
 }
 
 TEST(SessionStartOf, DateAndTimeOfTheRecord) {
@@ -202,12 +254,36 @@ TEST(SessionStartOf, DateAndTimeOfTheRecord) {
   EXPECT_TRUE(LocalTimeBefore(SessionStartOf({"", 100, 0, "", 0}), At(1, 1, 0, 0, 0)));
 }
 
+TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
+  EXPECT_EQ(RunCheckpoint(), 0);  // nothing runs: nothing written
+  EXPECT_NE(access(JournalFileName, F_OK), 0);
+  std::ofstream("VKDATEN.DAX", std::ios::binary) << StateRecordBytes({"03-03-1994", 0, 0, "", 0});
+  ASSERT_EQ(RunSessionStep(BeginStep, DayListUpper).code, 0);  // 00:30
+  Journal j;
+  ASSERT_EQ(ReadJournal(j), 0);
+  EXPECT_EQ(j.checkpoints, 0);
+  TestClockAdvanceMs(600000);
+  EXPECT_EQ(RunCheckpoint(), 0);
+  TestClockSuspendMs(3600000);
+  TestClockAdvanceMs(600000);
+  EXPECT_EQ(RunCheckpoint(), 0);
+  ASSERT_EQ(ReadJournal(j), 0);
+  EXPECT_EQ(j.checkpoints, 2);
+  EXPECT_EQ(j.slept.size(), 1u);
+  TestClockAdvanceMs(600000);
+  ASSERT_EQ(RunSessionStep(EndStep, DayListLower).code, 0);  // 02:00, an hour of it asleep
+  EXPECT_EQ(Get("VKDATEN.DAX"), StateRecordBytes({"03-04-1994", 1800, 1800, "0:30:00", 1}));
+  EXPECT_NE(access(JournalFileName, F_OK), 0);
+  EXPECT_EQ(RunCheckpoint(), 0);
+  EXPECT_NE(access(JournalFileName, F_OK), 0);
+}
+
 TEST_F(StepInDir, NothingWrittenOnAFailure) {
-  SessionError err = RunSessionStep(EndSession, DayListLower);
+  SessionError err = RunSessionStep(EndStep, DayListLower);
   EXPECT_EQ(err.code, ErrFileNotFound);
   EXPECT_EQ(err.file, "VKDATEN.DAX");
   std::ofstream("VKDATEN.DAX", std::ios::binary) << "03-03-1994\r\n 29730 \r\n";
-  err = RunSessionStep(BeginSession, DayListUpper);
+  err = RunSessionStep(BeginStep, DayListUpper);
   EXPECT_EQ(err.code, ErrInputPastEnd);
   EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n");
   EXPECT_NE(access("VKLISTE.DAX", F_OK), 0);

@@ -1,7 +1,14 @@
 #include "session/SESSPROG.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
+
+extern char** environ;
 
 #include "screen/CP437.h"
 #include "screen/KEYBOARD.h"
@@ -87,9 +94,35 @@ StartChoice WaitForStartKey() {
   }
 }
 
-int Record(std::string_view program, SessionStep step, const char* dayList, const LocalTime* end = nullptr) {
-  const SessionError err = RunSessionStep(step, dayList, end);
+int Record(std::string_view program, SessionStep step, const char* dayList, const LocalTime* end = nullptr,
+           std::string* notice = nullptr) {
+  const SessionError err = RunSessionStep(step, dayList, end, notice);
   return err.code ? Fatal(program, err) : 0;
+}
+
+// One line to the system journal; silently nothing where there is no logger.
+void LogNotice(const std::string& text) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return;
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
+  char* argv[] = {const_cast<char*>("logger"), const_cast<char*>("-t"), const_cast<char*>("velkor"),
+                  const_cast<char*>("--"), const_cast<char*>(text.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "logger", &actions, nullptr, argv, environ) == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+// The normal end, then the notice of the session step (after the screen is given back).
+int FinishNoticed(const std::string& notice) {
+  Finish(0);
+  if (notice.empty()) return 0;
+  std::fprintf(stderr, "%s\n", notice.c_str());
+  LogNotice(notice);
+  return 0;
 }
 
 }  // namespace
@@ -107,8 +140,9 @@ int RunVkStart(bool screenOpen) {
   if (const int rc = ReadStateRecord(record)) return Fatal("vkstart", SessionError{rc, StateFileName});
   DrawStartPrompt();
   if (WaitForStartKey() == StartChoice::Resume) return Finish(0);
-  if (const int rc = Record("vkstart", BeginSession, DayListUpper)) return rc;
-  return Finish(0);
+  std::string notice;
+  if (const int rc = Record("vkstart", BeginStep, DayListUpper, nullptr, &notice)) return rc;
+  return FinishNoticed(notice);
 }
 
 int RunVkStartX(bool) {
@@ -117,8 +151,9 @@ int RunVkStartX(bool) {
   StateRecord record;
   if (const int rc = ReadStateRecord(record)) return Fatal("vkstartx", SessionError{rc, StateFileName});
   DrawStartBanner();
-  if (const int rc = Record("vkstartx", BeginSession, DayListUpper)) return rc;
-  return Finish(0);
+  std::string notice;
+  if (const int rc = Record("vkstartx", BeginStep, DayListUpper, nullptr, &notice)) return rc;
+  return FinishNoticed(notice);
 }
 
 int RunVkStop(bool screenOpen) {
@@ -131,7 +166,7 @@ int RunVkStop(bool screenOpen) {
   Locate(16, 1);
   LocalTime end;
   const bool typed = AskSessionEnd(SessionStartOf(record), end);
-  if (const int rc = Record("vkstop", EndSession, DayListLower, typed ? &end : nullptr)) return rc;
+  if (const int rc = Record("vkstop", EndStep, DayListLower, typed ? &end : nullptr)) return rc;
   SetTextColor(7);
   ClearScreen();
   return Finish(0);
@@ -140,6 +175,6 @@ int RunVkStop(bool screenOpen) {
 int RunVkStopX(bool) {
   ClearScreen();
   DrawStopXBanner();
-  if (const int rc = Record("vkstopx", EndSession, DayListLower)) return rc;
+  if (const int rc = Record("vkstopx", EndStep, DayListLower)) return rc;
   return Finish(0);
 }

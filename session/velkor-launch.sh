@@ -17,8 +17,10 @@ esac
 if [ "$name" = velkor ]; then
   exec "$prog" --dir "$dir" "$@"
 fi
+# a program's usage text and version need no working directory
+case ${1:-} in --help|--version) exec "$prog" "$@" ;; esac
 if [ ! -d "$dir" ]; then
-  echo "$name: no working directory $dir; run velkor-setup first" >&2
+  echo "$name: kein Arbeitsverzeichnis $dir; zuerst velkor-setup aufrufen" >&2
   exit 1
 fi
 cd -- "$dir"

@@ -18,6 +18,27 @@ trap 'dpkg-query -W velkor > /dev/null 2>&1 && apt-get purge -y velkor > /dev/nu
 set -- "$OUT"/velkor_*.deb
 [ -f "$1" ] || fail "no velkor_*.deb from cpack"
 deb=$1
+# lintian: no errors (warnings are shown, they do not fail the test)
+command -v lintian > /dev/null || fail "lintian is missing (Debian package lintian)"
+set +e
+lintian --fail-on error --tag-display-limit 0 "$deb" > "$OUT/lintian" 2> "$OUT/lintian.err"
+rc=$?
+set -e
+grep '^W: ' "$OUT/lintian" >&2 || true
+case $rc in
+  0) ;;
+  1) fail "lintian reports errors: $(grep '^E: ' "$OUT/lintian")" ;;
+  *) fail "lintian did not run ($rc): $(cat "$OUT/lintian.err")" ;;
+esac
+# the package's documents as Debian wants them
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velkor/copyright > "$OUT/copyright" || fail "no copyright file"
+head -1 "$OUT/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright file not in the machine-readable format"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velkor/changelog.gz | gzip -dc > "$OUT/changelog" ||
+  fail "no changelog.gz"
+command -v dpkg-parsechangelog > /dev/null || fail "dpkg-parsechangelog is missing (Debian package dpkg-dev)"
+[ "$(dpkg-parsechangelog -l "$OUT/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
+  fail "the changelog's version is not the package's"
 # the libraries the programs link come in as dependencies
 dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' || fail "no library dependencies: $(dpkg-deb -f "$deb" Depends)"
 
@@ -26,7 +47,8 @@ apt() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 "$@" >
 dpkg-query -W -f='${Status}' velkor | grep -q 'install ok installed' || fail "not installed"
 dpkg -L velkor > "$OUT/files"
 for f in /usr/bin/velkor-setup /usr/lib/systemd/user/velkor-session.service \
-         /usr/share/velkor/hooks/velkor-profile.sh /usr/share/man/man1/velkor-setup.1.gz; do
+         /usr/share/velkor/hooks/velkor-profile.sh /usr/share/man/man1/velkor-setup.1.gz \
+         /usr/share/doc/velkor/copyright /usr/share/doc/velkor/changelog.gz; do
   grep -qx "$f" "$OUT/files" || fail "package lacks $f"
 done
 while read -r f; do

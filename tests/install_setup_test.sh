@@ -17,6 +17,21 @@ for p in vkstart vkstartx vkstop vkstopx velkors velkor velkor-setup; do
   page=$(MANPATH="$PREFIX/share/man" man -w "$p") || fail "no manual page for $p"
   warn=$(zcat "$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "manual page of $p: $warn"
 done
+# German pages beside the English ones; all filled in for this prefix
+for p in vkstart vkstartx vkstop vkstopx velkors; do
+  page=$PREFIX/share/man/de/man1/$p.1.gz
+  [ -f "$page" ] || fail "no German manual page for $p"
+  warn=$(zcat "$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "German manual page of $p: $warn"
+  zgrep -qF 'R\(:UCKGABEWERT' "$page" || fail "German page of $p has no exit statuses"
+done
+for page in "$PREFIX"/share/man/*/*.1.gz "$PREFIX"/share/man/*/*/*.1.gz; do
+  [ -f "$page" ] || continue
+  zgrep -qE '@[A-Z_]+@' "$page" && fail "$page: not filled in: $(zgrep -oE '@[A-Z_]+@' "$page" | head -1)"
+  zgrep -q '/usr/share/velkor' "$page" && fail "$page names /usr/share/velkor, not the prefix's data directory"
+done
+for page in man1/velkors.1.gz de/man1/velkors.1.gz; do
+  zgrep -qF "$PREFIX/share/velkor" "$PREFIX/share/man/$page" || fail "$page does not name $PREFIX/share/velkor"
+done
 
 # --help and --version touch nothing; a wrong argument is one line on stderr, exit 2
 for args in --help --version "--hook bogus" --bogus "--hook" "--metrics" "--hook none --x"; do
@@ -41,6 +56,14 @@ done
 install -m 755 "$VK_SOURCE/session/velkor-launch.sh" "$ROOT/vkstartx"
 out=$("$ROOT/vkstartx" 2>&1) && fail "launcher ran without a working directory"
 case $out in *velkor-setup*) ;; *) fail "launcher message: $out" ;; esac
+# usage and version need no working directory
+for p in vkstart vkstartx vkstop vkstopx velkors; do
+  [ -x "$PREFIX/bin/$p" ] || continue
+  out=$(cd / && "$PREFIX/bin/$p" --version < /dev/null 2>&1) || fail "$p --version before the set-up: $out"
+  [ "$out" = "$p (VEL-KOR) 2.0.0" ] || fail "$p --version before the set-up: $out"
+  (cd / && "$PREFIX/bin/$p" --help < /dev/null 2>&1) | grep -q "^Aufruf: $p" || fail "$p --help before the set-up"
+done
+[ -e "$WORKDIR" ] && fail "--help or --version made the working directory"
 
 # shared files of this installation, whatever the build ships
 printf 'L\r\n' > "$PREFIX/share/velkor/vkprint.dax"

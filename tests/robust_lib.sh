@@ -51,3 +51,36 @@ concurrent_rounds() {  # rounds
   echo "$rounds rounds, $ran programs run, $bad mismatches"
   [ "$bad" = 0 ]
 }
+
+# Rounds of one session end killed at its rename, just after it listed the
+# day before (as at a shutdown), then 20 vkstartx beside 20 vkstopx on that
+# day, whichever kind comes first: the day before is listed once, the
+# record stays readable and no temporary file is left. Prints "rounds,
+# programs run, mismatches" and returns 1 on a mismatch.
+killed_rounds() {  # rounds
+  local rounds=$1 r day pids p ran=0 bad=0
+  write_state 03-02-1994 35000 0 0:00:00 1
+  : > "$WORK/VKLISTE.DAX"
+  for r in $(seq "$rounds"); do
+    day=$(date -u -d "1994-03-02 +$r days" +%F)
+    # the shell's word of the kill goes too
+    { (cd "$WORK" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -o /dev/null \
+      -e trace=rename -e inject=rename:signal=SIGKILL:when=1 \
+      -E LD_PRELOAD=$FAKETIME_LIB -E FAKETIME="$day 00:30:00" "$VK_BIN/session/vkstopx" </dev/null >/dev/null 2>&1); } 2>/dev/null &&
+      { echo "round $r: the end was not killed" >&2; bad=$((bad + 1)); }
+    pids=()
+    for _ in $(seq 20); do
+      at_time "$day 09:43:20" vkstartx & pids+=($!)
+      at_time "$day 10:00:00" vkstopx & pids+=($!)
+    done
+    for p in "${pids[@]}"; do wait "$p" || bad=$((bad + 1)); done
+    ran=$((ran + 41))
+    grep -qaE '^[0-9]{2}-[0-9]{2}-[0-9]{4}'$'\r''$' "$WORK/VKDATEN.DAX" || { echo "round $r: record" >&2; bad=$((bad + 1)); }
+    if [ "$(awk 'NR % 3 == 1' "$WORK/VKLISTE.DAX" | uniq -d)" != "" ] || [ "$(wc -l < "$WORK/VKLISTE.DAX")" != "$((r * 3))" ]; then
+      echo "round $r: day list" >&2; cat -A "$WORK/VKLISTE.DAX" >&2; bad=$((bad + 1))
+    fi
+    ls -A "$WORK" | grep -q '^\.VKDATEN' && { echo "round $r: temporary left" >&2; bad=$((bad + 1)); }
+  done
+  echo "$rounds rounds, $ran programs run, $bad mismatches"
+  [ "$bad" = 0 ]
+}

@@ -29,6 +29,12 @@ int64_t RealMonotonicMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+int64_t RealBootTimeMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_BOOTTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 void RealSleepMs(int64_t ms) {
   if (ms <= 0) return;
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
@@ -37,7 +43,7 @@ void RealSleepMs(int64_t ms) {
   }
 }
 
-const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs};
+const ClockSource kReal{RealNow, RealMonotonicMs, RealSleepMs, RealBootTimeMs};
 const ClockSource* gSource = &kReal;
 unsigned gSourceSerial = 0;
 
@@ -46,6 +52,7 @@ unsigned gSourceSerial = 0;
 LocalTime ClockNow() { return gSource->now(); }
 int64_t ClockMonotonicMs() { return gSource->monotonicMs(); }
 void ClockSleepMs(int64_t ms) { gSource->sleepMs(ms); }
+int64_t ClockBootTimeMs() { return gSource->bootTimeMs ? gSource->bootTimeMs() : gSource->monotonicMs(); }
 void ClockSetSource(const ClockSource* source) {
   gSource = source ? source : &kReal;
   ++gSourceSerial;

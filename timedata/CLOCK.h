@@ -17,11 +17,16 @@ struct ClockSource {
   LocalTime (*now)();            // local wall time
   int64_t (*monotonicMs)();      // never goes back; for ticks and deadlines
   void (*sleepMs)(int64_t ms);   // used only where no terminal input is awaited
+  // runs on while the machine is suspended; none: as monotonicMs (no sleep seen)
+  int64_t (*bootTimeMs)() = nullptr;
 };
 
 LocalTime ClockNow();
 int64_t ClockMonotonicMs();
 void ClockSleepMs(int64_t ms);
+/// Milliseconds since boot, suspended time included: its lead over
+/// ClockMonotonicMs grows by every millisecond the machine slept.
+int64_t ClockBootTimeMs();
 /// Replaces the clock (tests); nullptr restores the real one.
 void ClockSetSource(const ClockSource* source);
 

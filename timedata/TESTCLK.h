@@ -11,5 +11,7 @@ void TestClockSet(const LocalTime& t);
 void TestClockSet(int year, int month, int day, int hour, int minute, int second, int hundredths = 0);
 /// Moves wall time and the monotonic count on by ms (negative: wall time only goes back).
 void TestClockAdvanceMs(int64_t ms);
+/// The machine sleeps for ms: wall time and boot time move on, the monotonic count does not.
+void TestClockSuspendMs(int64_t ms);
 /// Puts the real clock back.
 void TestClockRelease();

@@ -5,6 +5,7 @@ namespace {
 // Wall time kept as milliseconds since 0000-03-01 of a proleptic calendar.
 int64_t gWallMs = 0;
 int64_t gMonoMs = 0;
+int64_t gSleptMs = 0;
 
 int64_t DaysFromCivil(int y, int m, int d) {
   y -= m <= 2;
@@ -37,9 +38,10 @@ LocalTime CivilFromMs(int64_t ms) {
 
 LocalTime TestNow() { return CivilFromMs(gWallMs); }
 int64_t TestMonotonicMs() { return gMonoMs; }
+int64_t TestBootTimeMs() { return gMonoMs + gSleptMs; }
 void TestSleepMs(int64_t ms) { TestClockAdvanceMs(ms); }
 
-const ClockSource kTest{TestNow, TestMonotonicMs, TestSleepMs};
+const ClockSource kTest{TestNow, TestMonotonicMs, TestSleepMs, TestBootTimeMs};
 
 int64_t WallMs(const LocalTime& t) {
   return DaysFromCivil(t.year, t.month, t.day) * 86400000 +
@@ -60,6 +62,11 @@ void TestClockSet(int year, int month, int day, int hour, int minute, int second
 void TestClockAdvanceMs(int64_t ms) {
   gWallMs += ms;
   if (ms > 0) gMonoMs += ms;
+}
+
+void TestClockSuspendMs(int64_t ms) {
+  gWallMs += ms;
+  gSleptMs += ms;
 }
 
 void TestClockRelease() { ClockSetSource(nullptr); }

@@ -1,6 +1,7 @@
 #include "tui/PULLDNMS.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "screen/CP437.h"
@@ -382,6 +383,18 @@ void RunMouse(Run& run, std::string& key, Pointer& last, bool& drag) {
 }  // namespace
 
 void MenuCommandLine(const std::string& arguments) { gArguments = arguments; }
+
+bool IsMenuOption(std::string_view arg) {
+  std::string upper;
+  for (const unsigned char c : arg) upper += static_cast<char>(std::toupper(c));
+  std::string_view rest = upper;
+  while (!rest.empty()) {
+    if (rest.starts_with("/NOHI")) rest.remove_prefix(5);
+    else if (rest.starts_with("/B")) rest.remove_prefix(2);
+    else return false;
+  }
+  return !upper.empty();
+}
 
 void MenuHotZone(const MenuTable& table, int menu, int& first, int& last) {
   int column = TitleColumn(table, menu);

@@ -7,6 +7,7 @@
 // Texts are code page 437.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr int MenuCount = 5;
 constexpr int MenuItemRows = 19;
@@ -35,6 +36,9 @@ extern bool AltLatch;
 /// The program's arguments joined by blanks; the entry point gives them
 /// once, before the first MenuInit, which keeps them upper-cased.
 void MenuCommandLine(const std::string& arguments);
+/// Whether an argument is one the menu bar reads: "/NOHI" or "/B" in any
+/// case, or several of them written together ("/nohi/b").
+bool IsMenuOption(std::string_view arg);
 
 void MenuInit(MenuTable& table);
 

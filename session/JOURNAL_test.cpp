@@ -1,0 +1,72 @@
+// The journal: its bytes read back, a session's readings moved on across a
+// sleep and a reboot, and the record it belongs to.
+#include "session/JOURNAL.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const StateRecord kRecord{"03-04-1994", 32400, 0, "1:00:00", 1};
+
+Reading At(int64_t wall, int64_t bootS, int64_t monoS, const char* boot = "boot-a") {
+  return Reading{boot, wall, bootS * 1000, monoS * 1000};
+}
+
+TEST(Journal, BytesReadBack) {
+  Journal j = AdvanceJournal(NewJournal(kRecord, At(1000, 100, 100)), At(9000, 5100, 2100));
+  Journal back;
+  ASSERT_EQ(ParseJournal(JournalBytes(j), back), 0);
+  EXPECT_EQ(JournalBytes(back), JournalBytes(j));
+  EXPECT_EQ(back.checkpoints, 1);
+  ASSERT_EQ(back.slept.size(), 1u);
+  const std::string bytes = JournalBytes(j);
+  EXPECT_EQ(bytes.substr(0, 8), "boot-a\r\n");
+  const struct {
+    const char* what;
+    std::string bytes;
+    int rc;
+  } broken[] = {
+      {"cut short", bytes.substr(0, bytes.size() - 8), 62},
+      {"empty", "", 62},
+      {"a reading that is no number", std::string(bytes).replace(bytes.find(" 1000 "), 6, " 1x00 "), 13},
+  };
+  for (const auto& b : broken) EXPECT_EQ(ParseJournal(b.bytes, back), b.rc) << b.what;
+}
+
+TEST(Journal, ACheckpointNotesTheSleepSinceTheLastReading) {
+  const Journal start = NewJournal(kRecord, At(1000, 100, 100));
+  const struct {
+    const char* what;
+    Reading now;
+    std::vector<Span> slept;
+  } cases[] = {
+      {"awake throughout", At(1300, 400, 400), {}},
+      {"less than a second's difference", Reading{"boot-a", 1300, 400400, 399600}, {}},
+      // 200 s awake and 7200 s asleep: the sleep sits in the middle of the awake time
+      {"a sleep", At(8400, 7500, 300), {{1100, 8300}}},
+      // down from the last reading until the boot 600 s ago, of which 100 s asleep
+      {"a reboot", At(20000, 600, 500, "boot-b"), {{1000, 19400}, {19650, 19750}}},
+  };
+  for (const auto& c : cases) {
+    const Journal next = AdvanceJournal(start, c.now);
+    EXPECT_EQ(next.checkpoints, 1) << c.what;
+    EXPECT_EQ(next.bootId, c.now.bootId) << c.what;
+    EXPECT_EQ(next.last.wall, c.now.wall) << c.what;
+    ASSERT_EQ(next.slept.size(), c.slept.size()) << c.what;
+    for (size_t i = 0; i < c.slept.size(); ++i) {
+      EXPECT_EQ(next.slept[i].from, c.slept[i].from) << c.what;
+      EXPECT_EQ(next.slept[i].to, c.slept[i].to) << c.what;
+    }
+  }
+}
+
+TEST(Journal, BelongsToTheRecordItBeganWith) {
+  const Journal j = NewJournal(kRecord, At(1000, 100, 100));
+  EXPECT_TRUE(JournalOf(j, kRecord));
+  EXPECT_TRUE(JournalOf(NewJournal({"03-04-1994", 32400, 0, "", 1}, At(0, 0, 0)), {"03-04-1994", 32400, 0, "0:00:00", 1}));
+  // a session end since (same day: the day total grew) or a new start
+  EXPECT_FALSE(JournalOf(j, {"03-04-1994", 32400, 600, "1:10:00", 1}));
+  EXPECT_FALSE(JournalOf(j, {"03-04-1994", 40000, 0, "1:00:00", 2}));
+}
+
+}  // namespace
