@@ -8,6 +8,7 @@
 #include "main/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/VIDEO.h"
+#include "session/JOURNAL.h"
 #include "timedata/TESTCLK.h"
 
 namespace {
@@ -93,6 +94,23 @@ TEST_F(StatusLine, Figures) {
     State(r.date, r.start, r.dayTotal, r.count, r.h, r.m, r.s);
     EXPECT_EQ(StatusLineText(r.now), Cp437(r.line));
   }
+}
+
+// The session's journal is read as a session end reads it: slept time is
+// left out, and a journal of another record is not this session's.
+TEST_F(StatusLine, SleptTimeIsLeftOutAsAnEndLeavesItOut) {
+  TestClockSet(1994, 3, 3, 8, 0, 0);
+  State("03-03-1994", 28800, 0, 1, 1, 0, 0);
+  const StateRecord record{"03-03-1994", 28800, 0, "1:00:00", 1};
+  ASSERT_EQ(WriteJournal(NewJournal(record, TakeReading(ClockNow()))), 0);
+  TestClockAdvanceMs(15 * 60000);
+  TestClockSuspendMs(3600000);
+  TestClockAdvanceMs(15 * 60000);
+  EXPECT_EQ(StatusLineText(ClockNow()),
+            Cp437("  Aktuell: 00:30:00 │  Heute: 00:30:00 │  Sitzung: 1  │  Gesamtzeit: 1:30:00"));
+  ASSERT_EQ(WriteJournal(NewJournal({"03-02-1994", 28800, 0, "1:00:00", 1}, TakeReading(ClockNow()))), 0);
+  EXPECT_EQ(StatusLineText(ClockNow()),
+            Cp437("  Aktuell: 01:30:00 │  Heute: 01:30:00 │  Sitzung: 1  │  Gesamtzeit: 2:30:00"));
 }
 
 }  // namespace

@@ -37,6 +37,14 @@ void WarnNotReady() {
 
 bool LaserPrinter() { return PrinterKind == "L" || PrinterKind == "l"; }
 
+// A laser printer's page eject: its reset where control codes reach it as
+// they are; through a text filter, which would print the reset as garbage,
+// a form feed, which the filter turns into a new page.
+std::string PageEject(int printer) {
+  if (PrinterTakesControlCodes(printer)) return std::string{char(27), 'E'};
+  return std::string(1, '\f');
+}
+
 }  // namespace
 
 std::string PrintoutHeading(int month, std::string_view year) {
@@ -100,8 +108,6 @@ void PrintMonth() {
   }
   // The whole month is one job, so a failure part-way prints nothing.
   std::string text = PrintoutText(dayList, SelectedMonth, SelectedYear);
-  // The reset is a laser printer's control code; through a text filter it
-  // would only print as garbage, so only a printer that takes codes gets it.
-  if (LaserPrinter() && PrinterTakesControlCodes(PrinterNumber)) text += std::string{char(27), 'E'};
+  if (LaserPrinter()) text += PageEject(PrinterNumber);
   if (PrintText(PrinterNumber, text) != -1) ErrorHandler(PrinterLastError());
 }

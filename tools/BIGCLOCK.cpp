@@ -116,6 +116,8 @@ std::string EnteredDuration(std::string text) {
 }
 
 void Alarm() {
+  // The minute signal would come due within the waits between the tones.
+  TimerEventOff();
   for (int i = 0; i < 7; ++i) {
     PlayTones(6);
     WaitTicks(1);
