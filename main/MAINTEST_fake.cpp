@@ -43,9 +43,7 @@ void MainTestEnd() {
   TestDirLeave();
 }
 
-void WriteTestFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
+void WriteTestFile(const std::string& name, const std::string& bytes) { TestFileWrite(name, bytes); }
 
 void RemoveTestFile(const std::string& name) { fs::remove(name); }
 

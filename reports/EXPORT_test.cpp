@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "reports/RPTFIX.h"
+#include "timedata/TESTDIR.h"
 
 namespace {
 
 class ExportFile : public ::testing::Test {
  protected:
-  void SetUp() override { EnterWorkDir(VK_BINARY_DIR "/share/velkor"); }
-  void TearDown() override { LeaveWorkDir(); }
+  void SetUp() override { TestDirEnter(VK_BINARY_DIR "/share/velkor"); }
+  void TearDown() override { TestDirLeave(); }
 
   // What one build does for the entries of a month.
   static void Export(const std::vector<FixtureEntry>& entries, int month, const char* year) {

@@ -48,20 +48,14 @@ const std::vector<FixtureEntry> kYear1993 = {
 class MonthView : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnterWorkDir(VK_BINARY_DIR "/share/velkor");
-    TestClockSet(1993, 3, 15, 12, 0, 0);
+    MainTestBegin(VK_TEST_DATA, 1993, 3, 15, 12, 0, 0);
     FreshMachine();
-    ResetGlobals();
     StartMonth = SelectedMonth = 3;
     StartYear = SelectedYear = "1993";
     TodayText = "15.03.1993";
-    SetProgramExitHook(ThrowOnExit);
   }
   void TearDown() override {
-    SetProgramExitHook(nullptr);
-    ScreenClose();
-    TestClockRelease();
-    LeaveWorkDir();
+    MainTestEnd();
   }
 
   // As the dispatcher enters the view; the events come one after another
@@ -78,7 +72,7 @@ class MonthView : public ::testing::Test {
   static int RunFailing(const std::vector<Event>& events) {
     try {
       Run(events);
-    } catch (const ProgramExit& e) {
+    } catch (const ProgramEnded& e) {
       return e.status;
     }
     return 0;

@@ -58,28 +58,22 @@ const char kEmptyMonth[] =
 class Printout : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnterWorkDir(VK_BINARY_DIR "/share/velkor");
+    MainTestBegin(VK_TEST_DATA, 1994, 3, 20, 12, 0, 0);
     dir_ = std::filesystem::current_path().string();
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
     setenv("CUPS_SERVER", (dir_ + "/no.sock").c_str(), 1);
-    TestClockSet(1994, 3, 20, 12, 0, 0);
     FreshMachine();
-    ResetGlobals();
     StartMonth = SelectedMonth = 3;
     StartYear = SelectedYear = "1994";
     PrinterKind = std::string("N");
     PrinterNumber = 1;
     WriteDayList(kList);
-    SetProgramExitHook(ThrowOnExit);
     SpeakerCaptureOn();
   }
   void TearDown() override {
     SpeakerCaptureOff();
-    SetProgramExitHook(nullptr);
     if (ScreenSaved()) RestoreScreen();
-    ScreenClose();
-    TestClockRelease();
-    LeaveWorkDir();
+    MainTestEnd();
     unsetenv("XDG_RUNTIME_DIR");
     unsetenv("CUPS_SERVER");
   }
@@ -92,7 +86,7 @@ class Printout : public ::testing::Test {
   static int PrintFailing() {
     try {
       PrintMonth();
-    } catch (const ProgramExit& e) {
+    } catch (const ProgramEnded& e) {
       return e.status;
     }
     return -1;

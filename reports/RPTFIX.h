@@ -1,13 +1,14 @@
 #pragma once
-// Fixtures of the reports' tests: a fresh working directory holding the
-// built screen images, day lists written from entries or raw bytes, the
-// bytes of a file read back, a fresh in-memory machine, scripted input
-// events and the screen read back. Linked only into tests.
+// What the reports' tests add to the shared fixture (MAINTEST): day lists
+// written from entries or raw bytes, the bytes of a file read back, the
+// machine as the main screen leaves it, and scripted input events. Linked
+// only into tests.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "main/MAINTEST.h"
 #include "screen/TESTSCR.h"
 
 struct FixtureEntry {
@@ -15,11 +16,6 @@ struct FixtureEntry {
   std::string total;
   int sessions = 0;
 };
-
-/// Makes a fresh directory, copies the files of dataDir into it and makes
-/// it the current directory; LeaveWorkDir goes back and removes it.
-void EnterWorkDir(const std::string& dataDir);
-void LeaveWorkDir();
 
 /// "vkliste.dax" in the current directory in the file's line format.
 void WriteDayList(const std::vector<FixtureEntry>& entries);
@@ -39,10 +35,3 @@ struct InputStep {
   int column = 1;
 };
 void ScriptStep(const InputStep& step, int64_t delayMs);
-
-
-/// Thrown by ThrowOnExit, the program-end hook of the tests.
-struct ProgramExit {
-  int status;
-};
-[[noreturn]] void ThrowOnExit(int status);

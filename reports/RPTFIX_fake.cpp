@@ -20,10 +20,6 @@ void NoTick() {}
 
 }  // namespace
 
-void EnterWorkDir(const std::string& dataDir) { TestDirEnter(dataDir); }
-
-void LeaveWorkDir() { TestDirLeave(); }
-
 void WriteDayList(const std::vector<FixtureEntry>& entries) {
   std::string bytes;
   for (const auto& e : entries)
@@ -31,16 +27,11 @@ void WriteDayList(const std::vector<FixtureEntry>& entries) {
   WriteFileBytes("vkliste.dax", bytes);
 }
 
-void WriteFileBytes(const std::string& name, std::string_view bytes) {
-  std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+void WriteFileBytes(const std::string& name, std::string_view bytes) { TestFileWrite(name, bytes); }
 
 std::string FileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  if (!std::filesystem::exists(name)) return "<missing>";
+  return TestFileRead(name);
 }
 
 void FreshMachine() {
@@ -63,4 +54,3 @@ void ScriptStep(const InputStep& step, int64_t delayMs) {
 }
 
 
-void ThrowOnExit(int status) { throw ProgramExit{status}; }

@@ -42,19 +42,13 @@ TEST(ChartBars, HoursTextHasThreeDigits) {
 class Chart : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnterWorkDir(VK_BINARY_DIR "/share/velkor");
-    TestClockSet(1994, 6, 1, 9, 0, 0);
+    MainTestBegin(VK_TEST_DATA, 1994, 6, 1, 9, 0, 0);
     FreshMachine();
-    ResetGlobals();
     SelectedYear = "1994";
     TodayText = "01.06.1994";
-    SetProgramExitHook(ThrowOnExit);
   }
   void TearDown() override {
-    SetProgramExitHook(nullptr);
-    ScreenClose();
-    TestClockRelease();
-    LeaveWorkDir();
+    MainTestEnd();
   }
   // As the dispatcher calls it; the button comes 500 ms after the start.
   static void Run() {
@@ -65,7 +59,7 @@ class Chart : public ::testing::Test {
   static int RunFailing() {
     try {
       Run();
-    } catch (const ProgramExit& e) {
+    } catch (const ProgramEnded& e) {
       return e.status;
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "screen/FILECRPT.h"
+#include "timedata/TESTDIR.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -19,11 +20,9 @@ namespace fs = std::filesystem;
 class FileCipher : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/filecrpt.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = TestDirMake();
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { TestDirRemove(dir); }
 
   std::string Path(const std::string& name) const { return dir + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const {

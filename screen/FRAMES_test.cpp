@@ -7,6 +7,7 @@
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
 #include "screen/MEMSCRN.h"
+#include "screen/TESTSCR.h"
 
 namespace {
 
@@ -16,28 +17,22 @@ class FramesTest : public ::testing::Test {
   void TearDown() override { ScreenClose(); }
 };
 
-std::string Row(int row, int from, int to) {
-  std::string s;
-  for (int c = from; c <= to; ++c) s += static_cast<char>(CellAt(row, c)->ch);
-  return s;
-}
-
 TEST_F(FramesTest, LineStylesAndTheInsideLeftAlone) {
   PrintAt("inside", 3, 3, 7);
   DrawBox(2, 2, 4, 9, 2, 31, -1);
-  EXPECT_EQ(Row(2, 2, 9), "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xbb");
-  EXPECT_EQ(Row(3, 2, 9), "\xbainside\xba");
-  EXPECT_EQ(Row(4, 2, 9), "\xc8\xcd\xcd\xcd\xcd\xcd\xcd\xbc");
+  EXPECT_EQ(ScreenText(2, 2, 8), "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xbb");
+  EXPECT_EQ(ScreenText(3, 2, 8), "\xbainside\xba");
+  EXPECT_EQ(ScreenText(4, 2, 8), "\xc8\xcd\xcd\xcd\xcd\xcd\xcd\xbc");
   EXPECT_EQ(CellAt(3, 3)->attr, 7);
   EXPECT_EQ(CellAt(3, 9)->attr, 31);
 
   DrawBoxPage0(10, 10, 12, 12, 3, 255);
-  EXPECT_EQ(Row(10, 10, 12), "\xd5\xcd\xb8");
+  EXPECT_EQ(ScreenText(10, 10, 3), "\xd5\xcd\xb8");
   EXPECT_EQ(CellAt(10, 10)->attr, 7) << "attr 255 keeps the colours";
   DrawBoxPage0(10, 20, 12, 22, 4, 7);
-  EXPECT_EQ(Row(12, 20, 22), "\xd3\xc4\xbd");
+  EXPECT_EQ(ScreenText(12, 20, 3), "\xd3\xc4\xbd");
   DrawBoxPage0(10, 30, 12, 32, 1, 7);
-  EXPECT_EQ(Row(11, 30, 32), "\xb3 \xb3");
+  EXPECT_EQ(ScreenText(11, 30, 3), "\xb3 \xb3");
 }
 
 TEST_F(FramesTest, AnyOtherStyleIsItsOwnCharacter) {

@@ -149,9 +149,18 @@ void EmitMouse(std::vector<InputEvent>& out, const Csi& csi) {
   out.push_back(ev);
 }
 
+// Key codes of the kitty protocol's private-use area.
+constexpr int KittyPrivateFirst = 57344;   // the first functional key (Esc's place)
+constexpr int KittyKp0 = 57399;            // keypad 0-9 follow in order
+constexpr int KittyKpDecimal = 57409;      // then . / * - + Enter = , in this order
+constexpr int KittyKpSeparator = 57416;
+constexpr int KittyKpLeft = 57417;         // then Right Up Down PgUp PgDn Home End Ins Del
+constexpr int KittyKpDelete = 57426;
+constexpr int KittyKpBegin = 57427;        // the keypad's 5 without Num Lock
 constexpr int KittyLeftAlt = 57443, KittyRightAlt = 57449;
 constexpr int KittyCapsLock = 57358, KittyNumLock = 57360;
-constexpr int KittyKp0 = 57399, KittyKpBegin = 57427;
+// The event type field: 1 press, 2 repeat, 3 release.
+constexpr int KittyPress = 1, KittyRepeat = 2, KittyRelease = 3;
 
 void EmitLocks(std::vector<InputEvent>& out, int mods) {
   InputEvent ev;
@@ -168,8 +177,8 @@ int LockState(KeyDecoder& dec, int code, int event, int reported) {
   reported &= ModCaps | ModNum;
   const int bit = code == KittyCapsLock ? ModCaps : code == KittyNumLock ? ModNum : 0;
   int state = reported;
-  if (bit && dec.locks < 0) state = event == 1 ? reported ^ bit : reported;
-  else if (bit) state = (reported & ~bit) | ((event == 1 ? ~dec.locks : dec.locks) & bit);
+  if (bit && dec.locks < 0) state = event == KittyPress ? reported ^ bit : reported;
+  else if (bit) state = (reported & ~bit) | ((event == KittyPress ? ~dec.locks : dec.locks) & bit);
   dec.locks = state;
   return state;
 }
@@ -178,11 +187,11 @@ int LockState(KeyDecoder& dec, int code, int event, int reported) {
 // repeat after the release it made up on the way out: a repeat while Alt
 // is up is a press.
 void EmitAlt(KeyDecoder& dec, int event, std::vector<InputEvent>& out) {
-  if (event == 3) {
+  if (event == KittyRelease) {
     dec.altDown = false;
     return EmitKind(out, InputKind::AltUp);
   }
-  if (event == 2 && dec.altDown) return;
+  if (event == KittyRepeat && dec.altDown) return;
   dec.altDown = true;
   EmitKind(out, InputKind::AltDown);
 }
@@ -194,10 +203,10 @@ void EmitKeypad(std::vector<InputEvent>& out, int code, int mods) {
   static const char kOps[] = "./*-+\r=,";
   int fn = -1;
   if (code < KittyKp0 + 10) fn = kDigitFn[code - KittyKp0];
-  else if (code >= 57417 && code <= 57426) fn = kNavFn[code - 57417];
-  else if (code == 57409) fn = FnDel;
-  else if (code <= 57416) {
-    const char c = kOps[code - 57409];
+  else if (code >= KittyKpLeft && code <= KittyKpDelete) fn = kNavFn[code - KittyKpLeft];
+  else if (code == KittyKpDecimal) fn = FnDel;
+  else if (code <= KittyKpSeparator) {
+    const char c = kOps[code - KittyKpDecimal];
     if (!EmitControlKey(out, c == '\r' ? 13 : -1, mods)) Emit(out, PlainKey(static_cast<uint8_t>(c)));
     return;
   }
@@ -213,7 +222,7 @@ void EmitKittyKey(std::vector<InputEvent>& out, int code, int mods, const std::v
   }
   if (EmitControlKey(out, code, mods)) return;
   if (code >= KittyKp0 && code <= KittyKpBegin) return EmitKeypad(out, code, mods);
-  if (code < 32 || (code >= 0xE000 && code <= 0xF8FF) || code >= 57344) return;
+  if (code < 32 || (code >= 0xE000 && code <= 0xF8FF) || code >= KittyPrivateFirst) return;
   uint8_t ch = UnicodeToCp437(static_cast<char32_t>(code));
   if (mods & ModAlt) return Emit(out, AltKey(ch), true);
   if ((mods & ModCtrl) && ch >= 'a' && ch <= 'z') return Emit(out, KeyCode{static_cast<uint8_t>(ch & 31), ScanOf(ch)});
@@ -253,7 +262,8 @@ int LetterFn(char c) {
   }
 }
 
-void DispatchCsi(KeyDecoder& dec, const Csi& csi, std::vector<InputEvent>& out) {
+// CSI with a marker: SGR mouse reports, and the terminal's answers.
+void DispatchMarked(const Csi& csi, std::vector<InputEvent>& out) {
   if (csi.marker == '<') {
     if (csi.final == 'M' || csi.final == 'm') EmitMouse(out, csi);
     return;
@@ -261,9 +271,24 @@ void DispatchCsi(KeyDecoder& dec, const Csi& csi, std::vector<InputEvent>& out) 
   if (csi.marker == '?') {
     if (csi.final == 'u') EmitKind(out, InputKind::KittyReply, csi.At(0, 0, 0));
     if (csi.final == 'c') EmitKind(out, InputKind::DeviceReply);
-    return;
   }
-  if (csi.marker || csi.intermediate) return;
+}
+
+// CSI code ; mods : event ; text u — a key of the kitty protocol.
+void DispatchKittyKey(KeyDecoder& dec, const Csi& csi, int mods, int event, std::vector<InputEvent>& out) {
+  const int code = csi.At(0, 0, 0);
+  if (code == KittyLeftAlt || code == KittyRightAlt) return EmitAlt(dec, event, out);
+  if (event == KittyRelease) return;
+  std::vector<int> text;
+  if (csi.fields.size() > 2)
+    for (int cp : csi.fields[2])
+      if (cp > 0) text.push_back(cp);
+  EmitKittyKey(out, code, mods, text);
+}
+
+void DispatchCsi(KeyDecoder& dec, const Csi& csi, std::vector<InputEvent>& out) {
+  if (csi.marker) return DispatchMarked(csi, out);
+  if (csi.intermediate) return;
   if (csi.fields.size() == 1 && csi.At(0) < 0 && (csi.final == 'I' || csi.final == 'O')) {
     if (csi.final == 'O') dec.altDown = false;
     return EmitKind(out, csi.final == 'I' ? InputKind::FocusIn : InputKind::FocusOut);
@@ -272,19 +297,11 @@ void DispatchCsi(KeyDecoder& dec, const Csi& csi, std::vector<InputEvent>& out) 
   const int rawMods = csi.At(1, 0, 1) - 1;
   const int event = csi.At(1, 1, 1);
   const int code = csi.final == 'u' ? csi.At(0, 0, 0) : -1;
-  const bool kittyReport = csi.final == 'u' || dec.kitty;
-  if (kittyReport) EmitLocks(out, LockState(dec, code, event, rawMods < 0 ? 0 : rawMods));
+  // kitty reports carry the lock states in every key's modifiers
+  if (csi.final == 'u' || dec.kitty) EmitLocks(out, LockState(dec, code, event, rawMods < 0 ? 0 : rawMods));
   const int mods = rawMods < 0 ? 0 : rawMods & ~(ModCaps | ModNum);
-  if (csi.final == 'u') {
-    if (code == KittyLeftAlt || code == KittyRightAlt) return EmitAlt(dec, event, out);
-    if (event == 3) return;
-    std::vector<int> text;
-    if (csi.fields.size() > 2)
-      for (int cp : csi.fields[2])
-        if (cp > 0) text.push_back(cp);
-    return EmitKittyKey(out, code, mods, text);
-  }
-  if (event == 3) return;
+  if (csi.final == 'u') return DispatchKittyKey(dec, csi, mods, event, out);
+  if (event == KittyRelease) return;
   const int fn = csi.final == '~' ? TildeFn(csi.At(0, 0, 0)) : LetterFn(csi.final);
   if (fn >= 0) EmitFn(out, fn, mods);
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "screen/BIOSDATA.h"
+#include "timedata/TESTDIR.h"
 
 namespace {
 
@@ -80,15 +81,12 @@ TEST(Printer, PortTableTextReadsBackAndRejectsGarbage) {
 class PrinterPorts : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vkports.XXXXXX";
-    dir_ = mkdtemp(pattern);
+    dir_ = TestDirMake();
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
     setenv("CUPS_SERVER", (dir_ + "/no.sock").c_str(), 1);
   }
   void TearDown() override {
-    unlink(PortTablePath().c_str());
-    unlink((dir_ + "/lp0").c_str());
-    rmdir(dir_.c_str());
+    TestDirRemove(dir_);
   }
   void Keep(const char* lpt1, uint16_t a1, const char* lpt2, uint16_t a2) {
     PortTable t;

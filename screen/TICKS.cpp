@@ -2,6 +2,7 @@
 
 #include "screen/BIOSDATA.h"
 #include "timedata/CLOCK.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -48,3 +49,9 @@ int64_t MsToNextTick() {
 }
 
 void TicksReset() { gTicks = TickOrigin{}; }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(TicksReset);
+
+}  // namespace

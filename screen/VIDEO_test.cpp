@@ -11,14 +11,9 @@
 #include "screen/CP437.h"
 #include "screen/TERMINAL.h"
 #include "screen/MEMSCRN.h"
+#include "screen/TESTSCR.h"
 
 namespace {
-
-std::string RowText(int row, int from, int count) {
-  std::string s;
-  for (int c = from; c < from + count; ++c) s += static_cast<char>(CellAt(row, c)->ch);
-  return s;
-}
 
 class VideoTest : public ::testing::Test {
  protected:
@@ -30,7 +25,7 @@ TEST_F(VideoTest, PrintAttrWritesAtTheCursorWithoutMovingIt) {
   Locate(3, 10);
   PrintAttr("abc", 31);
   PrintAttr("XY", 31);
-  EXPECT_EQ(RowText(3, 10, 3), "XYc") << "the second call overwrites the same cells";
+  EXPECT_EQ(ScreenText(3, 10, 3), "XYc") << "the second call overwrites the same cells";
   EXPECT_EQ(CellAt(3, 12)->attr, 31);
   EXPECT_EQ(Video().cursorRow, 3);
   EXPECT_EQ(Video().cursorCol, 10);
@@ -40,7 +35,7 @@ TEST_F(VideoTest, Attr255KeepsColoursAndEmptyTextWritesNothing) {
   Locate(1, 1);
   PrintAttr("ab", 79);
   PrintAttr("cd", 255);
-  EXPECT_EQ(RowText(1, 1, 2), "cd");
+  EXPECT_EQ(ScreenText(1, 1, 2), "cd");
   EXPECT_EQ(CellAt(1, 1)->attr, 79);
   EXPECT_EQ(CellAt(1, 2)->attr, 79);
   PrintAttr("", 7);
@@ -49,19 +44,19 @@ TEST_F(VideoTest, Attr255KeepsColoursAndEmptyTextWritesNothing) {
 
 TEST_F(VideoTest, TextRunsIntoTheNextRowAndStopsAtTheEnd) {
   PrintAt("abcd", 2, 79, 7);
-  EXPECT_EQ(RowText(2, 79, 2), "ab");
-  EXPECT_EQ(RowText(3, 1, 2), "cd");
+  EXPECT_EQ(ScreenText(2, 79, 2), "ab");
+  EXPECT_EQ(ScreenText(3, 1, 2), "cd");
   PrintAt("xyz", 25, 79, 7);  // the last cell is written, the rest dropped
-  EXPECT_EQ(RowText(25, 79, 2), "xy");
+  EXPECT_EQ(ScreenText(25, 79, 2), "xy");
 }
 
 TEST_F(VideoTest, PageFormsWriteIntoPageZeroOnly) {
   Locate(5, 5);
   PrintAttrPage("p", 7, -1);
   PrintAttrPage0("q", 255);
-  EXPECT_EQ(RowText(5, 5, 1), "q");
+  EXPECT_EQ(ScreenText(5, 5, 1), "q");
   PrintAttrPage("r", 7, 1);
-  EXPECT_EQ(RowText(5, 5, 1), "q") << "page 1 is never shown";
+  EXPECT_EQ(ScreenText(5, 5, 1), "q") << "page 1 is never shown";
   EXPECT_EQ(VideoAdapter(), 7);
 }
 
@@ -69,9 +64,9 @@ TEST_F(VideoTest, PrintLinesCutsAndPadsToTheWidth) {
   const std::string lines[] = {"Hello, world", "ab", "0123456789"};
   Locate(4, 3);
   PrintLines(lines, 3, 4, 5, 112, 0);
-  EXPECT_EQ(RowText(4, 3, 6), "lo, w ");
-  EXPECT_EQ(RowText(5, 3, 5), "     ") << "start beyond the text: width blanks";
-  EXPECT_EQ(RowText(6, 3, 5), "34567");
+  EXPECT_EQ(ScreenText(4, 3, 6), "lo, w ");
+  EXPECT_EQ(ScreenText(5, 3, 5), "     ") << "start beyond the text: width blanks";
+  EXPECT_EQ(ScreenText(6, 3, 5), "34567");
   EXPECT_EQ(CellAt(5, 7)->attr, 112);
   EXPECT_EQ(CellAt(5, 8)->attr, 7);
 }
@@ -113,10 +108,10 @@ class ScreenImageTest : public VideoTest {
 TEST_F(ScreenImageTest, LoadsByTheHeaderOrToTheTopLeft) {
   Write("VKTITEL.SCR", 0xB800, 160, 4, std::string("A\x1f" "B\x2f", 4));
   EXPECT_EQ(LoadScreenImage("vktitel.scr", true), 0) << "name matched without regard to case";
-  EXPECT_EQ(RowText(2, 1, 2), "AB");
+  EXPECT_EQ(ScreenText(2, 1, 2), "AB");
   EXPECT_EQ(CellAt(2, 2)->attr, 0x2f);
   EXPECT_EQ(LoadScreenImage("VkTitel.Scr", false), 0);
-  EXPECT_EQ(RowText(1, 1, 2), "AB") << "other screens go to offset 0 whatever the header says";
+  EXPECT_EQ(ScreenText(1, 1, 2), "AB") << "other screens go to offset 0 whatever the header says";
 }
 
 TEST_F(ScreenImageTest, ErrorsAreTheClassicCodes) {

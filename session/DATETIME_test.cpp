@@ -72,12 +72,13 @@ TEST(DateDialogue, WeekdayName) {
 #include "timedata/TESTCLK.h"
 #include "timedata/TIMEFORM.h"
 #include "screen/MEMSCRN.h"
+#include "screen/TESTSCR.h"
 
 namespace {
 
+// A row as UTF-8 without its trailing blanks.
 std::string Row(int row) {
-  std::string s;
-  for (int c = 1; c <= ScreenCols; ++c) s += static_cast<char>(CellAt(row, c)->ch);
+  std::string s = ScreenText(row);
   s.erase(s.find_last_not_of(' ') + 1);
   return Cp437ToUtf8(s, true);
 }

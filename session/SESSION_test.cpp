@@ -10,6 +10,7 @@
 
 #include "timedata/ERRCODES.h"
 #include "timedata/TESTCLK.h"
+#include "timedata/TESTDIR.h"
 
 namespace {
 
@@ -157,46 +158,33 @@ TEST(BeginSession, FirstRecordOfASetUpDirectoryAddsNoDay) {
 class StepInDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vksession.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    dir_ = TestDirEnter();
     TestClockSet(1994, 3, 4, 0, 30, 0);
   }
   void TearDown() override {
     TestClockRelease();
-    ASSERT_EQ(chdir(old_), 0);
-    free(old_);
-    std::system(("rm -rf " + dir_).c_str());
-  }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    TestDirLeave();
   }
   std::string dir_;
-  char* old_ = nullptr;
 };
 
 TEST_F(StepInDir, AppendsTheDayThenReplacesTheState) {
   std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);
   const SessionError err = RunSessionStep(EndStep, DayListLower);
   ASSERT_EQ(err.code, 0);
-  EXPECT_EQ(Get("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, "139:18:35", 1}));
-  EXPECT_EQ(Get("vkliste.dax"), DayListEntryBytes({"03.03.1994", "16:46:30", 2}));
+  EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, "139:18:35", 1}));
+  EXPECT_EQ(TestFileRead("vkliste.dax"), DayListEntryBytes({"03.03.1994", "16:46:30", 2}));
 }
 
 TEST_F(StepInDir, AGivenEndIsBookedUnlessASessionBeganAfterIt) {
   const LocalTime end = At(3, 3, 23, 0, 0);
   std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);
   ASSERT_EQ(RunSessionStep(EndStep, DayListLower, &end).code, 0);
-  EXPECT_EQ(Get("vkdaten.dax"), StateRecordBytes({"03-03-1994", 29730, 56790, "137:48:35", 2}));
+  EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({"03-03-1994", 29730, 56790, "137:48:35", 2}));
   // a session begun at 23:30 after the end was typed ends now instead
   std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes({"03-03-1994", 84600, 0, "1:00:00", 1});
   ASSERT_EQ(RunSessionStep(EndStep, DayListLower, &end).code, 0);
-  EXPECT_EQ(Get("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, "2:00:00", 1}));
+  EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, "2:00:00", 1}));
 }
 
 // Readings of the machine's clocks at a local time of 1994 (UTC).
@@ -272,7 +260,7 @@ TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
   EXPECT_EQ(j.slept.size(), 1u);
   TestClockAdvanceMs(600000);
   ASSERT_EQ(RunSessionStep(EndStep, DayListLower).code, 0);  // 02:00, an hour of it asleep
-  EXPECT_EQ(Get("VKDATEN.DAX"), StateRecordBytes({"03-04-1994", 1800, 1800, "0:30:00", 1}));
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), StateRecordBytes({"03-04-1994", 1800, 1800, "0:30:00", 1}));
   EXPECT_NE(access(JournalFileName, F_OK), 0);
   EXPECT_EQ(RunCheckpoint(), 0);
   EXPECT_NE(access(JournalFileName, F_OK), 0);
@@ -285,7 +273,7 @@ TEST_F(StepInDir, NothingWrittenOnAFailure) {
   std::ofstream("VKDATEN.DAX", std::ios::binary) << "03-03-1994\r\n 29730 \r\n";
   err = RunSessionStep(BeginStep, DayListUpper);
   EXPECT_EQ(err.code, ErrInputPastEnd);
-  EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n");
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n");
   EXPECT_NE(access("VKLISTE.DAX", F_OK), 0);
 }
 

@@ -14,6 +14,8 @@
 #include "timedata/TESTCLK.h"
 #include "screen/MEMSCRN.h"
 #include "timedata/TIMEFORM.h"
+#include "timedata/TESTDIR.h"
+#include "screen/TESTSCR.h"
 
 namespace {
 
@@ -23,46 +25,28 @@ const char* const kExample = "03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vkprog.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    dir_ = TestDirEnter();
     TestClockSet(1994, 3, 3, 10, 0, 0);
     ASSERT_TRUE(ScreenOpenMemory());  // before the script: opening clears it
   }
   void TearDown() override {
     ScreenClose();
     TestClockRelease();
-    ASSERT_EQ(chdir(old_), 0);
-    free(old_);
-    std::system(("rm -rf " + dir_).c_str());
-  }
-  static void Put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    TestDirLeave();
   }
   // Row text as UTF-8 and the attribute of one cell.
-  static std::string Row(int row) {
-    std::string s;
-    for (int c = 1; c <= ScreenCols; ++c) s += static_cast<char>(CellAt(row, c)->ch);
-    return Cp437ToUtf8(s, true);
-  }
+  static std::string Row(int row) { return ScreenUtf8(row, 1, ScreenCols); }
   static int Attr(int row, int column) { return CellAt(row, column)->attr; }
   std::string dir_;
-  char* old_ = nullptr;
 };
 
 TEST_F(Program, StartPromptLine) {
-  Put("VKDATEN.DAX", kExample);
+  TestFileWrite("VKDATEN.DAX", kExample);
   ScriptBytes("x\x1b[A\x1b[D");  // ignored: a letter, cursor keys
   ScriptBytes("\x1b", 100);       // a lone Escape
   ScriptBytes("w", 200);
   EXPECT_EQ(RunVkStart(true), 0);
-  EXPECT_EQ(Get("VKDATEN.DAX"), kExample);
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), kExample);
   EXPECT_NE(access("VKLISTE.DAX", F_OK), 0);
   EXPECT_EQ(Row(24), "   B > BEGINN     W > WIEDERAUFNAHME ████████████ *** VEL-KOR Version 2.0 *** ██");
   const struct {
@@ -73,18 +57,18 @@ TEST_F(Program, StartPromptLine) {
 }
 
 TEST_F(Program, StartWithEnterCountsASession) {
-  Put("VKDATEN.DAX", kExample);
+  TestFileWrite("VKDATEN.DAX", kExample);
   ScriptBytes("\r");
   EXPECT_EQ(RunVkStart(true), 0);
-  EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 36000 \r\n 3720 \r\n123:04:05\r\n 3 \r\n");
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), "03-03-1994\r\n 36000 \r\n 3720 \r\n123:04:05\r\n 3 \r\n");
 }
 
 TEST_F(Program, StartXBannerAndNewDay) {
-  Put("VKDATEN.DAX", kExample);
+  TestFileWrite("VKDATEN.DAX", kExample);
   TestClockSet(1994, 3, 4, 8, 0, 0);
   EXPECT_EQ(RunVkStartX(true), 0);
-  EXPECT_EQ(Get("VKDATEN.DAX"), "03-04-1994\r\n 28800 \r\n 0 \r\n123:04:05\r\n 1 \r\n");
-  EXPECT_EQ(Get("VKLISTE.DAX"), "03.03.1994\r\n01:02:00\r\n 2 \r\n");
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), "03-04-1994\r\n 28800 \r\n 0 \r\n123:04:05\r\n 1 \r\n");
+  EXPECT_EQ(TestFileRead("VKLISTE.DAX"), "03.03.1994\r\n01:02:00\r\n 2 \r\n");
   const std::string row = Row(24);
   EXPECT_EQ(row.substr(0, 23), "   < START >           ");
   EXPECT_EQ(row.substr(23, 33), "*** VEL-KOR Version 2.0 ***      ");
@@ -92,22 +76,22 @@ TEST_F(Program, StartXBannerAndNewDay) {
 }
 
 TEST_F(Program, StopXBanner) {
-  Put("VKDATEN.DAX", kExample);
+  TestFileWrite("VKDATEN.DAX", kExample);
   EXPECT_EQ(RunVkStopX(true), 0);
-  EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
   const std::string row = Row(24);
   EXPECT_EQ(row.substr(0, 55), "   < ENDE >         *** VEL-KOR Version 2.0 ***        ");
   for (int c = 1; c <= ScreenCols; ++c) EXPECT_EQ(Attr(24, c), 79) << c;
 }
 
 TEST_F(Program, StopDialogueAsksAgainAndKeepsWithReturn) {
-  Put("VKDATEN.DAX", kExample);
+  TestFileWrite("VKDATEN.DAX", kExample);
   ScriptBytes("31.02.1994\r");
   ScriptBytes("\r", 50);
   ScriptBytes("25:00\r", 100);
   ScriptBytes("\r", 150);
   EXPECT_EQ(RunVkStop(true), 0);
-  EXPECT_EQ(Get("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), "03-03-1994\r\n 29730 \r\n 9990 \r\n124:48:35\r\n 2 \r\n");
   for (int r = 1; r <= ScreenRows; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << "the end screen is black, row " << r;
 }
 
@@ -122,11 +106,11 @@ TEST_F(Program, StopBooksATypedEndAndLeavesTheClock) {
       {"03.03.1994\r", "08:15:30\r", "03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2 \r\n"},
   };
   for (const auto& c : cases) {
-    Put("VKDATEN.DAX", kExample);
+    TestFileWrite("VKDATEN.DAX", kExample);
     ScriptBytes(c.date);
     ScriptBytes(c.time, 50);
     EXPECT_EQ(RunVkStop(true), 0);
-    EXPECT_EQ(Get("VKDATEN.DAX"), c.state) << c.time;
+    EXPECT_EQ(TestFileRead("VKDATEN.DAX"), c.state) << c.time;
     EXPECT_NE(access("vkliste.dax", F_OK), 0);
     EXPECT_EQ(SystemDate(), "03-03-1994");
     EXPECT_EQ(TimeOfDaySeconds(), 36000);

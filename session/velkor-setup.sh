@@ -310,6 +310,8 @@ remove_metrics() {
 # Begins the session of a state file this run created, unless the systemd
 # service just did: a first record without a session start would count the
 # hours since midnight.
+# With the shell hook the shell that runs the set-up counts as the first
+# login: the session's checkpoints run while it lives.
 begin_session() {
   [ $created_state = yes ] && [ $started = no ] || return 0
   if out=$("$bindir/vkstartx" 2>&1 < /dev/null > /dev/null); then
@@ -317,6 +319,7 @@ begin_session() {
   else
     die "die Sitzung konnte nicht begonnen werden: $out"
   fi
+  if shell_on; then "$prefix/lib/velkor/velkor-login" adopt "$PPID" < /dev/null > /dev/null 2>&1 || true; fi
 }
 
 if [ "$hook" = none ]; then

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "timedata/ERRCODES.h"
+#include "timedata/TESTDIR.h"
 
 namespace {
 
@@ -21,23 +22,10 @@ namespace {
 class InDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vkdosfile.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    dir_ = TestDirEnter();
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(old_), 0);
-    free(old_);
-    std::system(("rm -rf " + dir_).c_str());
-  }
-  static void Put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    TestDirLeave();
   }
   static std::string Listing(const std::string& dir = ".") {
     std::string out;
@@ -48,7 +36,6 @@ class InDir : public ::testing::Test {
     return out;
   }
   std::string dir_;
-  char* old_ = nullptr;
 };
 
 TEST(ItemReader, LinesAreItems) {
@@ -94,15 +81,15 @@ TEST(ItemReader, NumbersThatAreNone) {
 
 TEST_F(InDir, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(ResolveName("VKLISTE.DAX"), "VKLISTE.DAX");  // none yet: the program's spelling
-  Put("vkliste.dax", "x");
+  TestFileWrite("vkliste.dax", "x");
   EXPECT_EQ(ResolveName("VKLISTE.DAX"), "vkliste.dax");
   ASSERT_EQ(AppendFile("VKLISTE.DAX", "y", true), 0);
-  EXPECT_EQ(Get("vkliste.dax"), "xy");
+  EXPECT_EQ(TestFileRead("vkliste.dax"), "xy");
   EXPECT_EQ(Listing(), "vkliste.dax\n");
   // of several spellings every program takes the same: the first in byte order
-  Put("VkListe.Dax", "z");
+  TestFileWrite("VkListe.Dax", "z");
   EXPECT_EQ(ResolveName("vkliste.dax"), "VkListe.Dax");
-  Put("VKLISTE.DAX", "w");
+  TestFileWrite("VKLISTE.DAX", "w");
   EXPECT_EQ(ResolveName("vkliste.dax"), "VKLISTE.DAX");
   EXPECT_EQ(ResolveName("VkListe.Dax"), "VKLISTE.DAX");
 }
@@ -110,7 +97,7 @@ TEST_F(InDir, NamesMatchWithoutRegardToCase) {
 TEST_F(InDir, ReadingAMissingFile) {
   ItemReader r;
   EXPECT_EQ(OpenItems("nothere.dax", r), ErrFileNotFound);
-  Put("Data.Dax", " 5 \r\n");
+  TestFileWrite("Data.Dax", " 5 \r\n");
   ASSERT_EQ(OpenItems("DATA.DAX", r), 0);
   int32_t v = 0;
   EXPECT_EQ(ReadIntItem(r, v), 0);
@@ -118,10 +105,10 @@ TEST_F(InDir, ReadingAMissingFile) {
 }
 
 TEST_F(InDir, ReplaceKeepsTheSpellingAndModeAndLeavesNoTemporary) {
-  Put("vkdaten.dax", "old");
+  TestFileWrite("vkdaten.dax", "old");
   ASSERT_EQ(chmod("vkdaten.dax", 0640), 0);
   ASSERT_EQ(ReplaceFile("VKDATEN.DAX", "new\r\n"), 0);
-  EXPECT_EQ(Get("vkdaten.dax"), "new\r\n");
+  EXPECT_EQ(TestFileRead("vkdaten.dax"), "new\r\n");
   EXPECT_EQ(Listing(), "vkdaten.dax\n");
   struct stat st {};
   ASSERT_EQ(stat("vkdaten.dax", &st), 0);
@@ -129,13 +116,13 @@ TEST_F(InDir, ReplaceKeepsTheSpellingAndModeAndLeavesNoTemporary) {
 }
 
 TEST_F(InDir, FailedReplaceLeavesTheOldFile) {
-  Put("VKDATEN.DAX", "old");
+  TestFileWrite("VKDATEN.DAX", "old");
   ASSERT_EQ(chmod(".", 0555), 0);
   const bool mayWrite = access(".", W_OK) == 0;  // root may write anyway
   if (!mayWrite) {
     EXPECT_EQ(CheckReplaceable("VKDATEN.DAX"), ErrPermissionDenied);
     EXPECT_EQ(ReplaceFile("VKDATEN.DAX", "new"), ErrPermissionDenied);
-    EXPECT_EQ(Get("VKDATEN.DAX"), "old");
+    EXPECT_EQ(TestFileRead("VKDATEN.DAX"), "old");
   }
   ASSERT_EQ(chmod(".", 0755), 0);
   if (mayWrite) GTEST_SKIP() << "the directory stays writable for this user";
@@ -144,13 +131,13 @@ TEST_F(InDir, FailedReplaceLeavesTheOldFile) {
 TEST_F(InDir, AppendCreatesTheFile) {
   ASSERT_EQ(AppendFile("VKLISTE.DAX", "a\r\n", true), 0);
   ASSERT_EQ(AppendFile("VKLISTE.DAX", "b\r\n", false), 0);
-  EXPECT_EQ(Get("VKLISTE.DAX"), "a\r\nb\r\n");
+  EXPECT_EQ(TestFileRead("VKLISTE.DAX"), "a\r\nb\r\n");
 }
 
 // A write cut short (here by a file size limit, as by a full disk) must not
 // leave a piece of the bytes: a day list would end in half an entry.
 TEST_F(InDir, ShortAppendLeavesTheFileAsItWas) {
-  Put("VKLISTE.DAX", std::string(1020, 'x'));
+  TestFileWrite("VKLISTE.DAX", std::string(1020, 'x'));
   rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -162,7 +149,7 @@ TEST_F(InDir, ShortAppendLeavesTheFileAsItWas) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_NE(rc, 0);
-  EXPECT_EQ(Get("VKLISTE.DAX"), std::string(1020, 'x'));
+  EXPECT_EQ(TestFileRead("VKLISTE.DAX"), std::string(1020, 'x'));
   EXPECT_NE(created, 0);
   EXPECT_EQ(Listing(), "VKLISTE.DAX\n");  // a file the failed append created is gone
 }
@@ -189,34 +176,34 @@ TEST_F(InDir, OnlyRegularFilesAreDataFiles) {
 
 TEST_F(InDir, ReplaceThroughASymbolicLinkChangesItsTarget) {
   ASSERT_EQ(mkdir("real", 0755), 0);
-  Put("real/state.dax", "old");
+  TestFileWrite("real/state.dax", "old");
   ASSERT_EQ(symlink("real/state.dax", "VKDATEN.DAX"), 0);
   ASSERT_EQ(ReplaceFile("VKDATEN.DAX", "new"), 0);
   struct stat st {};
   ASSERT_EQ(lstat("VKDATEN.DAX", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(Get("real/state.dax"), "new");
+  EXPECT_EQ(TestFileRead("real/state.dax"), "new");
   EXPECT_EQ(Listing(), "VKDATEN.DAX\nreal\n");
   EXPECT_EQ(Listing("real"), "state.dax\n");  // the temporary was made beside the target
 }
 
 // Read-only as the user made it: refused also for root, who could write it.
 TEST_F(InDir, AReadOnlyFileIsNotReplacedOrAppendedTo) {
-  Put("VKDATEN.DAX", "old");
+  TestFileWrite("VKDATEN.DAX", "old");
   ASSERT_EQ(chmod("VKDATEN.DAX", 0444), 0);
   TextAppend append;
   EXPECT_EQ(CheckReplaceable("VKDATEN.DAX"), ErrPermissionDenied);
   EXPECT_EQ(ReplaceFile("VKDATEN.DAX", "new"), ErrPermissionDenied);
   EXPECT_EQ(BeginTextAppend("VKDATEN.DAX", append), ErrPermissionDenied);
-  EXPECT_EQ(Get("VKDATEN.DAX"), "old");
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), "old");
   EXPECT_EQ(Listing(), "VKDATEN.DAX\n");
 }
 
 // Only a temporary whose writer is gone (its lock free) is a leftover.
 TEST_F(InDir, StaleTemporariesAreRemoved) {
-  Put("VKDATEN.DAX", "x");
+  TestFileWrite("VKDATEN.DAX", "x");
   for (const char* name : {".VKDATEN.DAX.a1B2c3", ".VKDATEN.DAX.live00", ".VKDATEN.DAX.toolong", ".vkliste.dax.a1B2c3"})
-    Put(name, "");
+    TestFileWrite(name, "");
   const int live = open(".VKDATEN.DAX.live00", O_RDONLY);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
   RemoveStaleTemporaries("vkdaten.dax");
@@ -239,11 +226,11 @@ TEST_F(InDir, TextAppendAfterTheTextAndAWholeLastLine) {
   };
   for (const auto& c : cases) {
     unlink("LIST.DAX");
-    if (c.before != "-") Put("LIST.DAX", c.before);
+    if (c.before != "-") TestFileWrite("LIST.DAX", c.before);
     TextAppend append;
     ASSERT_EQ(BeginTextAppend("LIST.DAX", append), 0);
     EXPECT_EQ(FinishTextAppend(append, "E\r\n"), 0);
-    EXPECT_EQ(Get("LIST.DAX"), c.after) << c.before;
+    EXPECT_EQ(TestFileRead("LIST.DAX"), c.after) << c.before;
   }
   // nothing to append: a file the append created goes again
   unlink("LIST.DAX");
@@ -256,7 +243,7 @@ TEST_F(InDir, TextAppendAfterTheTextAndAWholeLastLine) {
 // A write cut short: the list keeps its bytes, end-of-file marks included.
 TEST_F(InDir, ShortTextAppendLeavesTheFileAsItWas) {
   const std::string before = std::string(1000, 'x') + "\r\n" + std::string(20, '\x1a');
-  Put("LIST.DAX", before);
+  TestFileWrite("LIST.DAX", before);
   rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -269,7 +256,7 @@ TEST_F(InDir, ShortTextAppendLeavesTheFileAsItWas) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_NE(rc, 0);
-  EXPECT_EQ(Get("LIST.DAX"), before);
+  EXPECT_EQ(TestFileRead("LIST.DAX"), before);
 }
 
 TEST_F(InDir, DirectoryLockExcludesAnotherHolder) {

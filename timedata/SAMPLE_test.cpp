@@ -1,11 +1,14 @@
 #include "timedata/SAMPLE.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "timedata/TIMEFORM.h"
+#include "timedata/TESTDIR.h"
 
 namespace {
 
@@ -74,21 +77,16 @@ TEST(SampleHistory, DaysDependOnTheSeedAndTheirDateAlone) {
 }
 
 TEST(SampleHistory, FilesThereAreSeenInAnySpelling) {
-  char tmpl[] = "/tmp/vksample.XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  char* old = getcwd(nullptr, 0);
-  ASSERT_EQ(chdir(tmpl), 0);
+  TestDirEnter();
   EXPECT_FALSE(SampleFilesExist());
-  std::system("printf x > vkliste.dax");  // the other spelling
+  TestFileWrite("vkliste.dax", "x");  // the other spelling
   EXPECT_TRUE(SampleFilesExist());
-  std::system("rm vkliste.dax");
+  std::remove("vkliste.dax");
   EXPECT_EQ(WriteSampleHistory(MakeSampleHistory(2026, 12, 24)), 0);
   EXPECT_TRUE(SampleFilesExist());
   StateRecord state;
   EXPECT_EQ(ReadStateRecord(state), 0);
-  ASSERT_EQ(chdir(old), 0);
-  free(old);
-  std::system((std::string("rm -rf ") + tmpl).c_str());
+  TestDirLeave();
 }
 
 }  // namespace

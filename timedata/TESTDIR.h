@@ -3,6 +3,7 @@
 // test, made with mkdtemp, filled from a data directory when asked, and
 // removed with everything in it (no shell).
 #include <string>
+#include <string_view>
 
 /// A new directory under the temporary directory, holding copies of the
 /// files of dataDir (none for "").
@@ -15,3 +16,7 @@ std::string TestDirEnter(const std::string& dataDir = "");
 void TestDirLeave();
 /// The directory TestDirEnter made ("" outside).
 const std::string& TestDir();
+/// Writes a file with exactly these bytes.
+void TestFileWrite(const std::string& name, std::string_view bytes);
+/// A file's bytes; "" when it cannot be read.
+std::string TestFileRead(const std::string& name);

@@ -25,6 +25,8 @@
 #include "timedata/TESTCLK.h"
 #include "screen/MEMSCRN.h"
 #include "screen/SPKCAPT.h"
+#include "timedata/TESTDIR.h"
+#include "screen/TESTSCR.h"
 
 namespace {
 
@@ -56,12 +58,6 @@ std::vector<double>& Then(std::vector<double>& to, int sequence, int times = 1) 
   return to;
 }
 
-std::string RowText(int row, int column, int count) {
-  std::string s;
-  for (int c = column; c < column + count; ++c) s += static_cast<char>(CellAt(row, c)->ch);
-  return s;
-}
-
 // The cells of the six big-digit rows, characters and attributes.
 std::vector<Cell> DigitArea() {
   std::vector<Cell> cells;
@@ -80,7 +76,7 @@ bool ShowsGlyph(char glyph, int column) {
   const int base = glyph == ':' ? 61 : glyph == '0' ? 55 : 1 + 6 * (glyph - '1');
   const int rows = glyph == ':' ? 5 : 6;
   for (int k = 0; k < rows; ++k)
-    if (RowText(10 + k, column, static_cast<int>(GlyphLines[base + k].size())) != GlyphLines[base + k]) return false;
+    if (ScreenText(10 + k, column, static_cast<int>(GlyphLines[base + k].size())) != GlyphLines[base + k]) return false;
   return true;
 }
 
@@ -101,12 +97,8 @@ void TypeKeys(const std::string& keys) {
 class BigDigits : public ::testing::Test {
  protected:
   void SetUp() override {
-    home = fs::current_path();
-    char tmpl[] = "/tmp/bigclock.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    fs::copy_file(std::string(VK_BINARY_DIR) + "/share/velkor/VKZEICH.SCR", dir / "VKZEICH.SCR");
-    fs::current_path(dir);
+    TestDirEnter();
+    fs::copy_file(std::string(VK_BINARY_DIR) + "/share/velkor/VKZEICH.SCR", "VKZEICH.SCR");
     stored = ReadFile("VKZEICH.SCR");
     ASSERT_TRUE(ScreenOpenMemory());
     TestClockSet(2026, 12, 22, 12, 34, 56);
@@ -129,8 +121,7 @@ class BigDigits : public ::testing::Test {
     ScriptClear();
     ScreenClose();
     TestClockRelease();
-    fs::current_path(home);
-    fs::remove_all(dir);
+    TestDirLeave();
   }
   void ExpectStatusLineBack() {
     EXPECT_TRUE(TimerEventEnabled());
@@ -144,8 +135,6 @@ class BigDigits : public ::testing::Test {
     return secs(now) - secs(start);
   }
 
-  fs::path home;
-  fs::path dir;
   std::string stored;
 };
 
@@ -204,9 +193,9 @@ TEST_F(BigDigits, LargeClockShowsTheTimeUntilEscOrAButton) {
     }
     BigClock();
     EXPECT_TRUE(ShowsBigTime("12:34:56")) << c.how;
-    EXPECT_EQ(RowText(1, 72, 8), "12:34:56") << c.how;
+    EXPECT_EQ(ScreenText(1, 72, 8), "12:34:56") << c.how;
     EXPECT_EQ(CellAt(1, 72)->attr, 23) << c.how;
-    EXPECT_EQ(RowText(2, 31, 19), Cp437("│     Uhrzeit     │")) << c.how;
+    EXPECT_EQ(ScreenText(2, 31, 19), Cp437("│     Uhrzeit     │")) << c.how;
     ExpectStatusLineBack();
   }
 }
@@ -272,7 +261,7 @@ TEST_F(BigDigits, EntryLeftWithEscOrEmptyOnlySwitchesTheEventOn) {
     TypeKeys(keys);
     Countdown();
     ExpectStatusLineBack();
-    EXPECT_EQ(RowText(12, 22, 13), Cp437(" ZEITANGABE: "));
+    EXPECT_EQ(ScreenText(12, 22, 13), Cp437(" ZEITANGABE: "));
     EXPECT_TRUE(Heard().empty());
   }
 }

@@ -14,6 +14,7 @@
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
 #include "screen/MEMSCRN.h"
+#include "timedata/TESTDIR.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ std::string Text(int row, int column, int length) {
 class PortSwap : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vkswap.XXXXXX";
-    dir_ = mkdtemp(pattern);
+    dir_ = TestDirMake();
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
     setenv("CUPS_SERVER", (dir_ + "/no.sock").c_str(), 1);
     TestClockSet(1994, 3, 15, 10, 0, 0);
@@ -44,8 +44,7 @@ class PortSwap : public ::testing::Test {
     ScriptClear();
     ScreenClose();
     TestClockRelease();
-    unlink(PortTablePath().c_str());
-    rmdir(dir_.c_str());
+    TestDirRemove(dir_);
   }
   std::string dir_;
 };

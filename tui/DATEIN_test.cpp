@@ -14,6 +14,7 @@
 #include "tui/CAPNUM.h"
 #include "screen/MEMSCRN.h"
 #include "screen/SPKCAPT.h"
+#include "screen/TESTSCR.h"
 
 namespace {
 
@@ -175,12 +176,6 @@ TEST_F(TimeField, FieldIsDrawnInItsAttrAtTheCursor) {
   EXPECT_EQ(CellAt(12, 44)->attr, 7);
 }
 
-std::string Row25(int from, int count) {
-  std::string s;
-  for (int c = from; c < from + count; ++c) s += static_cast<char>(CellAt(25, c)->ch);
-  return s;
-}
-
 TEST_F(TimeField, CapsIndicatorFollowsTheKeyWhileTheFieldWaits) {
   Locate(25, 69);
   PrintAttr("xxxxxxxxxxxx", 7);
@@ -191,7 +186,7 @@ TEST_F(TimeField, CapsIndicatorFollowsTheKeyWhileTheFieldWaits) {
   std::string text;
   int status = 0;
   DATEIN(text, status, 32);
-  EXPECT_EQ(Row25(69, 5), " CAP ");
+  EXPECT_EQ(ScreenText(25, 69, 5), " CAP ");
   EXPECT_EQ(CellAt(25, 69)->attr, 112);
   EXPECT_EQ(FieldOnScreen(), "1 :  :  ");  // the indicator left the cursor in the field
 
@@ -199,9 +194,9 @@ TEST_F(TimeField, CapsIndicatorFollowsTheKeyWhileTheFieldWaits) {
   ScriptKey(KeyCode{27, 1}, 10);
   Locate(12, 36);
   DATEIN(text, status, 32);
-  EXPECT_EQ(Row25(69, 5), "     ");
+  EXPECT_EQ(ScreenText(25, 69, 5), "     ");
   EXPECT_EQ(CellAt(25, 73)->attr, 7);
-  EXPECT_EQ(Row25(74, 6), "xxxxxx");
+  EXPECT_EQ(ScreenText(25, 74, 6), "xxxxxx");
 }
 
 TEST_F(TimeField, NumLockGoingOffBlanksItsPlace) {
@@ -214,8 +209,8 @@ TEST_F(TimeField, NumLockGoingOffBlanksItsPlace) {
   std::string text;
   int status = 0;
   DATEIN(text, status, 32);
-  EXPECT_EQ(Row25(69, 6), "xxxxxx");  // Caps never changed
-  EXPECT_EQ(Row25(75, 5), "     ");
+  EXPECT_EQ(ScreenText(25, 69, 6), "xxxxxx");  // Caps never changed
+  EXPECT_EQ(ScreenText(25, 75, 5), "     ");
   EXPECT_EQ(CellAt(25, 75)->attr, 7);
 }
 
@@ -223,7 +218,7 @@ TEST_F(TimeField, NoIndicatorWhileTheLockStatesAreUnknown) {
   if (LockStatesKnown()) GTEST_SKIP() << "the terminal reported its lock states";
   BiosData()[0x17] |= 64;  // a flag byte that says Caps Lock, from nobody who knows
   CAPNUM();
-  EXPECT_EQ(Row25(69, 5), "     ");
+  EXPECT_EQ(ScreenText(25, 69, 5), "     ");
   EXPECT_EQ(CellAt(25, 69)->attr, 7);
 }
 

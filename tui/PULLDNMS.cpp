@@ -11,6 +11,7 @@
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
 #include "screen/HWFACTS.h"
+#include "timedata/RESET.h"
 
 int HotAttr = 127;
 int SelHotAttr = 15;
@@ -31,6 +32,8 @@ constexpr int kAttrDisabled = 120;
 constexpr int kAttrShadow = 8;
 constexpr int kEsc = 27;
 constexpr int kEnter = 13;
+// Result codes of the cursor keys: minus their scan codes.
+constexpr int kKeyUp = -72, kKeyDown = -80, kKeyLeft = -75, kKeyRight = -77, kKeyHome = -71, kKeyEnd = -79;
 
 std::string gArguments;
 std::string gCommandLine;
@@ -112,7 +115,7 @@ int KeyCodeOf(const std::string& key) {
 // The keys of the selected bar; may set hit and clear the key.
 void BarKey(MenuTable& t, std::string& key, int& hit) {
   int code = KeyCodeOf(key);
-  if (code == kEnter || code == -72 || code == -80) {
+  if (code == kEnter || code == kKeyUp || code == kKeyDown) {
     hit = gBarSelected;
     key.clear();
   } else if (code >= 32 && code <= 255) {
@@ -120,8 +123,8 @@ void BarKey(MenuTable& t, std::string& key, int& hit) {
       if (HotCode(t.texts[0][m], t.states[0][m]) == code) hit = m;
     if (hit >= 0) key.clear();
     else LeaveBar(t);
-  } else if (code == -75 || code == -77) {
-    gBarSelected = (gBarSelected + (code == -75 ? MenuCount - 1 : 1)) % MenuCount;
+  } else if (code == kKeyLeft || code == kKeyRight) {
+    gBarSelected = (gBarSelected + (code == kKeyLeft ? MenuCount - 1 : 1)) % MenuCount;
     ShowBarSelection(t);
     key.clear();
   } else {
@@ -163,7 +166,8 @@ struct Run {
   MenuTable* table;
   int menu, item;
   int prevMenu, prevItem;
-  int c = 0, r = 0, n = 0, w = 0;
+  // the pull-down: first and last text column, item count, widest item
+  int left = 0, right = 0, count = 0, width = 0;
   bool open = false;  // a pull-down with items is on screen
   int rowHeight = 8;
   std::vector<uint16_t> row2;
@@ -173,47 +177,47 @@ struct Run {
 
 const std::string& ItemText(const Run& run, int item) { return run.table->texts[item][run.menu]; }
 int16_t ItemState(const Run& run, int item) { return run.table->states[item][run.menu]; }
-bool IsSeparator(const Run& run, int item) { return item >= 1 && item <= run.n && ItemText(run, item) == "-"; }
+bool IsSeparator(const Run& run, int item) { return item >= 1 && item <= run.count && ItemText(run, item) == "-"; }
 bool Enabled(const Run& run, int item) { return Low(ItemState(run, item)) == 0; }
 
 void PaintItem(const Run& run, int item, bool highlighted) {
-  if (item < 1 || item > run.n) return;
+  if (item < 1 || item > run.count) return;
   int row = item + 3;
   bool enabled = Enabled(run, item);
   int attr = highlighted ? kAttrSelected : (enabled ? kAttrBar : kAttrDisabled);
-  FillAttr(row, run.c, row, run.r, attr);
+  FillAttr(row, run.left, row, run.right, attr);
   if (enabled && !IsSeparator(run, item))
-    PaintCell(row, run.c + 1 + High(ItemState(run, item)), highlighted ? SelHotAttr : HotAttr);
+    PaintCell(row, run.left + 1 + High(ItemState(run, item)), highlighted ? SelHotAttr : HotAttr);
 }
 
 void Highlight(Run& run) {
-  if (run.n == 0) return;
+  if (run.count == 0) return;
   PaintItem(run, run.prevItem, false);
   PaintItem(run, run.item, true);
-  Locate(run.item + 3, run.c + 1);
+  Locate(run.item + 3, run.left + 1);
   ShowCursor(false);
 }
 
 void DrawItems(const Run& run) {
-  for (int i = 1; i <= run.n; ++i) {
+  for (int i = 1; i <= run.count; ++i) {
     int row = i + 3;
     if (IsSeparator(run, i)) {
       std::string line = Cp437("├");
-      for (int k = 0; k < run.w + 2; ++k) line += Cp437("─");
-      PrintAt(line + Cp437("┤"), row, run.c - 1, kAttrBar);
+      for (int k = 0; k < run.width + 2; ++k) line += Cp437("─");
+      PrintAt(line + Cp437("┤"), row, run.left - 1, kAttrBar);
       continue;
     }
     std::string text = " " + ItemText(run, i);
-    text.resize(run.w + 2, ' ');
+    text.resize(run.width + 2, ' ');
     bool enabled = Enabled(run, i);
-    PrintAt(text, row, run.c, enabled ? kAttrBar : kAttrDisabled);
-    if (enabled) PaintCell(row, run.c + 1 + High(ItemState(run, i)), HotAttr);
+    PrintAt(text, row, run.left, enabled ? kAttrBar : kAttrDisabled);
+    if (enabled) PaintCell(row, run.left + 1 + High(ItemState(run, i)), HotAttr);
   }
 }
 
 void DrawShadow(const Run& run) {
-  if (run.w + run.c + 4 <= ScreenCols) FillAttr(4, run.r + 2, run.n + 5, run.r + 3, kAttrShadow);
-  FillAttr(run.n + 5, run.c + 1, run.n + 5, run.r + 1, kAttrShadow);
+  if (run.width + run.left + 4 <= ScreenCols) FillAttr(4, run.right + 2, run.count + 5, run.right + 3, kAttrShadow);
+  FillAttr(run.count + 5, run.left + 1, run.count + 5, run.right + 1, kAttrShadow);
 }
 
 void OpenPullDown(Run& run) {
@@ -229,25 +233,25 @@ void OpenPullDown(Run& run) {
   gHaveZone = true;
   FillAttr(kBarRow, gZoneFirst, kBarRow, gZoneLast, kAttrSelected);
 
-  run.c = gZoneFirst;
-  run.n = 0;
-  run.w = 0;
-  while (run.n < MenuItemRows && !t.texts[run.n + 1][run.menu].empty()) {
-    ++run.n;
-    run.w = std::max(run.w, static_cast<int>(t.texts[run.n][run.menu].size()));
+  run.left = gZoneFirst;
+  run.count = 0;
+  run.width = 0;
+  while (run.count < MenuItemRows && !t.texts[run.count + 1][run.menu].empty()) {
+    ++run.count;
+    run.width = std::max(run.width, static_cast<int>(t.texts[run.count][run.menu].size()));
   }
-  if (run.w + run.c + 2 > ScreenCols) run.c = ScreenCols - 2 - run.w;
-  run.r = run.c + run.w + 1;
-  if (run.n == 0) return;
+  if (run.width + run.left + 2 > ScreenCols) run.left = ScreenCols - 2 - run.width;
+  run.right = run.left + run.width + 1;
+  if (run.count == 0) return;
 
   run.areaTop = 3;
-  run.areaLeft = run.c - 1;
-  run.areaBottom = run.n + 5;
-  run.areaRight = std::min(run.r + 3, ScreenCols);
+  run.areaLeft = run.left - 1;
+  run.areaBottom = run.count + 5;
+  run.areaRight = std::min(run.right + 3, ScreenCols);
   SaveRect(run.areaTop, run.areaLeft, run.areaBottom, run.areaRight, run.area);
   run.open = true;
   MouseHide();
-  DrawBoxPage0(3, run.c - 1, run.n + 4, run.r + 1, 1, kAttrBar);
+  DrawBoxPage0(3, run.left - 1, run.count + 4, run.right + 1, 1, kAttrBar);
   DrawItems(run);
   MouseShow();
   DrawShadow(run);
@@ -280,9 +284,9 @@ bool FindHotItem(Run& run, int code) {
   auto matches = [&](int i) {
     return Enabled(run, i) && HotCode(ItemText(run, i), ItemState(run, i)) == code;
   };
-  for (int i = run.item + 1; i <= run.n; ++i)
+  for (int i = run.item + 1; i <= run.count; ++i)
     if (matches(i)) return run.item = i, true;
-  for (int i = 1; i <= run.n; ++i)
+  for (int i = 1; i <= run.count; ++i)
     if (matches(i)) return run.item = i, true;
   return false;
 }
@@ -290,11 +294,11 @@ bool FindHotItem(Run& run, int code) {
 void StepUp(Run& run) {
   int next = run.item - 1;
   if (IsSeparator(run, next)) next = run.item - 2;
-  run.item = next < 1 ? run.n : next;
+  run.item = next < 1 ? run.count : next;
 }
 
 void StepDown(Run& run) {
-  int from = run.item >= run.n ? 0 : run.item;
+  int from = run.item >= run.count ? 0 : run.item;
   run.item = IsSeparator(run, from + 1) ? from + 2 : from + 1;
 }
 
@@ -312,21 +316,21 @@ Outcome RunKey(Run& run, const std::string& key) {
       ClosePullDown(run);
       return code == kEnter ? Outcome::Choice : Outcome::Cancel;
     }
-  } else if (code >= 32 && code <= 254 && run.n > 0 && code != '-') {
+  } else if (code >= 32 && code <= 254 && run.count > 0 && code != '-') {
     if (FindHotItem(run, Upper(code))) {
       AltLatch = AltHeld() != 0;
       ClosePullDown(run);
       return Outcome::Choice;
     }
     run.item = run.prevItem;
-  } else if (code == -72 && run.n > 0) {
+  } else if (code == kKeyUp && run.count > 0) {
     StepUp(run);
-  } else if (code == -80 && run.n > 0) {
+  } else if (code == kKeyDown && run.count > 0) {
     StepDown(run);
-  } else if ((code == -71 || code == -79) && run.n > 0) {
-    run.item = code == -71 ? 1 : run.n;
-  } else if (code == -75 || code == -77) {
-    OtherMenu(run, code == -75 ? -1 : 1);
+  } else if ((code == kKeyHome || code == kKeyEnd) && run.count > 0) {
+    run.item = code == kKeyHome ? 1 : run.count;
+  } else if (code == kKeyLeft || code == kKeyRight) {
+    OtherMenu(run, code == kKeyLeft ? -1 : 1);
   }
   Highlight(run);
   return Outcome::Going;
@@ -338,7 +342,44 @@ struct Pointer {
 };
 
 bool ItemCell(const Run& run, Pointer p) {
-  return p.row - 3 >= 1 && p.row - 3 <= run.n && p.column >= run.c && p.column <= run.r;
+  return p.row - 3 >= 1 && p.row - 3 <= run.count && p.column >= run.left && p.column <= run.right;
+}
+
+// The left button held at p: the item under it is highlighted, a title
+// under it opens its pull-down.
+void DragTo(Run& run, Pointer p, bool& drag) {
+  drag = true;
+  if (ItemCell(run, p)) {
+    if (IsSeparator(run, p.row - 3)) drag = false;
+    else run.item = p.row - 3;
+    Highlight(run);
+  } else if (p.row == kBarRow) {
+    int m = MenuAtColumn(*run.table, p.column);
+    if (m >= 0) {
+      run.menu = m;
+      if (m != run.prevMenu) OpenPullDown(run);
+    }
+  }
+}
+
+// The right button cancels; waits for its release. The buttons then held.
+int CancelByRightButton(std::string& key) {
+  key.assign(1, kEsc);
+  int bx, by, buttons;
+  for (MouseState(bx, by, buttons); buttons & 2; MouseState(bx, by, buttons)) {
+    // KeyPressed lets the next mouse change show and sleeps while nothing
+    // comes; a key typed meanwhile stays for later and must not make this spin.
+    if (KeyPressed()) IdleWait();
+  }
+  return buttons;
+}
+
+// The drag ends at p: on an item it chooses, on the bar it stays open.
+void DropAt(Run& run, Pointer p, std::string& key) {
+  if (ItemCell(run, p)) key.assign(1, kEnter);
+  else if (p.row == kBarRow && run.count == 0) key.assign(1, kEnter);
+  else if (p.row == kBarRow) Highlight(run);
+  else key.assign(1, kEsc);
 }
 
 // Mouse part of one pass; may turn the key into Enter or Esc.
@@ -347,35 +388,11 @@ void RunMouse(Run& run, std::string& key, Pointer& last, bool& drag) {
   MousePresses(1, state, count, x, y);
   if (count == 0) MouseState(x, y, state);
   Pointer p{y / run.rowHeight + 1, x / 8 + 1};
-  if (state == 1 && (p != last || count > 0)) {
-    drag = true;
-    if (ItemCell(run, p)) {
-      if (IsSeparator(run, p.row - 3)) drag = false;
-      else run.item = p.row - 3;
-      Highlight(run);
-    } else if (p.row == kBarRow) {
-      int m = MenuAtColumn(*run.table, p.column);
-      if (m >= 0) {
-        run.menu = m;
-        if (m != run.prevMenu) OpenPullDown(run);
-      }
-    }
-  } else if (state & 2) {
-    key.assign(1, kEsc);
-    int bx, by, buttons;
-    for (MouseState(bx, by, buttons); buttons & 2; MouseState(bx, by, buttons)) {
-      // KeyPressed lets the next mouse change show and sleeps while nothing
-      // comes; a key typed meanwhile stays for later and must not make this spin.
-      if (KeyPressed()) IdleWait();
-    }
-    state = buttons;
-  }
+  if (state == 1 && (p != last || count > 0)) DragTo(run, p, drag);
+  else if (state & 2) state = CancelByRightButton(key);
   if (state == 0 && drag) {
     drag = false;
-    if (ItemCell(run, p)) key.assign(1, kEnter);
-    else if (p.row == kBarRow && run.n == 0) key.assign(1, kEnter);
-    else if (p.row == kBarRow) Highlight(run);
-    else key.assign(1, kEsc);
+    DropAt(run, p, key);
   }
   last = state ? p : Pointer{};
 }
@@ -514,3 +531,9 @@ void MenuResetState() {
   gPrevMenu = 0;
   gHaveZone = false;
 }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(MenuResetState);
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
 #include "screen/MEMSCRN.h"
+#include "screen/TESTSCR.h"
 
 namespace {
 
@@ -122,12 +123,6 @@ class Menus : public ::testing::Test {
   }
 
   int Attr(int row, int column) { return CellAt(row, column)->attr; }
-  std::string Row(int row, int first, int last) {
-    std::string s;
-    for (int c = first; c <= last; ++c) s += static_cast<char>(CellAt(row, c)->ch);
-    return s;
-  }
-
   MenuTable table;
   int item = 1;
 };
@@ -200,7 +195,7 @@ TEST_F(Menus, AltCodesOfTheTitles) {
 }
 
 TEST_F(Menus, BarLayout) {
-  EXPECT_EQ(Row(2, 1, 80), std::string("   AUSGABE  JAHRESWECHSEL  SONSTIGES  HILFE  ENDE") + std::string(31, ' '));
+  EXPECT_EQ(ScreenText(2, 1, 80), std::string("   AUSGABE  JAHRESWECHSEL  SONSTIGES  HILFE  ENDE") + std::string(31, ' '));
   const int zones[MenuCount][2] = {{3, 11}, {12, 26}, {27, 37}, {38, 44}, {45, 50}};
   for (int m = 0; m < MenuCount; ++m) {
     int first, last;
