@@ -18,18 +18,20 @@ beat_units="velkor-checkpoint.timer velkor-checkpoint.service"
 
 usage() {
   cat <<USAGE
-Aufruf: $me [--hook auto|systemd|autostart|shell|none] [--metrics VERZEICHNIS|none]
+Aufruf: $me [--hook HAKEN] [--metrics VERZEICHNIS|none]
+       $me --help | --version
 
-Richtet das Arbeitsverzeichnis der Betriebszeitmessung ein (\$XDG_DATA_HOME/velkor,
-sonst ~/.local/share/velkor): Verweise auf die gemeinsamen Datendateien, eine
-eigene vkprint.dax, die Zustandsdatei VKDATEN.DAX und die Tagesliste VKLISTE.DAX.
-Vorhandene Dateien bleiben, wie sie sind. Dazu kommt ein Anmelde-Haken, der jede
-Sitzung aufzeichnet; die laufende Sitzung beginnt sofort.
+Richtet das Arbeitsverzeichnis der Betriebszeitmessung ein
+(\$XDG_DATA_HOME/velkor, sonst ~/.local/share/velkor): Verweise auf die
+gemeinsamen Datendateien, eine eigene vkprint.dax, die Zustandsdatei
+VKDATEN.DAX und die Tagesliste VKLISTE.DAX. Vorhandene Dateien bleiben, wie
+sie sind. Dazu kommt ein Anmelde-Haken, der jede Sitzung aufzeichnet; die
+laufende Sitzung beginnt sofort.
 
   --hook auto       vorhandenen Haken behalten, sonst einen wählen (Vorgabe)
-  --hook systemd    systemd-Benutzerdienst: Sitzung von der Anmeldung bis zur Abmeldung
+  --hook systemd    systemd-Benutzerdienst: von der Anmeldung bis zur Abmeldung
   --hook autostart  Autostart-Eintrag der Arbeitsoberfläche, ohne systemd
-  --hook shell      Zeile im Profil der Anmelde-Shell, für Textkonsolen ohne systemd
+  --hook shell      Zeile im Profil der Anmelde-Shell, für Textkonsolen
   --hook none       die Haken dieses Befehls entfernen (die Daten bleiben)
   --metrics VERZ.   alle 5 Minuten VERZ./velkor.prom für den Textfile-Collector
                     von node_exporter schreiben; none schaltet das ab
