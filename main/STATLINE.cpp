@@ -10,6 +10,7 @@
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
 #include "session/SESSION.h"
+#include "timedata/DOSFILE.h"
 #include "timedata/TIMEFORM.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 const Journal* JournalNow() {
   struct stat st {};
-  if (stat(JournalFileName, &st) != 0) {
+  if (stat(ResolveName(JournalFileName).c_str(), &st) != 0) {
     gJournal.has = false;
     gJournal.seen = {};
     return nullptr;

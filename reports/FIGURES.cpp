@@ -62,18 +62,12 @@ std::string DayLabel(const DayListEntry& e, int month, const std::string& year) 
 
 }  // namespace
 
-bool SessionRunning(const StateRecord& record) { return record.sessionCount > 0; }
-
-Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
-  SessionNow at;
-  at.local = now;
-  return TakeSnapshot(record, lastListed, at);
-}
+bool SessionRunning(const SessionNow& now) { return now.journal != nullptr; }
 
 Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now) {
   Snapshot s;
   s.live.date = IsoDate(now.local);
-  if (SessionRunning(record)) {
+  if (SessionRunning(now)) {
     AddStopNow(s, record, lastListed, now);
   } else {
     AddIdle(s, record, lastListed, now.local);

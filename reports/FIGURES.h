@@ -2,14 +2,14 @@
 // The recorded time as figures for scripts: what a session end now would
 // book (the running session, today, the overall total) and the days and
 // months of the day list summed by the month rule, with today's time so far
-// as an open day. Pure functions of the state record, the list's entries
-// and the local time; the caller reads the files and never writes them.
+// as an open day. Pure functions of the state record, the session's journal
+// and the clocks, and the list's entries; the caller reads the files and
+// never writes them.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "session/SESSION.h"
-#include "timedata/CLOCK.h"
 #include "timedata/VKFILES.h"
 
 struct LiveFigures {
@@ -33,15 +33,15 @@ struct Snapshot {
   std::vector<ReportDay> unlisted;  // the days a stop now would list, then today
 };
 
-/// Whether a session runs: one has been begun on the recorded day (a first
-/// record of a new set-up has none).
-bool SessionRunning(const StateRecord& record);
+/// Whether a session runs: its journal is there (a session's start writes
+/// it, its end removes it). The state record alone cannot tell a running
+/// session from the last one that ended.
+bool SessionRunning(const SessionNow& now);
 
 /// The figures at now from the record, as a session end now would leave them
-/// when a session runs. lastListed is the date of the day list's last entry
-/// ("" for none): a day the list already ends with is not added again.
-Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const LocalTime& now);
-/// The same with the journal and the machine's clocks: slept time left out.
+/// when a session runs (slept time left out). lastListed is the date of the
+/// day list's last entry ("" for none): a day the list already ends with is
+/// not added again.
 Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now);
 
 /// Sums of one month or one year, by the month rule.

@@ -70,7 +70,7 @@ std::string MomentText(const LocalTime& t) {
   return DayText(t) + " " + TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
 }
 
-// Asks until the answer is empty (keep) or parses; true with a value to set.
+// Asks until the answer is empty (keep) or parses; true with a typed value.
 bool Ask(std::string_view prompt, std::string_view invalid, int maxLength, bool (*parse)(std::string_view, LocalTime&),
          LocalTime& value) {
   for (;;) {

@@ -16,6 +16,10 @@ namespace {
 
 const char* const kLineEnd = "\r\n";
 constexpr int kExitFailure = 1;
+// Far beyond any real reading (seconds: past the year 30000; milliseconds:
+// 35 000 years since boot), so that no sum of readings can overflow.
+constexpr int64_t kReadingLimit = int64_t{1} << 40;
+constexpr int64_t kClockMsLimit = int64_t{1} << 50;
 
 // The boot id does not change while a program runs: read once.
 const std::string& BootId() {
@@ -61,10 +65,15 @@ std::string ReadingBytes(const Reading& r) {
   return Int64Item(r.wall) + kLineEnd + Int64Item(r.bootMs) + kLineEnd + Int64Item(r.monoMs) + kLineEnd;
 }
 
+int ReadInt64Between(ItemReader& reader, int64_t low, int64_t high, int64_t& value) {
+  if (const int rc = ReadInt64(reader, value)) return rc;
+  return value >= low && value <= high ? 0 : ErrTypeMismatch;
+}
+
 int ReadReading(ItemReader& reader, Reading& r) {
-  int rc = ReadInt64(reader, r.wall);
-  if (rc == 0) rc = ReadInt64(reader, r.bootMs);
-  if (rc == 0) rc = ReadInt64(reader, r.monoMs);
+  int rc = ReadInt64Between(reader, -kReadingLimit, kReadingLimit, r.wall);
+  if (rc == 0) rc = ReadInt64Between(reader, 0, kClockMsLimit, r.bootMs);
+  if (rc == 0) rc = ReadInt64Between(reader, 0, kClockMsLimit, r.monoMs);
   return rc;
 }
 
@@ -74,6 +83,7 @@ int ReadRecordLines(ItemReader& reader, StateRecord& r) {
   if (rc == 0) rc = ReadIntItem(reader, r.dayTotal);
   if (rc == 0) rc = ReadTextItem(reader, r.grandTotal);
   if (rc == 0) rc = ReadIntItem(reader, r.sessionCount);
+  if (rc == 0 && !(IsSystemDate(r.recordDate) && IsTotalText(r.grandTotal))) rc = ErrTypeMismatch;
   return rc;
 }
 
@@ -83,8 +93,8 @@ int ReadSpans(ItemReader& reader, std::vector<Span>& spans) {
   spans.clear();
   for (int i = 0; i < count; ++i) {
     Span s;
-    int rc = ReadInt64(reader, s.from);
-    if (rc == 0) rc = ReadInt64(reader, s.to);
+    int rc = ReadInt64Between(reader, -kReadingLimit, kReadingLimit, s.from);
+    if (rc == 0) rc = ReadInt64Between(reader, -kReadingLimit, kReadingLimit, s.to);
     if (rc) return rc;
     if (s.to < s.from) return ErrTypeMismatch;
     spans.push_back(s);

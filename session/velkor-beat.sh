@@ -1,10 +1,11 @@
 #!/bin/sh
-# velkor-beat [--logins] [SECONDS]: every 5 minutes (or SECONDS) a checkpoint of the running
-# session (velkor checkpoint) and, where velkor-setup --metrics chose a
-# directory, a fresh metrics file there. Run by the autostart watcher, which
-# ends it, and by the shell hook with --logins: then it ends once no login
-# shell of the list in the working directory is left. One beat at a time.
-# Quiet: a failure is one line in the system journal.
+# velkor-beat [--logins] [SECONDS]: every 5 minutes (or SECONDS) a
+# checkpoint of the running session (velkor checkpoint) and, where
+# velkor-setup --metrics chose a directory, a fresh metrics file there. Run
+# by the autostart watcher, which ends it (and without which it ends), and by
+# the shell hook with --logins: then it ends once no login shell of the list
+# in the working directory is left. One beat at a time. Quiet: a failure is
+# one line in the system journal.
 set -u
 logins=no
 [ "${1:-}" = --logins ] && { logins=yes; shift; }
@@ -36,6 +37,7 @@ logins_alive() {
 # the lock file names the beat that holds it
 { exec 8<>"$dir/.beat"; } 2>/dev/null && flock -n 8 || exit 0
 echo $$ > "$dir/.beat"
+owner=$PPID
 sleeper=""
 trap '[ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null; exit 0' HUP INT TERM
 while :; do
@@ -44,7 +46,9 @@ while :; do
   sleeper=$!
   wait "$sleeper"
   sleeper=""
-  if [ $logins = yes ] && ! logins_alive 2>/dev/null; then exit 0; fi
+  # the working directory gone, the watcher gone or no login left: no session to note
+  [ -d "$dir" ] || exit 0
+  if [ $logins = yes ]; then logins_alive 2> /dev/null || exit 0; else kill -0 "$owner" 2> /dev/null || exit 0; fi
   quietly "$bindir/velkor" checkpoint
   if [ -s "$dir/.metrics" ] && IFS= read -r metrics < "$dir/.metrics"; then
     quietly "$bindir/velkor" metrics --output "$metrics/velkor.prom"

@@ -1,7 +1,9 @@
 #!/bin/sh
-# velkor-login in|out PID: keeps the list of open console login shells in
-# the working directory. The first login begins a session (vkstartx) and its
-# checkpoint beat, the end of the last one ends it (vkstopx). Exits 1, doing
+# velkor-login in|out|adopt PID: keeps the list of open console login shells
+# in the working directory. The first login begins a session (vkstartx) and
+# its checkpoint beat, the end of the last one ends it (vkstopx). adopt
+# lists a shell whose session velkor-setup has just begun, so that its
+# checkpoints run while that shell lives. Exits 1, doing
 # nothing, where the systemd user service records the sessions or nothing
 # is set up. It prints nothing: a login shows no trace of it, and a failure
 # is one line in the system journal.
@@ -22,8 +24,8 @@ quietly() {
 }
 
 case $action in
-  in|out) ;;
-  *) note "velkor-login: in or out and a process id expected"; exit 2 ;;
+  in|out|adopt) ;;
+  *) note "velkor-login: in, out or adopt and a process id expected"; exit 2 ;;
 esac
 case $pid in
   ''|*[!0-9]*) note "velkor-login: not a process id: $pid"; exit 2 ;;
@@ -64,6 +66,10 @@ case $action in
       # (without the list's lock, which it would hold otherwise)
       setsid "$progdir/velkor-beat" --logins < /dev/null > /dev/null 2>&1 9>&- &
     fi
+    others="$others $pid"
+    ;;
+  adopt)
+    [ -n "$others" ] || setsid "$progdir/velkor-beat" --logins < /dev/null > /dev/null 2>&1 9>&- &
     others="$others $pid"
     ;;
   out)

@@ -18,18 +18,20 @@ beat_units="velkor-checkpoint.timer velkor-checkpoint.service"
 
 usage() {
   cat <<USAGE
-Aufruf: $me [--hook auto|systemd|autostart|shell|none] [--metrics VERZEICHNIS|none]
+Aufruf: $me [--hook HAKEN] [--metrics VERZEICHNIS|none]
+       $me --help | --version
 
-Richtet das Arbeitsverzeichnis der Betriebszeitmessung ein (\$XDG_DATA_HOME/velkor,
-sonst ~/.local/share/velkor): Verweise auf die gemeinsamen Datendateien, eine
-eigene vkprint.dax, die Zustandsdatei VKDATEN.DAX und die Tagesliste VKLISTE.DAX.
-Vorhandene Dateien bleiben, wie sie sind. Dazu kommt ein Anmelde-Haken, der jede
-Sitzung aufzeichnet; die laufende Sitzung beginnt sofort.
+Richtet das Arbeitsverzeichnis der Betriebszeitmessung ein
+(\$XDG_DATA_HOME/velkor, sonst ~/.local/share/velkor): Verweise auf die
+gemeinsamen Datendateien, eine eigene vkprint.dax, die Zustandsdatei
+VKDATEN.DAX und die Tagesliste VKLISTE.DAX. Vorhandene Dateien bleiben, wie
+sie sind. Dazu kommt ein Anmelde-Haken, der jede Sitzung aufzeichnet; die
+laufende Sitzung beginnt sofort.
 
   --hook auto       vorhandenen Haken behalten, sonst einen wählen (Vorgabe)
-  --hook systemd    systemd-Benutzerdienst: Sitzung von der Anmeldung bis zur Abmeldung
+  --hook systemd    systemd-Benutzerdienst: von der Anmeldung bis zur Abmeldung
   --hook autostart  Autostart-Eintrag der Arbeitsoberfläche, ohne systemd
-  --hook shell      Zeile im Profil der Anmelde-Shell, für Textkonsolen ohne systemd
+  --hook shell      Zeile im Profil der Anmelde-Shell, für Textkonsolen
   --hook none       die Haken dieses Befehls entfernen (die Daten bleiben)
   --metrics VERZ.   alle 5 Minuten VERZ./velkor.prom für den Textfile-Collector
                     von node_exporter schreiben; none schaltet das ab
@@ -310,6 +312,8 @@ remove_metrics() {
 # Begins the session of a state file this run created, unless the systemd
 # service just did: a first record without a session start would count the
 # hours since midnight.
+# With the shell hook the shell that runs the set-up counts as the first
+# login: the session's checkpoints run while it lives.
 begin_session() {
   [ $created_state = yes ] && [ $started = no ] || return 0
   if out=$("$bindir/vkstartx" 2>&1 < /dev/null > /dev/null); then
@@ -317,6 +321,7 @@ begin_session() {
   else
     die "die Sitzung konnte nicht begonnen werden: $out"
   fi
+  if shell_on; then "$prefix/lib/velkor/velkor-login" adopt "$PPID" < /dev/null > /dev/null 2>&1 || true; fi
 }
 
 if [ "$hook" = none ]; then

@@ -60,8 +60,8 @@ cd "$demo"
 key() { echo "${1:6:4}${1:3:2}${1:0:2}"; }
 first=$(head -1 VKLISTE.DAX | tr -d '\r'); last=$(tail -3 VKLISTE.DAX | head -1 | tr -d '\r')
 [ "$(key "$last")" -lt "$(date +%Y%m%d)" ] || fail "the list reaches today: $last"
-[ "$(key "$first")" -ge "$(date -d '14 months ago' +%Y%m%d)" ] &&
-  [ "$(key "$first")" -lt "$(date -d '13 months ago' +%Y%m%d)" ] || fail "the list begins on $first"
+[ "$(key "$first")" -ge "$(date -d '-14 months -4 days' +%Y%m%d)" ] &&
+  [ "$(key "$first")" -lt "$(date -d '-13 months' +%Y%m%d)" ] || fail "the list begins on $first"
 sum=$(awk 'NR % 3 == 2 { split($0, t, ":"); s += t[1] * 3600 + t[2] * 60 + t[3] } END { print s }' VKLISTE.DAX)
 total=$(sed -n 4p VKDATEN.DAX | tr -d '\r' | awk -F: '{ print $1 * 3600 + $2 * 60 + $3 }')
 day=$(sed -n 3p VKDATEN.DAX | tr -d '\r ')

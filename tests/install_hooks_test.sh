@@ -12,7 +12,15 @@ trap 'for f in "$ROOT"/*.pid "$WORKDIR/.beat"; do [ -s "$f" ] && kill "$(cat "$f
 stub_programs
 fake_logger
 velkor-setup --hook shell > /dev/null
+# the session the set-up began belongs to the shell that ran it, with its beat
+[ "$(cat "$WORKDIR/.logins")" = "$(cat /proc/sys/kernel/random/boot_id)
+$$" ] || fail "the set-up's shell is not listed: $(cat "$WORKDIR/.logins")"
+i=0; until [ -s "$WORKDIR/.beat" ] && kill -0 "$(cat "$WORKDIR/.beat")" 2>/dev/null; do
+  i=$((i + 1)); [ $i -lt 50 ] || fail "no beat for the set-up's session"; sleep 0.1
+done
+kill "$(cat "$WORKDIR/.beat")"
 velkor-setup --hook none > /dev/null
+rm "$WORKDIR/.logins"
 : > "$ROOT/log"
 # what an interactive shell says without a terminal is its own
 shell_noise() { grep -v -e 'cannot set terminal process group' -e 'no job control in this shell' -e "can't access tty" || true; }

@@ -7,7 +7,7 @@
 # the temporary directory (default "prefix").
 install_prefix() {
   ROOT=$(mktemp -d "${TMPDIR:-/tmp}/vkinst.XXXXXX")
-  trap 'rm -rf "$ROOT"' EXIT
+  trap 'stop_beat "$WORKDIR" "$ROOT/data/velkor"; rm -rf "$ROOT"' EXIT
   PREFIX=$ROOT/${1:-prefix}
   cmake --install "$VK_BIN" --prefix "$PREFIX" >/dev/null
   export HOME=$ROOT/home
@@ -17,6 +17,18 @@ install_prefix() {
   unset XDG_DATA_HOME XDG_CONFIG_HOME DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
   WORKDIR=$HOME/.local/share/velkor
   export PATH="$PREFIX/bin:$PATH"
+}
+
+# Ends the checkpoint beats that a set-up or a login of the test started in
+# the working directories given (default $WORKDIR); a beat just started may
+# not have named itself yet.
+stop_beat() {
+  local d i
+  for d in "${@:-$WORKDIR}"; do
+    [ -e "$d/.beat" ] || continue
+    i=0; while [ ! -s "$d/.beat" ] && [ $i -lt 20 ]; do i=$((i + 1)); sleep 0.05; done
+    kill "$(cat "$d/.beat")" 2>/dev/null || true
+  done
 }
 
 # Replaces the real programs by stubs that log their name and working

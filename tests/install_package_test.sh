@@ -62,6 +62,9 @@ man -w velkor-setup > /dev/null || fail "man does not find the installed page"
 home=$OUT/home; mkdir -p "$home"
 HOME=$home XDG_RUNTIME_DIR=$OUT velkor-setup --hook shell > /dev/null || fail "installed set-up failed"
 [ -f "$home/.local/share/velkor/VKDATEN.DAX" ] || fail "installed set-up made no state file"
+# the checkpoint beat of the session the set-up began
+sleep 0.5
+kill "$(cat "$home/.local/share/velkor/.beat" 2>/dev/null)" 2>/dev/null || true
 
 apt remove -y velkor || fail "apt could not remove the package"
 dpkg-query -W -f='${Status}' velkor 2>/dev/null | grep -q 'ok installed' && fail "still installed after remove"

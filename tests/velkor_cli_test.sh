@@ -74,13 +74,13 @@ install -m 755 "$VK_SOURCE/session/velkor-launch.sh" "$ROOT/bin/velkor"
 ln -s "$V" "$ROOT/lib/velkor/velkor"
 cp -r "$WORK" "$ROOT/home/.local/share/velkor"
 launch() { (cd "$ROOT/here" && HOME=$ROOT/home XDG_DATA_HOME= faketime '1994-03-03 09:00:00' "$ROOT/bin/velkor" "$@"); }
-case $(launch status) in "Aktuell: 00:44:30 "*) ;; *) fail "launcher status: $(launch status)" ;; esac
+case $(launch status) in "Keine Sitzung  Heute: 01:02:00 "*) ;; *) fail "launcher status: $(launch status)" ;; esac
 launch metrics --output out.prom || fail "launcher metrics failed"
 [ -f "$ROOT/here/out.prom" ] || fail "a relative --output did not land in the caller's directory"
 mkdir "$ROOT/here/other"
 write_state 03-03-1994 30000 0 0:00:00 1
 cp "$WORK/VKDATEN.DAX" "$ROOT/here/other/"
-case $(launch --dir other status) in "Aktuell: 00:40:00 "*) ;; *) fail "launcher --dir other: $(launch --dir other status)" ;; esac
+case $(launch --dir other status) in "Keine Sitzung  Heute: 00:00:00 "*) ;; *) fail "launcher --dir other: $(launch --dir other status)" ;; esac
 
 # a report that cannot be written out is a failure, not a success
 set +e; msg=$(cd "$WORK" && faketime '1994-03-03 09:00:00' "$V" report --year 1994 2>&1 >/dev/full); rc=$?; set -e

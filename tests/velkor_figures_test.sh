@@ -9,8 +9,9 @@
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 V=$VK_BIN/reports/velkor
 new_workdir
-# started 23:00 on the 3rd with 1000 s already counted that day; now 01:00 on the 4th
-write_state 03-03-1994 82800 1000 10:00:00 1
+# begun at 23:00 on the 3rd with 1000 s already counted that day; now 01:00 on the 4th
+write_state 03-03-1994 0 1000 10:00:00 0
+(cd "$WORK" && faketime '1994-03-03 23:00:00' "$VK_BIN/session/vkstartx" </dev/null) || fail "vkstartx"
 printf '%s\r\n' 01.03.1994 02:00:35 ' 1 ' 02.03.1994 01:30:40 ' 3 ' \
   15.03.1993 05:00:00 ' 2 ' 28.02.1994 10:00:00 ' 4 ' > "$WORK/vkliste.dax"
 before=$(cd "$WORK" && ls -l --time-style=+%s.%N && md5sum VKDATEN.DAX vkliste.dax)
@@ -94,3 +95,11 @@ at status --json | check 'json.loads(text)' \
   '{"date": "1994-03-04", "running": False, "session_seconds": 0, "today_seconds": 0,
     "sessions_today": 0, "total_seconds": 0}' "fresh set-up"
 at report --month 1994-03 --format csv | check 'text' '"date,seconds,sessions\n"' "fresh set-up report"
+
+# after a session end nothing runs: its hour is not counted a second time
+(cd "$WORK" && faketime '1994-03-04 00:10:00' "$VK_BIN/session/vkstartx" </dev/null) || fail "vkstartx"
+(cd "$WORK" && faketime '1994-03-04 00:40:00' "$VK_BIN/session/vkstopx" </dev/null) || fail "vkstopx"
+at status --json | check 'json.loads(text)' \
+  '{"date": "1994-03-04", "running": False, "session_seconds": 0, "today_seconds": 1800,
+    "sessions_today": 1, "total_seconds": 1800}' "after a session end"
+at metrics | grep -qx 'velkor_session_running 0' || fail "metrics after a session end"

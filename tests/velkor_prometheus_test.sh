@@ -24,7 +24,8 @@ wait_http() {  # url, what
 }
 
 # a session begun at 08:20 with 1000 s before it; at 09:00 today is 3400 s
-write_state 03-03-1994 30000 1000 1:00:00 2
+write_state 03-03-1994 0 1000 1:00:00 1
+(cd "$WORK" && faketime '1994-03-03 08:20:00' "$VK_BIN/session/vkstartx" </dev/null) || fail "vkstartx"
 faketime '1994-03-03 09:00:00' "$V" --dir "$WORK" metrics --output "$T/textfile/velkor.prom" || fail "velkor metrics"
 promtool check metrics < "$T/textfile/velkor.prom" || fail "promtool check metrics"
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdio>
 
 #include "timedata/DOSFILE.h"
 #include "timedata/TIMEFORM.h"
@@ -33,13 +32,12 @@ int DateKey(const chr::year_month_day& d) {
          static_cast<int>(static_cast<unsigned>(d.day()));
 }
 
-std::string Text(const char* format, const chr::year_month_day& d) {
-  char buf[16];
-  const int y = static_cast<int>(d.year());
-  const unsigned m = static_cast<unsigned>(d.month()), dd = static_cast<unsigned>(d.day());
-  if (format[0] == 'M') std::snprintf(buf, sizeof buf, "%02u-%02u-%04d", m, dd, y);
-  else std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", dd, m, y);
-  return buf;
+std::string SystemDateOf(const chr::year_month_day& d) {
+  LocalTime t;
+  t.year = static_cast<int>(d.year());
+  t.month = static_cast<int>(static_cast<unsigned>(d.month()));
+  t.day = static_cast<int>(static_cast<unsigned>(d.day()));
+  return SystemDate(t);
 }
 
 struct DayUse {
@@ -87,11 +85,11 @@ SampleHistory MakeSampleHistory(int year, int month, int day, uint64_t seed) {
     if (haveLast) {
       h.days.push_back({ListDate(h.state.recordDate), SecondsToClock(h.state.dayTotal), h.state.sessionCount});
     }
-    h.state = {Text("MM-DD-YYYY", chr::year_month_day{d}), use.lastStart, use.seconds, "", use.sessions};
+    h.state = {SystemDateOf(chr::year_month_day{d}), use.lastStart, use.seconds, "", use.sessions};
     total = AddSessionToTotal(total, use.seconds);
     haveLast = true;
   }
-  if (!haveLast) h.state.recordDate = Text("MM-DD-YYYY", chr::year_month_day{chr::sys_days{today} - chr::days{1}});
+  if (!haveLast) h.state.recordDate = SystemDateOf(chr::year_month_day{chr::sys_days{today} - chr::days{1}});
   h.state.grandTotal = FormatTotal(total);
   return h;
 }
