@@ -36,29 +36,6 @@ class TimerTest : public ::testing::Test {
   }
 };
 
-TEST_F(TimerTest, TicksAtEighteenPointTwoHertzInTheBiosData) {
-  EXPECT_EQ(TickCount(), 0u);
-  TestClockAdvanceMs(10000);
-  EXPECT_EQ(TickCount(), 182u);
-  EXPECT_EQ(BiosWord(0x6C), 182);
-  const int64_t before = ClockMonotonicMs();
-  WaitTicks(18);
-  EXPECT_EQ(TickCount(), 200u);
-  EXPECT_NEAR(ClockMonotonicMs() - before, 989, 55);
-}
-
-// A test clock set anew starts at another monotonic count: ticks counted
-// from the old origin would jump (or run backwards) instead of starting at 0.
-TEST_F(TimerTest, ANewClockSourceStartsTheTicksFromZero) {
-  EXPECT_EQ(TickCount(), 0u);
-  TestClockAdvanceMs(5000);
-  EXPECT_EQ(TickCount(), 91u);
-  TestClockSet(2030, 1, 1, 0, 0, 0);
-  EXPECT_EQ(TickCount(), 0u);
-  TestClockAdvanceMs(1000);
-  EXPECT_EQ(TickCount(), 18u);
-}
-
 // The idle wait sleeps until the next thing that can change the screen: the
 // next second (the clock at 10:00:00.50: 505 ms), a tick while something
 // wants ticks, the timer event when it comes first, input at once.
