@@ -16,6 +16,7 @@ row() { printf '| %-58s | %6s | %13s |\n' "$@"; }
 
 /usr/bin/python3 "$src/tests/robust_faults.py" "$VK_BIN" > "$out/faults" 2>&1 || true
 ( . "$src/tests/lib.sh"; . "$src/tests/robust_lib.sh"; new_workdir; concurrent_rounds "$rounds" ) > "$out/race" 2>&1 || true
+( . "$src/tests/lib.sh"; . "$src/tests/robust_lib.sh"; new_workdir; killed_rounds "$rounds" ) > "$out/killed" 2>&1 || true
 bash "$src/tests/robust_signals_test.sh" > "$out/signals" 2>&1 || true
 bash "$src/tests/robust_badfiles_test.sh" > "$out/bad" 2>&1 || true
 bash "$src/tests/robust_export_test.sh" > "$out/export" 2>&1 && export_ok=4 || export_ok=0
@@ -28,6 +29,8 @@ read -r tried ok < <(sed -n 's/^fault runs tried: \([0-9]*\), lost nothing: \([0
 row "faults in vkstartx/vkstopx (ENOSPC, EIO, EACCES, SIGKILL)" "${tried:-?}" "${ok:-?} lost nothing"
 read -r r ran bad < <(sed -n 's/^\([0-9]*\) rounds, \([0-9]*\) programs run, \([0-9]*\) mismatches$/\1 \2 \3/p' "$out/race")
 row "concurrent session programs ($r rounds of 150)" "${ran:-?}" "$([ "${bad:-1}" = 0 ] && echo "${ran}" || echo "${bad:-?} rounds bad")"
+read -r kr kran kbad < <(sed -n 's/^\([0-9]*\) rounds, \([0-9]*\) programs run, \([0-9]*\) mismatches$/\1 \2 \3/p' "$out/killed")
+row "session end killed after its append, then 40 ($kr rounds)" "${kran:-?}" "$([ "${kbad:-1}" = 0 ] && echo "${kran}" || echo "${kbad:-?} bad")"
 row "ENOSPC at each line of an export" 4 "$export_ok"
 row "SIGKILL at each read/write of the glyph file" 6 "$glyph_ok"
 read -r sr sg < <(sed -n 's/^signal runs: \([0-9]*\) in [0-9]* screens, terminal given back: \([0-9]*\)$/\1 \2/p' "$out/signals")
@@ -41,6 +44,6 @@ printf '| %-22s | %12s | %8s |\n' --- ---: ---:
 tail -n +2 "$out/fuzz" | grep -E '^[a-z_]+_fuzz ' | while read -r name execs crashes; do
   printf '| %-22s | %12s | %8s |\n' "$name" "$execs" "$crashes"
 done
-for f in faults race signals bad export glyph; do
+for f in faults race killed signals bad export glyph; do
   grep -E 'LOST|FAIL|mismatch' "$out/$f" | grep -v ' 0 mismatches' | head -5 >&2 || true
 done

@@ -10,11 +10,17 @@ set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 runs=${2:-300}
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+shm=$(mktemp -d -p /dev/shm)
+trap 'rm -rf "$dir" "$shm"' EXIT
 printf '%s\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' "$(date +%m-%d-%Y)" > "$dir/VKDATEN.DAX"
 cd "$dir"
 hyperfine -N --warmup 20 --runs "$runs" --export-json "$dir/out.json" \
   "$build/session/vkstartx" "$build/reports/velkor checkpoint" "$build/session/vkstopx" /bin/true >&2
+
+# The start-up alone: the same start on tmpfs, where an fsync costs nothing
+mkdir "$shm/run" && cp "$dir/VKDATEN.DAX" "$shm/run/" && cd "$shm/run"
+hyperfine -N --warmup 20 --runs "$runs" --export-json "$dir/shm.json" "$build/session/vkstartx" /bin/true >&2
+cd "$dir"
 
 # 100 years of closed days up to the day before yesterday; each run closes yesterday
 mkdir "$dir/long" && cd "$dir/long"
@@ -30,7 +36,7 @@ printf '%s\r\n 30000 \r\n 3600 \r\n1234:05:06\r\n 2 \r\n' "$(date -d yesterday +
 hyperfine -N --warmup 10 --runs "$runs" --export-json "$dir/long.json" \
   --prepare "sh -c 'cp state.base VKDATEN.DAX && cp list.base VKLISTE.DAX'" \
   "$build/session/vkstartx" "$build/session/vkstopx" >&2
-/usr/bin/python3 - "$dir/out.json" "$dir/long.json" "$(stat -c %s list.base)" <<'PY'
+/usr/bin/python3 - "$dir/out.json" "$dir/long.json" "$(stat -c %s list.base)" "$dir/shm.json" <<'PY'
 import json, sys
 def load(path):
     return {x["command"].rsplit("/", 1)[-1].replace(" ", "_"): x for x in json.load(open(path))["results"]}
@@ -42,6 +48,9 @@ true = r["true"]["mean"]
 print(f"vkstartx {ms(r['vkstartx'])}, vkstopx {ms(r['vkstopx'])}, /bin/true {ms(r['true'])}")
 print(f"velkor checkpoint {ms(r['velkor_checkpoint'])}")
 print(f"start + end = {pair*1e3:.2f} ms = {pair/true:.1f} x /bin/true")
+shm = load(sys.argv[4])
+print(f"without the fsyncs' cost (tmpfs): vkstartx {ms(shm['vkstartx'])} = "
+      f"{shm['vkstartx']['mean'] / shm['true']['mean']:.2f} x /bin/true {ms(shm['true'])}")
 print(f"closing a day beside a 100-year day list ({int(sys.argv[3]) / 1e6:.2f} MB): "
       f"vkstartx {ms(long['vkstartx'])}, vkstopx {ms(long['vkstopx'])}")
 PY

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # VELKORS idle on its main screen in tmux (80 x 25): the time from start to
-# the first full frame, then over 30 s the CPU time it used and the bytes it
-# wrote to the terminal per second.
+# the first full frame, then over 30 s the CPU time it used, how often it
+# woke up (its voluntary context switches: each sleep it came back from) and
+# the bytes it wrote to the terminal per second.
 # Usage: bench/velkors_idle.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
@@ -22,14 +23,16 @@ first=$(date +%s%N)
 pid=$(tmux -L "$sock" display -p '#{pane_pid}')
 # nanoseconds on a CPU (the scheduler's count, finer than the tick-based one)
 cpu() { awk '{print $1}' "/proc/$1/schedstat"; }
+wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
 # the start includes the 0.5 s head start that lets pipe-pane attach first
 echo "first full frame: $(( (first - start) / 1000000 - 500 )) ms after start (tmux polling, about 2 ms)"
 sleep 2
-c0=$(cpu "$pid"); b0=$(stat -c %s "$work/tty.out"); t0=$(date +%s%N)
+c0=$(cpu "$pid"); w0=$(wakeups "$pid"); b0=$(stat -c %s "$work/tty.out"); t0=$(date +%s%N)
 sleep "$seconds"
-c1=$(cpu "$pid"); b1=$(stat -c %s "$work/tty.out"); t1=$(date +%s%N)
+c1=$(cpu "$pid"); w1=$(wakeups "$pid"); b1=$(stat -c %s "$work/tty.out"); t1=$(date +%s%N)
 elapsed_ms=$(( (t1 - t0) / 1000000 ))
-awk -v c="$((c1 - c0))" -v ms="$elapsed_ms" -v b="$((b1 - b0))" 'BEGIN {
+awk -v c="$((c1 - c0))" -v ms="$elapsed_ms" -v b="$((b1 - b0))" -v w="$((w1 - w0))" 'BEGIN {
   printf "idle %.1f s: CPU %.4f s = %.3f %% of one core\n", ms / 1000, c / 1e9, 100 * c / 1e9 / (ms / 1000)
+  printf "per 10 s: %.1f wake-ups, %.2f ms CPU\n", w * 10000 / ms, c / 1e6 * 10000 / ms
   printf "terminal output: %d bytes = %.1f bytes/s\n", b, b / (ms / 1000)
 }'

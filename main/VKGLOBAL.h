@@ -44,5 +44,5 @@ extern int HelpScreenWidth;
 /// Countdown: the one-minute warning has been given (1) or not (0).
 extern int WarningGiven;
 
-/// Puts every value back to its state before start-up (tests).
+/// Puts every value back to its state before start-up (one of ResetAll's resets).
 void ResetGlobals();

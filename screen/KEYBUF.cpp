@@ -158,6 +158,7 @@ void KeyboardMousePress() {
   if (AltBitSet() || !gAltChanges.empty()) gAltDisarmed = true;
 }
 bool LockStatesKnown() { return gLocksKnown; }
+bool AltChangesWaiting() { return !gAltChanges.empty() || gAltForOneKey; }
 
 int FirstCode(std::string_view text) { return text.empty() ? -1 : static_cast<uint8_t>(text[0]); }
 

@@ -40,6 +40,8 @@ struct InputEvent;
 void KeyboardEvent(const InputEvent& ev);
 /// Once per poll, after the mouse's step: lets the next waiting Alt change show.
 void KeyboardStep();
+/// Alt changes wait to show at the next polls.
+bool AltChangesWaiting();
 /// Lock and Alt flag bits set as given (scripted input).
 void KeyboardSetFlags(uint8_t flags);
 void KeyboardReset();

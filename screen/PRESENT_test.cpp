@@ -36,8 +36,9 @@ std::string Expected(const Cell& c) {
 
 // What the emulator shows after these bytes: 25 rows of cells, then the cursor.
 std::vector<std::string> Emulate(const std::string& bytes) {
-  const std::string dir = ::testing::TempDir();
-  const std::string script = dir + "/vkemu.py", data = dir + "/vkemu.bin";
+  // names of this process: test binaries of several build trees run at once
+  const std::string dir = ::testing::TempDir() + "/vkemu." + std::to_string(getpid());
+  const std::string script = dir + ".py", data = dir + ".bin";
   std::ofstream(script) << kEmulator;
   std::ofstream(data, std::ios::binary) << bytes;
   FILE* p = popen(("/usr/bin/python3 " + script + " " + data).c_str(), "r");
@@ -49,6 +50,8 @@ std::vector<std::string> Emulate(const std::string& bytes) {
     lines.push_back(line);
   }
   if (p) pclose(p);
+  std::remove(script.c_str());
+  std::remove(data.c_str());
   return lines;
 }
 

@@ -2,8 +2,9 @@
 // The loudspeaker: the ten built-in tone sequences and the player for the
 // music-macro tone strings ("L16O3EC"). Sound goes to the machine's default
 // audio output as a square wave, as the old speaker made it; where there is
-// no output the calls stay silent and quick and say nothing. Tests switch on
-// the capture, which records every tone as data instead of playing it.
+// no output the calls stay silent and quick and say nothing. An output set
+// in the device's place (the tests' capture, SPKCAPT) takes the tones as
+// data instead.
 #include <string_view>
 #include <vector>
 

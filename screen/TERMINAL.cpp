@@ -202,6 +202,8 @@ bool ScreenInputStarved() {
   return Term().device && Term().device->nextDue() < 0 && !ScreenInputPending() && Term().events.empty();
 }
 
+bool ScreenPollsLocks() { return Term().open && Term().console; }
+
 bool ScreenInputPending() { return !Term().decoder.pending.empty(); }
 
 void ScreenInvalidate() { Term().presenter.valid = false; }

@@ -55,6 +55,9 @@ bool ScreenHasMouse();
 bool ScreenInputClosed();
 /// Nothing open, the terminal gone, or a device with nothing left to send.
 bool ScreenInputStarved();
+/// The lock states must be looked at, as nothing reports their change (the
+/// Linux console).
+bool ScreenPollsLocks();
 /// The decoder holds the start of an unfinished sequence.
 bool ScreenInputPending();
 /// Forces the next flush to redraw everything.

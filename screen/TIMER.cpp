@@ -1,5 +1,7 @@
 #include "screen/TIMER.h"
 
+#include <cstdint>
+
 #include "screen/KEYBUF.h"
 #include "screen/KEYDEC.h"
 #include "screen/MOUSEDRV.h"
@@ -20,6 +22,10 @@ struct TimerEvent {
 
 TimerEvent gEvent;
 bool gInSafePoint = false;
+int gTickWaits = 0;  // WaitTicks calls waiting for a tick
+// Input came in, or a mouse or Alt change showed, since the last idle wait:
+// the program has yet to look at it.
+bool gInputSinceWait = false;
 
 // The next call lands just after a change of the wall clock's second, so a
 // handler that shows the time shows it as it turns.
@@ -38,13 +44,39 @@ void RunTimerEvent() {
   gEvent.running = false;
 }
 
-// How long the idle wait may sleep: to the next tick, or sooner when the
-// timer event is due before it.
-int64_t SleepBudgetMs() {
+// Something may change at the next tick without new input: the program
+// has input to react to, the tick clock runs, a tick wait waits, a held
+// button repeats, a mouse or Alt change waits to show, or the console's lock
+// states can only be looked at.
+bool TickWanted() {
+  return gInputSinceWait || ClockOverlayRunning() || gTickWaits > 0 || Mouse().buttons != 0 ||
+         MouseEventsWaiting() || AltChangesWaiting() || ScreenPollsLocks();
+}
+
+// Just after the wall clock's second turns: the soonest any clock shown can
+// change (the status line, a clock a screen polls for).
+int64_t MsToNextSecond() { return 1000 - ClockNow().hundredths * 10 + 5; }
+
+// What ends an idle wait when no input comes first.
+enum class WakeFor { Tick, Second, Event };
+
+// How long the idle wait may sleep: to the next tick while something wants
+// ticks, else to the next second; to the timer event when that comes first
+// (or within a few ms of the second: it is scheduled just after one).
+int64_t SleepBudgetMs(WakeFor& why) {
   int64_t budget = MsToNextTick();
+  why = WakeFor::Tick;
+  if (!TickWanted()) {
+    budget = MsToNextSecond();
+    why = WakeFor::Second;
+  }
   if (gEvent.enabled && gEvent.handler) {
     const int64_t toEvent = gEvent.dueMs - ClockMonotonicMs();
-    if (toEvent < budget) budget = toEvent;
+    const int64_t slack = why == WakeFor::Second ? 20 : 0;
+    if (toEvent < budget + slack) {
+      budget = toEvent;
+      why = WakeFor::Event;
+    }
   }
   return budget < 1 ? 1 : budget;
 }
@@ -66,7 +98,9 @@ void Dispatch(const InputEvent& ev) {
 void WaitTicks(int count) {
   if (count <= 0) return;
   const uint32_t target = TickCount() + static_cast<uint32_t>(count);
+  ++gTickWaits;
   while (static_cast<int32_t>(TickCount() - target) < 0) IdleWait();
+  --gTickWaits;
 }
 
 void TimerEventSet(int periodSeconds, void (*handler)()) {
@@ -93,10 +127,12 @@ bool TakeInput() {
   std::vector<InputEvent> events;
   const bool any = ScreenReadInput(events);
   DispatchInput(events);
+  if (any) gInputSinceWait = true;
   return any;
 }
 
 void StepInput() {
+  if (MouseEventsWaiting() || AltChangesWaiting()) gInputSinceWait = true;
   MouseStep();
   KeyboardStep();
 }
@@ -117,7 +153,13 @@ void SafePoint() {
 
 void IdleWait() {
   SafePoint();
-  ScreenWaitInput(SleepBudgetMs());
+  WakeFor why = WakeFor::Tick;
+  const int64_t budget = SleepBudgetMs(why);
+  gInputSinceWait = false;
+  ScreenWaitInput(budget);
+  // A loop that reads the clock before it waits sees the new second only on
+  // its next pass: that pass comes a tick later, not a second.
+  if (why == WakeFor::Second) gInputSinceWait = true;
   SafePoint();
 }
 
@@ -125,6 +167,8 @@ void TimerReset() {
   TicksReset();
   gEvent = TimerEvent{};
   gInSafePoint = false;
+  gTickWaits = 0;
+  gInputSinceWait = false;
 }
 
 namespace {

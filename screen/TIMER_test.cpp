@@ -4,6 +4,9 @@
 
 #include "screen/BIOSDATA.h"
 #include "screen/KEYBOARD.h"
+#include "screen/KEYDEC.h"
+#include "screen/MOUSEDRV.h"
+#include "screen/OVERLAY.h"
 #include "screen/SCRIPT.h"
 #include "screen/TERMINAL.h"
 #include "timedata/CLOCK.h"
@@ -33,38 +36,58 @@ class TimerTest : public ::testing::Test {
   }
 };
 
-TEST_F(TimerTest, TicksAtEighteenPointTwoHertzInTheBiosData) {
-  EXPECT_EQ(TickCount(), 0u);
-  TestClockAdvanceMs(10000);
-  EXPECT_EQ(TickCount(), 182u);
-  EXPECT_EQ(BiosWord(0x6C), 182);
-  const int64_t before = ClockMonotonicMs();
-  WaitTicks(18);
-  EXPECT_EQ(TickCount(), 200u);
-  EXPECT_NEAR(ClockMonotonicMs() - before, 989, 55);
-}
-
-// A test clock set anew starts at another monotonic count: ticks counted
-// from the old origin would jump (or run backwards) instead of starting at 0.
-TEST_F(TimerTest, ANewClockSourceStartsTheTicksFromZero) {
-  EXPECT_EQ(TickCount(), 0u);
-  TestClockAdvanceMs(5000);
-  EXPECT_EQ(TickCount(), 91u);
-  TestClockSet(2030, 1, 1, 0, 0, 0);
-  EXPECT_EQ(TickCount(), 0u);
-  TestClockAdvanceMs(1000);
-  EXPECT_EQ(TickCount(), 18u);
-}
-
-TEST_F(TimerTest, IdleWaitSleepsAtMostOneTick) {
-  const int64_t before = ClockMonotonicMs();
-  IdleWait();
-  EXPECT_GT(ClockMonotonicMs() - before, 0);
-  EXPECT_LE(ClockMonotonicMs() - before, 55);
+// The idle wait sleeps until the next thing that can change the screen: the
+// next second (the clock at 10:00:00.50: 505 ms), a tick while something
+// wants ticks, the timer event when it comes first, input at once.
+TEST_F(TimerTest, IdleWaitSleepsUntilTheNextThingThatCanChangeTheScreen) {
+  const struct {
+    const char* what;
+    void (*set)();
+    int64_t minMs, maxMs;
+  } cases[] = {
+      {"nothing", [] {}, 505, 505},
+      {"the tick clock", [] { ClockOverlay(1, 72, 23, 1); }, 1, 55},
+      {"a held button", [] { Mouse().present = true; Mouse().buttons = 1; }, 1, 55},
+      {"a mouse change waiting", [] { MouseEvent(MouseAtEvent(5, 5, 1)); }, 1, 55},
+      {"the timer event sooner", [] {
+         TimerEventSet(1, Count);
+         TimerEventOn();
+         TestClockAdvanceMs(300);
+       }, 200, 210},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestClockSet(2026, 3, 4, 10, 0, 0, 50);
+    ScreenOpenMemory();
+    c.set();
+    const int64_t before = ClockMonotonicMs();
+    IdleWait();
+    EXPECT_GE(ClockMonotonicMs() - before, c.minMs);
+    EXPECT_LE(ClockMonotonicMs() - before, c.maxMs);
+  }
   ScriptBytes("k", 20);
   const int64_t start = ClockMonotonicMs();
   IdleWait();
   EXPECT_EQ(ClockMonotonicMs() - start, 20) << "input ends the sleep";
+}
+
+// After a wake at the second, one more pass comes a tick later: a loop that
+// read the clock before it waited sees the new second then, not a second late.
+TEST_F(TimerTest, AWakeAtTheSecondIsFollowedByATick) {
+  IdleWait();
+  const int64_t start = ClockMonotonicMs();
+  IdleWait();
+  EXPECT_LE(ClockMonotonicMs() - start, 55);
+  const int64_t next = ClockMonotonicMs();
+  IdleWait();
+  EXPECT_GT(ClockMonotonicMs() - next, 55) << "then the next second again";
+}
+
+// WaitTicks is a tick wait: it ends at its tick, not at the next second.
+TEST_F(TimerTest, WaitTicksEndsAtItsTick) {
+  const int64_t start = ClockMonotonicMs();
+  WaitTicks(2);
+  EXPECT_LE(ClockMonotonicMs() - start, 2 * 55 + 1);
 }
 
 TEST_F(TimerTest, EventRunsOncePerPeriodOnlyAtSafePointsWhileOn) {

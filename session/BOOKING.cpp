@@ -73,7 +73,24 @@ LocalTime WallOf(int64_t day, int32_t secondsOfDay) {
   return wall;
 }
 
-int64_t Overlap(Span a, Span b) { return std::max<int64_t>(0, std::min(a.to, b.to) - std::max(a.from, b.from)); }
+int64_t DayOfEpoch(int64_t epoch) {
+  const LocalTime t = LocalOfEpoch(epoch);
+  return DayNumber(t.year, t.month, t.day);
+}
+
+// The session less the slept spans (which may overlap): its awake parts in order.
+std::vector<Span> AwakeParts(Span session, std::vector<Span> slept) {
+  std::sort(slept.begin(), slept.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+  std::vector<Span> parts;
+  int64_t at = session.from;
+  for (const Span& s : slept) {
+    if (s.from >= session.to) break;
+    if (s.from > at) parts.push_back(Span{at, s.from});
+    at = std::max(at, s.to);
+  }
+  if (at < session.to) parts.push_back(Span{at, session.to});
+  return parts;
+}
 
 }  // namespace
 
@@ -136,17 +153,17 @@ LocalTime LocalOfEpoch(int64_t epoch) {
 std::vector<int64_t> AwakeByDay(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept) {
   std::vector<int64_t> awake;
   if (lastDay < firstDay) return awake;
-  awake.reserve(static_cast<size_t>(lastDay - firstDay + 1));
-  int64_t dayStart = MidnightOf(firstDay);
-  for (int64_t day = firstDay; day <= lastDay; ++day) {
-    const int64_t next = MidnightOf(day + 1);
-    // the first day takes what lies before it, the last what lies after it
-    const Span part{day == firstDay ? session.from : std::max(session.from, dayStart),
-                    day == lastDay ? session.to : std::min(session.to, next)};
-    int64_t seconds = std::max<int64_t>(0, part.to - part.from);
-    for (const Span& s : slept) seconds -= Overlap(part, s);
-    awake.push_back(std::max<int64_t>(0, seconds));
-    dayStart = next;
+  awake.assign(static_cast<size_t>(lastDay - firstDay + 1), 0);
+  // only the days with awake time are looked at: a session may lie over
+  // years of a clock set forward, of which it was awake for hours
+  for (const Span& part : AwakeParts(session, slept)) {
+    int64_t day = std::clamp(DayOfEpoch(part.from), firstDay, lastDay);
+    for (int64_t from = part.from; from < part.to; ++day) {
+      // the first day takes what lies before it, the last what lies after it
+      const int64_t to = day < lastDay ? std::min(part.to, MidnightOf(day + 1)) : part.to;
+      if (to > from) awake[static_cast<size_t>(day - firstDay)] += to - from;
+      from = std::max(from, to);
+    }
   }
   return awake;
 }

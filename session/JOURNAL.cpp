@@ -20,6 +20,11 @@ constexpr int kExitFailure = 1;
 // 35 000 years since boot), so that no sum of readings can overflow.
 constexpr int64_t kReadingLimit = int64_t{1} << 40;
 constexpr int64_t kClockMsLimit = int64_t{1} << 50;
+// A wall clock that ran this much ahead of the boot clock between two
+// readings of one boot was set forward (a clock reset to its firmware's
+// date, then corrected): that stretch never passed. Smaller steps (network
+// time, a corrected zone) are taken as the wall clock says.
+constexpr int64_t kWallJumpLimit = 30 * 86400;
 
 // The boot id does not change while a program runs: read once.
 const std::string& BootId() {
@@ -102,13 +107,23 @@ int ReadSpans(ItemReader& reader, std::vector<Span>& spans) {
   return 0;
 }
 
+// A wall clock set forward between two readings of one boot: the time it
+// skipped, taken to follow the earlier reading; none for a smaller step.
+std::optional<Span> JumpBetween(const Reading& a, const Reading& b) {
+  const int64_t jump = (b.wall - a.wall) - (b.bootMs - a.bootMs) / 1000;
+  if (jump <= kWallJumpLimit) return std::nullopt;
+  return Span{a.wall, a.wall + jump};
+}
+
 // The sleep between two readings of one boot, placed in the middle of the
-// awake time between them; none when the machine did not sleep.
-std::optional<Span> SleepBetween(const Reading& a, const Reading& b) {
+// awake time between them (after a jump of the wall clock); none when the
+// machine did not sleep.
+std::optional<Span> SleepBetween(const Reading& a, const Reading& b, int64_t jump) {
   const int64_t sleptMs = (b.bootMs - b.monoMs) - (a.bootMs - a.monoMs);
   if (sleptMs < 1000) return std::nullopt;
   const int64_t awake = std::max<int64_t>(0, (b.monoMs - a.monoMs) / 1000);
-  Span s{a.wall + awake / 2, a.wall + awake / 2 + (sleptMs + 500) / 1000};
+  const int64_t from = a.wall + jump + awake / 2;
+  Span s{from, from + (sleptMs + 500) / 1000};
   if (b.wall >= a.wall) {
     // the wall clock may have been set between the readings
     s.from = std::clamp(s.from, a.wall, b.wall);
@@ -171,7 +186,9 @@ Journal AdvanceJournal(const Journal& journal, const Reading& now) {
     since = Reading{now.bootId, std::max(bootedAt, journal.last.wall), 0, 0};
     next.bootId = now.bootId;
   }
-  if (const std::optional<Span> s = SleepBetween(since, now)) next.slept.push_back(*s);
+  const std::optional<Span> jump = JumpBetween(since, now);
+  if (jump) next.slept.push_back(*jump);
+  if (const std::optional<Span> s = SleepBetween(since, now, jump ? jump->to - jump->from : 0)) next.slept.push_back(*s);
   next.last = now;
   next.last.bootId = next.bootId;
   ++next.checkpoints;

@@ -43,7 +43,8 @@ bool JournalOf(const Journal& journal, const StateRecord& record);
 /// The journal moved on to now. A sleep since the last reading is placed in
 /// the middle of the awake time between the two readings, so its place errs
 /// by at most half the time between checkpoints. After a reboot the time
-/// from the last reading to the boot counts as down.
+/// from the last reading to the boot counts as down; a wall clock that ran
+/// more than 30 days ahead of the boot clock skipped that time.
 Journal AdvanceJournal(const Journal& journal, const Reading& now);
 
 std::string JournalBytes(const Journal& journal);

@@ -46,6 +46,9 @@ TEST(Journal, ACheckpointNotesTheSleepSinceTheLastReading) {
       {"a sleep", At(8400, 7500, 300), {{1100, 8300}}},
       // down from the last reading until the boot 600 s ago, of which 100 s asleep
       {"a reboot", At(20000, 600, 500, "boot-b"), {{1000, 19400}, {19650, 19750}}},
+      // three years on the wall clock, five minutes on the boot clock: set forward
+      {"a wall clock set forward", At(1000 + 94608000 + 300, 400, 400), {{1000, 94609000}}},
+      {"a wall clock set forward by less than 30 days", At(1000 + 86400 + 300, 400, 400), {}},
   };
   for (const auto& c : cases) {
     const Journal next = AdvanceJournal(start, c.now);

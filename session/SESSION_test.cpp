@@ -236,6 +236,16 @@ TEST(EndStep, TheSleepAcrossMidnightIsLeftOut) {
   EXPECT_EQ(plain.booked, 3 * 3600);
 }
 
+TEST(EndStep, YearsOfAClockSetForwardAreNotCounted) {
+  // begun while the clock still showed its firmware's date, then corrected
+  const StateRecord record{"01-01-2000", 28800, 0, "1:00:00", 1};
+  const LocalTime begun{2000, 1, 1, 8, 0, 0}, now{2026, 12, 24, 10, 0, 0};
+  const Journal j = NewJournal(record, Reading{"boot-a", EpochOfReading(begun), 100000, 100000});
+  const SessionChange c = EndStep(record, NowWith(now, Reading{"boot-a", EpochOfReading(now), 7300000, 7300000}, &j));
+  EXPECT_EQ(Bytes(c), StateRecordBytes({"12-24-2026", 0, 7200, "3:00:00", 1}) + "| " +
+                          DayListEntryBytes({"01.01.2000", "00:00:00", 1}));
+}
+
 TEST(SessionStartOf, DateAndTimeOfTheRecord) {
   const LocalTime t = SessionStartOf(kExample);
   EXPECT_FALSE(LocalTimeBefore(t, At(3, 3, 8, 15, 30)) || LocalTimeBefore(At(3, 3, 8, 15, 30), t));

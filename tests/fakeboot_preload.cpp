@@ -2,8 +2,10 @@
 // boot id and the two clocks since boot as a black-box test sets them, so
 // that a test can suspend, resume and reboot the machine. VK_FAKE_BOOT_ID
 // is the boot id; VK_FAKE_BOOTTIME and VK_FAKE_MONOTONIC are the seconds of
-// CLOCK_BOOTTIME and CLOCK_MONOTONIC. What is unset stays real; every other
-// clock goes on to the next library (faketime). Never installed.
+// CLOCK_BOOTTIME and CLOCK_MONOTONIC; a boot time "+N" is the real monotonic
+// clock plus N seconds slept (for a program that waits on its ticks). What
+// is unset stays real; every other clock goes on to the next library
+// (faketime). Never installed.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -47,7 +49,12 @@ extern "C" int clock_gettime(clockid_t id, struct timespec* ts) {
                      : id == CLOCK_MONOTONIC ? std::getenv("VK_FAKE_MONOTONIC")
                                              : nullptr;
   if (!fake) return next(id, ts);
-  const long long ms = std::llround(std::strtod(fake, nullptr) * 1000);
+  long long ms = std::llround(std::strtod(fake, nullptr) * 1000);
+  if (fake[0] == '+') {
+    timespec mono{};
+    next(CLOCK_MONOTONIC, &mono);
+    ms += static_cast<long long>(mono.tv_sec) * 1000 + mono.tv_nsec / 1000000;
+  }
   ts->tv_sec = static_cast<time_t>(ms / 1000);
   ts->tv_nsec = static_cast<long>(ms % 1000) * 1000000;
   return 0;

@@ -44,9 +44,10 @@ CASES = [
     ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", LIST),
     ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", None),
     ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", LIST + b"\x1a"),  # a list from DOS
+    ("vkstopx", "vkliste.dax", "1994-03-06 02:00:00", LIST),  # several days closed at once
 ]
 # the other kind of program and when it runs next
-NEXT = {"vkstartx": ("vkstopx", "1994-03-04 12:00:00"), "vkstopx": ("vkstartx", "1994-03-04 08:00:00")}
+NEXT = {"vkstartx": ("vkstopx", "1994-03-07 12:00:00"), "vkstopx": ("vkstartx", "1994-03-07 08:00:00")}
 RECORD = re.compile(rb"\d\d-\d\d-\d{4}\r\n[ -]\d+ \r\n[ -]\d+ \r\n(\d{1,5}:\d\d:\d\d)?\r\n[ -]\d+ \r\n\Z")
 ENTRY = re.compile(rb"(\d\d\.\d\d\.\d{4})\r\n\d\d:\d\d:\d\d\r\n[ -]\d+ \r\n")
 

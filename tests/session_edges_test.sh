@@ -19,6 +19,8 @@ D3='03.03.1994\r\n16:46:30\r\n 2 \r\n'                           # 03.03. closed
 D3S='03.03.1994\r\n01:02:00\r\n 2 \r\n'                          # 03.03. closed by vkstartx
 STOP='03-04-1994\r\n 0 \r\n 1800 \r\n139:18:35\r\n 1 \r\n'       # vkstopx at 00:30 on the 4th
 START='03-04-1994\r\n 28800 \r\n 0 \r\n123:04:05\r\n 1 \r\n'     # vkstartx at 08:00 on the 4th
+# 01.03. 22:00 to 05.03. 02:00 as vkstopx lists it
+DAYS='01.03.1994\r\n02:00:00\r\n 1 \r\n02.03.1994\r\n24:00:00\r\n 1 \r\n03.03.1994\r\n24:00:00\r\n 1 \r\n04.03.1994\r\n24:00:00\r\n 1 \r\n'
 L=VKLISTE.DAX
 
 # name | program | fake time | state before | list before (in $L) | set-up in $WORK |
@@ -34,6 +36,7 @@ cases=(
   "a last line without LF|vkstopx|1994-03-04 00:30:00|$ST|02.03.1994\r\n07:00:00\r\n 3 \r||0|$STOP|$D2$D3||"
   "day listed by a killed end, then a start|vkstartx|1994-03-04 08:00:00|$ST|$D2$D3||0|$START|$D2$D3||"
   "day listed by a killed start, then an end|vkstopx|1994-03-04 00:30:00|$ST|$D2$D3S||0|$STOP|$D2$D3S||"
+  "days listed by a killed end, then a start|vkstartx|1994-03-05 08:00:00|03-01-1994\r\n 79200 \r\n 0 \r\n0:00:00\r\n 1 \r\n|$DAYS||0|03-05-1994\r\n 28800 \r\n 0 \r\n0:00:00\r\n 1 \r\n|$DAYS||"
   "state file a FIFO|vkstopx|1994-03-04 00:30:00|-|$D2|mkfifo VKDATEN.DAX|1|-|$D2|[ -p VKDATEN.DAX ]|Fehler beim Zugriff"
   "day list a FIFO|vkstartx|1994-03-04 08:00:00|$ST|-|mkfifo $L|1|$ST|-|[ -p $L ]|Fehler beim Zugriff"
   "state file a directory|vkstartx|1994-03-04 08:00:00|-|$D2|mkdir VKDATEN.DAX|1|-|$D2|[ -d VKDATEN.DAX ]|Fehler beim Zugriff"

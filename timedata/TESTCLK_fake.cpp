@@ -1,4 +1,5 @@
 #include "timedata/TESTCLK.h"
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -70,3 +71,12 @@ void TestClockSuspendMs(int64_t ms) {
 }
 
 void TestClockRelease() { ClockSetSource(nullptr); }
+
+namespace {
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] {
+  gWallMs = 0;
+  gMonoMs = 0;
+});
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "timedata/VKFILES.h"
 
+#include <algorithm>
+
 #include "timedata/ERRCODES.h"
 #include "timedata/TIMEFORM.h"
 
@@ -69,34 +71,67 @@ std::string DayListEntryBytes(const DayListEntry& e) {
   return e.entryDate + kLineEnd + e.entryTotal + kLineEnd + IntItem(e.entrySessions) + kLineEnd;
 }
 
-std::string LastListedDate(std::string_view tail, bool fromStart) {
-  std::string_view rest = tail;
-  if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
-  // back over the last three lines: the entry's date is the first of them
-  size_t begin = rest.size();
-  for (int line = 0; line < 3; ++line) {
-    if (line > 0) {
-      if (begin == 0) return "";  // fewer lines than one entry
-      --begin;                    // onto the line end before it
-    }
-    const size_t nl = begin == 0 ? std::string_view::npos : rest.rfind('\n', begin - 1);
-    if (nl == std::string_view::npos && !fromStart) return "";  // the line starts before the tail
-    begin = nl == std::string_view::npos ? 0 : nl + 1;
+std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromStart) {
+  std::vector<std::string_view> lines;
+  size_t at = 0;
+  if (!fromStart) {  // the first line may begin before the tail
+    at = tail.find('\n');
+    at = at == std::string_view::npos ? tail.size() : at + 1;
   }
-  ItemReader reader = ItemsFromBytes(rest.substr(begin));
-  std::string date;
-  return ReadTextItem(reader, date) == 0 ? date : "";
+  while (at < tail.size()) {
+    size_t nl = tail.find('\n', at);
+    if (nl == std::string_view::npos) nl = tail.size();
+    lines.push_back(tail.substr(at, nl - at));
+    at = nl + 1;
+  }
+  // entries are told from the end: three lines each, the date first
+  std::vector<std::string> dates;
+  for (size_t first = lines.size() % 3; first + 3 <= lines.size(); first += 3) {
+    ItemReader reader = ItemsFromBytes(lines[first]);
+    std::string date;
+    ReadTextItem(reader, date);
+    dates.push_back(date);
+  }
+  return dates;
 }
+
+namespace {
+
+// DD.MM.YYYY as YYYYMMDD, so that dates compare in time; -1 for no list date.
+long DateKey(const std::string& date) {
+  if (date.size() != 10 || date[2] != '.' || date[5] != '.') return -1;
+  const std::string digits = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
+  for (char c : digits)
+    if (c < '0' || c > '9') return -1;
+  return std::stol(digits);
+}
+
+// Where a failed run's entries end the list: from the last entry dated as
+// the first new one, the dates rise to the end (a run appends days in date
+// order). Those dates are listed already; npos when there is no such run.
+size_t ListedRun(const std::vector<std::string>& dates, const std::string& firstNew) {
+  size_t run = dates.size();
+  while (run > 0 && (run == dates.size() || DateKey(dates[run - 1]) < DateKey(dates[run])) &&
+         DateKey(dates[run - 1]) >= 0) {
+    --run;
+    if (dates[run] == firstNew) return run;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
 
 int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling) {
   TextAppend append;
   if (const int rc = BeginTextAppend(spelling, append)) return rc;
-  const std::string last = LastListedDate(append.tail, append.fromStart);
-  size_t first = 0;
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (!last.empty() && entries[i].entryDate == last) first = i + 1;
+  const std::vector<std::string> dates = TrailingListedDates(append.tail, append.fromStart);
+  const size_t run = entries.empty() ? std::string::npos : ListedRun(dates, entries.front().entryDate);
   std::string bytes;
-  for (size_t i = first; i < entries.size(); ++i) bytes += DayListEntryBytes(entries[i]);
+  for (const DayListEntry& e : entries) {
+    const bool listed = run != std::string::npos && std::find(dates.begin() + static_cast<long>(run), dates.end(),
+                                                              e.entryDate) != dates.end();
+    if (!listed) bytes += DayListEntryBytes(e);
+  }
   return FinishTextAppend(append, bytes);
 }
 

@@ -50,16 +50,16 @@ int WriteStateRecord(const StateRecord& record);
 /// The next entry of an open day list: 62 when it is cut short.
 int ReadDayListEntry(ItemReader& reader, DayListEntry& entry);
 std::string DayListEntryBytes(const DayListEntry& entry);
-/// The date of the last entry of a day list, told from its last bytes (the
-/// whole list when fromStart); empty when they end in no whole entry.
-std::string LastListedDate(std::string_view tail, bool fromStart);
+/// The dates of the whole entries at the end of a day list, oldest first,
+/// told from its last bytes (the whole list when fromStart).
+std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromStart);
 /// Appends the entries (a day closed, or days in date order) with one write,
 /// fsynced, so that every reader sees them: after a trailing end-of-file mark
 /// is dropped and an unfinished last line finished. The list is created if
-/// missing (spelled so). Two neighbouring entries never share a date: when
-/// the list already ends with the date of one of them (left there by a run
-/// that failed after its append, maybe another program closing the same day
-/// with another total), only the entries after it are appended. Only the
-/// list's tail is read.
+/// missing (spelled so). A day is listed once: when the list ends with the
+/// entries of a run that failed after its append (from the date of the first
+/// new entry on, dates rising to the end), maybe of another program closing
+/// the same days with other totals, the days listed there are left out. So
+/// two neighbouring entries never share a date. Only the list's tail is read.
 int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling = DayListUpper);
 int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling = DayListUpper);

@@ -90,22 +90,24 @@ TEST(DayList, EntriesOneAfterAnother) {
   EXPECT_EQ(DayListEntryBytes({"03.03.1994", "16:46:30", 2}), "03.03.1994\r\n16:46:30\r\n 2 \r\n");
 }
 
-TEST(DayList, LastListedDateFromTheTail) {
+TEST(DayList, TrailingDatesFromTheTail) {
   const std::string day = DayListEntryBytes({"03.03.1994", "16:46:30", 2});
+  const std::string next = DayListEntryBytes({"04.03.1994", "00:30:00", 1});
+  using Dates = std::vector<std::string>;
   const struct {
     std::string tail;
     bool fromStart;
-    const char* date;
+    Dates dates;
   } cases[] = {
-      {"", true, ""},
-      {day, true, "03.03.1994"},
-      {day, false, ""},  // where the date line begins is not in the tail
-      {"x\r\n" + day, false, "03.03.1994"},
-      {day + "04.03.1994\r\n00:30:00\r\n 1 ", true, "04.03.1994"},  // unfinished last line
-      {day + "04.03.1994\r\n00:30:00\n 1 \n", true, "04.03.1994"},   // lone LF line ends
-      {"16:46:30\r\n 2 \r\n", true, ""},
+      {"", true, {}},
+      {day + next, true, {"03.03.1994", "04.03.1994"}},
+      {day + next, false, {"04.03.1994"}},  // where the first entry begins is not in the tail
+      {"x\r\n" + day, false, {"03.03.1994"}},
+      {day + "04.03.1994\r\n00:30:00\r\n 1 ", true, {"03.03.1994", "04.03.1994"}},  // unfinished last line
+      {day + "04.03.1994\n00:30:00\n 1 \n", true, {"03.03.1994", "04.03.1994"}},     // lone LF line ends
+      {"16:46:30\r\n 2 \r\n", true, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(LastListedDate(c.tail, c.fromStart), c.date) << c.tail;
+  for (const auto& c : cases) EXPECT_EQ(TrailingListedDates(c.tail, c.fromStart), c.dates) << c.tail;
 }
 
 class InTempDir : public ::testing::Test {
@@ -119,12 +121,12 @@ class InTempDir : public ::testing::Test {
   }
 };
 
-// A program that appended the closed day and then failed, and the next one
-// (maybe the other kind, closing that day with another total): the day is
-// listed once. Only the entries after the last listed date are appended.
+// A program that appended the closed days and then failed, and the next one
+// (maybe the other kind, closing those days with other totals): each day is
+// listed once.
 TEST_F(InTempDir, ADayIsListedOnce) {
   const DayListEntry d2{"02.03.1994", "07:00:00", 3}, d3{"03.03.1994", "16:46:30", 2},
-      d3start{"03.03.1994", "01:02:00", 2}, d4{"04.03.1994", "24:00:00", 1};
+      d3start{"03.03.1994", "01:02:00", 2}, d4{"04.03.1994", "24:00:00", 1}, dLater{"01.01.2030", "01:00:00", 1};
   const auto bytes = [](std::initializer_list<DayListEntry> es) {
     std::string b;
     for (const DayListEntry& e : es) b += DayListEntryBytes(e);
@@ -139,7 +141,9 @@ TEST_F(InTempDir, ADayIsListedOnce) {
       {bytes({d2, d3}), {d3start}, bytes({d2, d3})},
       {bytes({d2, d3}), {d3, d4}, bytes({d2, d3, d4})},  // killed after the first of two days
       {bytes({d2, d3, d4}), {d3, d4}, bytes({d2, d3, d4})},
-      {bytes({d3, d2}), {d3}, bytes({d3, d2, d3})},  // not neighbours: another closing of that date
+      {bytes({d2, d3, d4}), {d3start}, bytes({d2, d3, d4})},  // a killed end of days, then a start
+      {bytes({d3, d2}), {d3}, bytes({d3, d2, d3})},  // not in date order: another closing of that date
+      {bytes({d2, dLater}), {d3}, bytes({d2, dLater, d3})},  // a day closed under a clock set ahead
   };
   for (const auto& c : cases) {
     std::ofstream(DayListLower, std::ios::binary) << c.before;

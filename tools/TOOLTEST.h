@@ -1,8 +1,8 @@
 #pragma once
-// What the tool tests share: the memory screen, the test clock at a given
-// time, a fresh working directory holding the shipped data files, an end of
-// the program that comes back to the test as ProgramEnded, and the screen
-// read back as text. Linked only into tests.
+// What the tool tests add to the shared fixture (MAINTEST): its set-up at a
+// given time with the help screen's values and the mouse as VELKORS resets
+// it, the working directory's name and files, and the width of a text in
+// cells. Linked only into tests.
 #include <string>
 
 #include "main/MAINTEST.h"

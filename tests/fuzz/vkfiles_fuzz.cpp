@@ -1,5 +1,5 @@
 // The state-file and day-list readers (and the reader of the day list's last
-// date) take any bytes without crashing, and a state record they accept
+// dates) take any bytes without crashing, and a state record they accept
 // writes back to bytes that read the same.
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
   }
   // the day-list guard reads a tail cut anywhere
-  LastListedDate(bytes, size % 2 == 0);
+  TrailingListedDates(bytes, size % 2 == 0);
   ItemReader reader = ItemsFromBytes(bytes);
   DayListEntry entry;
   for (int n = 0; n < 100000 && !ItemsAtEnd(reader); ++n)
