@@ -3,8 +3,9 @@
 # with xdotool, the screen read back through kitty's remote control: a lone
 # Alt selects the bar, also the first Alt after the window lost focus with
 # Alt held; Caps Lock switched on and off shows and hides " CAP " in the
-# countdown's entry field at once; "ENDE" / "Ja" leaves kitty's keyboard
-# protocol off. Skips (77) only when no X server can be started.
+# countdown's entry field at once; "ENDE" / "Ja" leaves a cleared screen
+# and kitty's keyboard protocol off. Skips (77) only when no X server can be
+# started.
 . "$VK_SOURCE/tests/lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 for tool in Xvfb kitty xdotool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
@@ -117,6 +118,7 @@ keys key j
 for _ in $(seq 100); do [ -s "$WORK/flags" ] && break; sleep 0.1; done
 [ "$(cat "$WORK/status" 2>/dev/null)" = 0 ] || fail "velkors ended with '$(cat "$WORK/status" 2>/dev/null)'"
 [ -s "$WORK/flags" ] || fail "the terminal did not answer the query after the end"
+[ -z "$(screen | tr -d ' \n')" ] || { screen >&2; fail "the screen was not left cleared"; }
 flags=$(tr -d '\033' <"$WORK/flags")
 case $flags in
   "[?0u["*) ;;
