@@ -2,7 +2,9 @@
 # Started by the desktop's autostart entry where no systemd user service
 # records the sessions: begins a session and its checkpoint beat, then waits
 # for the desktop session to end (the session manager exits or signals its
-# clients) and ends it. Quiet: a failure is one line in the system journal.
+# clients) and ends it. Where velkor-setup --metrics chose a directory, the
+# metrics file follows the begin and the end. Quiet: a failure is one line
+# in the system journal.
 set -u
 self=$(readlink -f -- "$0")
 progdir=$(dirname -- "$self")
@@ -19,8 +21,19 @@ quietly() {
   note "${1##*/}: $(printf '%s\n' "$out" | head -n 1)"
   return 1
 }
+case ${XDG_DATA_HOME:-} in
+  /*) dir=$XDG_DATA_HOME/velkor ;;
+  *) dir=${HOME:-/nonexistent}/.local/share/velkor ;;
+esac
+# The metrics file of velkor-setup --metrics, if any, shows at once that a
+# session began or ended (after the last logout no beat would refresh it).
+refresh_metrics() {
+  [ -s "$dir/.metrics" ] && IFS= read -r metrics < "$dir/.metrics" || return 0
+  quietly "$bindir/velkor" metrics --output "$metrics/velkor.prom" || true
+}
 
 quietly "$bindir/vkstartx" || exit 1
+refresh_metrics
 waiter=""
 beat=""
 finish() {
@@ -28,6 +41,7 @@ finish() {
   [ -z "$waiter" ] || kill "$waiter" 2>/dev/null || true
   [ -z "$beat" ] || kill "$beat" 2>/dev/null || true
   quietly "$bindir/vkstopx"
+  refresh_metrics
   exit 0
 }
 trap finish HUP INT TERM

@@ -3,7 +3,8 @@
 # in the working directory. The first login begins a session (vkstartx) and
 # its checkpoint beat, the end of the last one ends it (vkstopx). adopt
 # lists a shell whose session velkor-setup has just begun, so that its
-# checkpoints run while that shell lives. Exits 1, doing
+# checkpoints run while that shell lives. Where velkor-setup --metrics chose
+# a directory, the metrics file follows each begin and end. Exits 1, doing
 # nothing, where the systemd user service records the sessions or nothing
 # is set up. It prints nothing: a login shows no trace of it, and a failure
 # is one line in the system journal.
@@ -39,6 +40,12 @@ case ${XDG_DATA_HOME:-} in
   *) dir=${HOME:-/nonexistent}/.local/share/velkor ;;
 esac
 [ -d "$dir" ] || exit 1
+# The metrics file of velkor-setup --metrics, if any, shows at once that a
+# session began or ended (after the last logout no beat would refresh it).
+refresh_metrics() {
+  [ -s "$dir/.metrics" ] && IFS= read -r metrics < "$dir/.metrics" || return 0
+  quietly "$bindir/velkor" metrics --output "$metrics/velkor.prom" || true
+}
 
 list=$dir/.logins
 if ! { exec 9>>"$list"; } 2>/dev/null || ! flock 9; then
@@ -62,6 +69,7 @@ case $action in
   in)
     if [ -z "$others" ]; then
       quietly "$bindir/vkstartx" || true
+      refresh_metrics
       # the beat ends by itself once no login of the list is left
       # (without the list's lock, which it would hold otherwise)
       setsid "$progdir/velkor-beat" --logins < /dev/null > /dev/null 2>&1 9>&- &
@@ -73,7 +81,10 @@ case $action in
     others="$others $pid"
     ;;
   out)
-    [ -n "$others" ] || quietly "$bindir/vkstopx" || true
+    if [ -z "$others" ]; then
+      quietly "$bindir/vkstopx" || true
+      refresh_metrics
+    fi
     ;;
 esac
 {

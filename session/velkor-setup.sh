@@ -33,8 +33,9 @@ laufende Sitzung beginnt sofort.
   --hook autostart  Autostart-Eintrag der Arbeitsoberfläche, ohne systemd
   --hook shell      Zeile im Profil der Anmelde-Shell, für Textkonsolen
   --hook none       die Haken dieses Befehls entfernen (die Daten bleiben)
-  --metrics VERZ.   alle 5 Minuten VERZ./velkor.prom für den Textfile-Collector
-                    von node_exporter schreiben; none schaltet das ab
+  --metrics VERZ.   VERZ./velkor.prom für den Textfile-Collector von
+                    node_exporter schreiben, bei Beginn und Ende jeder Sitzung
+                    und alle 5 Minuten; none schaltet das ab
   --help            diese Hilfe
   --version         die Version
 
@@ -87,6 +88,7 @@ case ${XDG_CONFIG_HOME:-} in
 esac
 autostart=$config/autostart/velkor.desktop
 dropin=$config/systemd/user/velkor-checkpoint.service.d/velkor-metrics.conf
+session_dropin=$config/systemd/user/$unit.d/velkor-metrics.conf
 
 [ -d "$share" ] || die "keine Datendateien in $share"
 
@@ -279,34 +281,53 @@ remove_shell() {
 }
 
 # --- metrics ---
-# The directory is kept in the working directory for the watchers of the
-# autostart and shell hooks, and in a drop-in for the systemd timer's unit.
+# The directory is kept in the working directory for the autostart and
+# shell hooks and their beat, and in drop-ins for the systemd units: the
+# timer's service refreshes the file every 5 minutes, the session service
+# right after the session begins and ends, so that the file never shows a
+# session that is over.
+# write_dropin FILE LINE...: a drop-in of LINEs for the unit of FILE's folder
+write_dropin() {
+  f=$1; shift
+  mkdir -p -- "${f%/*}" 2> /dev/null || die "${f%/*} kann nicht angelegt werden"
+  begin_write "$f"
+  {
+    echo "# written by velkor-setup --metrics"
+    echo "[Service]"
+    printf '%s\n' "$@"
+  } > "$tmp" 2> /dev/null || failed "$f"
+  commit_replace "$f"
+}
 set_metrics() {
   begin_write "$dir/.metrics"
   printf '%s\n' "$1" > "$tmp" 2> /dev/null || failed "$dir/.metrics"
   commit_replace "$dir/.metrics"
   if have_systemd; then
-    mkdir -p -- "${dropin%/*}" 2> /dev/null || die "${dropin%/*} kann nicht angelegt werden"
-    begin_write "$dropin"
-    {
-      echo "# written by velkor-setup --metrics"
-      echo "[Service]"
-      echo "ExecStart=$(sd_exec "$bindir/velkor") metrics --output $(sdq "$1/velkor.prom")"
-    } > "$tmp" 2> /dev/null || failed "$dropin"
-    commit_replace "$dropin"
+    cmd="$(sd_exec "$bindir/velkor") metrics --output $(sdq "$1/velkor.prom")"
+    write_dropin "$dropin" "ExecStart=$cmd"
+    # "-": a failed refresh must not fail the session
+    write_dropin "$session_dropin" "ExecStartPost=-$cmd" "ExecStopPost=-$cmd"
     systemctl --user daemon-reload > /dev/null 2>&1 || true
   fi
-  say "Kennzahlen alle 5 Minuten in $1/velkor.prom"
+  say "Kennzahlen bei Beginn und Ende jeder Sitzung und alle 5 Minuten in $1/velkor.prom"
 }
 remove_metrics() {
   removed=no
   if [ -f "$dir/.metrics" ]; then rm -f -- "$dir/.metrics" && removed=yes; fi
-  if [ -f "$dropin" ]; then
-    rm -f -- "$dropin" && removed=yes
-    rmdir -- "${dropin%/*}" 2> /dev/null || true
-    if have_systemd; then systemctl --user daemon-reload > /dev/null 2>&1 || true; fi
-  fi
+  reload=no
+  for f in "$dropin" "$session_dropin"; do
+    [ -f "$f" ] || continue
+    rm -f -- "$f" && removed=yes && reload=yes
+    rmdir -- "${f%/*}" 2> /dev/null || true
+  done
+  if [ $reload = yes ] && have_systemd; then systemctl --user daemon-reload > /dev/null 2>&1 || true; fi
   [ $removed = no ] || say "keine Kennzahlendatei mehr"
+}
+# The metrics file, where --metrics chose one, shows the session just begun.
+refresh_metrics() {
+  [ -s "$dir/.metrics" ] && IFS= read -r m < "$dir/.metrics" || return 0
+  out=$("$bindir/velkor" metrics --output "$m/velkor.prom" 2>&1 < /dev/null > /dev/null) ||
+    echo "$me: $m/velkor.prom konnte nicht geschrieben werden: $(printf '%s\n' "$out" | head -n 1)" >&2
 }
 
 # Begins the session of a state file this run created, unless the systemd
@@ -321,6 +342,7 @@ begin_session() {
   else
     die "die Sitzung konnte nicht begonnen werden: $out"
   fi
+  refresh_metrics
   if shell_on; then "$prefix/lib/velkor/velkor-login" adopt "$PPID" < /dev/null > /dev/null 2>&1 || true; fi
 }
 
@@ -344,6 +366,10 @@ if [ "$hook" = auto ]; then
   else
     hook=shell
   fi
+fi
+# a metrics setting made without systemd gets its drop-ins with the service
+if [ "$hook" = systemd ] && [ -z "$metrics" ] && [ -s "$dir/.metrics" ] && [ ! -f "$session_dropin" ]; then
+  IFS= read -r metrics < "$dir/.metrics" || metrics=""
 fi
 case $metrics in
   "") ;;

@@ -3,12 +3,16 @@
 # the systemd user service and its checkpoint timer (verified by
 # systemd-analyze, their commands run as the service manager runs them), the
 # login shell snippet (in a pseudo-terminal too), the desktop autostart
-# watcher, and the beat that runs the checkpoints for the last two.
+# watcher, and the beat that runs the checkpoints for the last two; then,
+# with the real programs, the metrics file each hook refreshes as the session
+# begins and ends.
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix "My Programs/.local"
 # a watcher or beat that failed to end must not outlive the test
 trap 'for f in "$ROOT"/*.pid "$WORKDIR/.beat"; do [ -s "$f" ] && kill "$(cat "$f")" 2>/dev/null || true; done; rm -rf "$ROOT"' EXIT
+mkdir "$ROOT/real"
+for p in vkstartx vkstopx velkor; do cp "$PREFIX/lib/velkor/$p" "$ROOT/real/$p"; done
 stub_programs
 fake_logger
 velkor-setup --hook shell > /dev/null
@@ -58,11 +62,20 @@ expect_log "vkstartx $WORKDIR
 velkor --dir $WORKDIR checkpoint /
 vkstopx $WORKDIR" "service"
 
-# --metrics: the timer's service also refreshes the metrics file, in a drop-in
+# --metrics: the timer's service also refreshes the metrics file, in a drop-in,
+# and so does the session service after its start and its stop; a failed
+# refresh ("-") does not fail the session
 fake_systemctl
 mkdir "$ROOT/text files"
 velkor-setup --hook systemd --metrics "$ROOT/text files" > /dev/null
 dropin=$HOME/.config/systemd/user/velkor-checkpoint.service.d/velkor-metrics.conf
+session_dropin=$HOME/.config/systemd/user/velkor-session.service.d/velkor-metrics.conf
+# (a line of a drop-in that systemd cannot read is only a warning)
+MANPATH=$PREFIX/share/man systemd-analyze --user verify "$units/velkor-session.service" \
+  "$units/velkor-checkpoint.service" > "$ROOT/verify" 2>&1 && [ ! -s "$ROOT/verify" ] ||
+  fail "systemd-analyze verify with the drop-ins: $(cat "$ROOT/verify")"
+grep -q '^ExecStartPost=-' "$session_dropin" && grep -q '^ExecStopPost=-' "$session_dropin" ||
+  fail "the session's metrics refresh is missing or may fail the session: $(cat "$session_dropin")"
 cat "$units/velkor-checkpoint.service" > "$ROOT/merged.service"
 grep -v '^\[Service\]' "$dropin" | sed -n 's/^ExecStart=/ExecMetrics=/p' >> "$ROOT/merged.service"
 run_unit "$ROOT/merged.service" ExecMetrics
@@ -70,7 +83,7 @@ expect_log "velkor --dir $WORKDIR metrics --output $ROOT/text files/velkor.prom 
 grep -q "link $units/velkor-checkpoint.timer $units/velkor-checkpoint.service" "$ROOT/systemctl.log" ||
   fail "the timer's units were not linked: $(cat "$ROOT/systemctl.log")"
 velkor-setup --hook none > /dev/null
-[ ! -e "$dropin" ] && [ ! -e "$WORKDIR/.metrics" ] || fail "--hook none left the metrics setting"
+[ ! -e "$dropin" ] && [ ! -e "$session_dropin" ] && [ ! -e "$WORKDIR/.metrics" ] || fail "--hook none left the metrics setting"
 grep -q "disable --now velkor-checkpoint.timer velkor-checkpoint.service" "$ROOT/systemctl.log" ||
   fail "the timer was not disabled"
 rm "$ROOT/fakebin/systemctl"
@@ -208,4 +221,66 @@ touch "$ROOT/enabled"
 expect_log "" "autostart beside the systemd service"
 bash -ic ". '$qsnippet'" 2>/dev/null
 expect_log "" "snippet beside the systemd service"
+
+# --- the metrics file follows the session's begin and end ---
+# With the real programs behind each hook: a login shows the session running
+# at once, and after the logout the file says that none runs (no beat comes
+# after the last logout to say it later).
+for p in vkstartx vkstopx velkor; do cp "$ROOT/real/$p" "$PREFIX/lib/velkor/$p"; done
+prom="$ROOT/text files/velkor.prom"
+# says FILE VALUE WHEN: FILE gives velkor_session_running VALUE
+says() {
+  grep -qx "velkor_session_running $2" "$1" 2>/dev/null ||
+    fail "$3: the metrics file says [$(grep '^velkor_session_running' "$1" 2>/dev/null)], expected $2"
+}
+# today's state file without a session, and no metrics file yet
+fresh_state() {
+  printf '%s\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' "$(date +%m-%d-%Y)" > "$WORKDIR/VKDATEN.DAX"
+  rm -f "$prom"
+}
+# systemd: the service's commands and those of its drop-in, in the manager's order
+velkor-setup --hook systemd --metrics "$ROOT/text files" > /dev/null
+fresh_state
+run_unit "$units/velkor-session.service" ExecStart
+run_unit "$session_dropin" ExecStartPost
+says "$prom" 1 "systemd start"
+run_unit "$units/velkor-session.service" ExecStop
+run_unit "$session_dropin" ExecStopPost
+says "$prom" 0 "systemd stop"
+# shell: the file as the login shell sees it, and after its exit
+rm "$ROOT/enabled"
+velkor-setup --hook shell > /dev/null
+fresh_state
+bash -ic ". '$qsnippet'; cp '$prom' '$ROOT/during.prom' || :" 2>/dev/null
+says "$ROOT/during.prom" 1 "shell login"
+says "$prom" 0 "shell logout"
+# autostart: the watcher begins, then the session manager signals it
+stop_beat
+velkor-setup --hook autostart > /dev/null
+fresh_state
+"$watcher_prog" &
+watcher=$!
+echo $watcher > "$ROOT/watcher3.pid"
+i=0; until [ -s "$prom" ]; do i=$((i + 1)); [ $i -lt 50 ] || break; sleep 0.1; done
+says "$prom" 1 "autostart begin"
+kill -TERM $watcher
+wait $watcher || fail "watcher failed on TERM"
+says "$prom" 0 "autostart end"
+# a metrics directory gone: still nothing at login or logout, one line each in the journal
+velkor-setup --hook shell > /dev/null
+printf '%s\n' "$ROOT/gone" > "$WORKDIR/.metrics"
+: > "$ROOT/journal"
+out=$(bash -ic ". '$qsnippet'" 2>&1 | shell_noise)
+[ -z "$out" ] || fail "a failed metrics refresh showed: $out"
+[ "$(grep -c '^-t velkor -- velkor: ' "$ROOT/journal")" = 2 ] || fail "journal: $(cat "$ROOT/journal")"
+velkor-setup --metrics none > /dev/null
+[ ! -e "$session_dropin" ] && [ ! -e "$WORKDIR/.metrics" ] || fail "--metrics none left the metrics setting"
+# a setting made without systemd reaches the service once it is chosen
+rm "$ROOT/fakebin/systemctl"
+velkor-setup --metrics "$ROOT/text files" > /dev/null
+[ ! -e "$session_dropin" ] || fail "a drop-in without systemd"
+fake_systemctl
+velkor-setup --hook systemd > /dev/null
+grep -qF -- "--output \"$ROOT/text files/velkor.prom\"" "$session_dropin" || fail "--hook systemd left out the metrics setting"
+velkor-setup --hook none > /dev/null
 echo ok

@@ -63,13 +63,15 @@ fake_logger() {
 
 # The words of a command line of a unit (KEY= in FILE, the first one) as
 # systemd reads them, each ended by a NUL: quotes and backslash escapes,
-# %% and $$ for a plain % and $.
+# %% and $$ for a plain % and $, and without the executable's prefix ("-":
+# a failure is ignored).
 unit_argv() {
   python3 - "$1" "$2" <<'PY'
 import shlex, sys
 key = sys.argv[2] + "="
 line = next(l for l in open(sys.argv[1]) if l.startswith(key))[len(key):].rstrip("\n")
 words = [w.replace("%%", "%").replace("$$", "$") for w in shlex.split(line)]
+words[0] = words[0].lstrip("-:+!")
 sys.stdout.write("".join(w + "\0" for w in words))
 PY
 }

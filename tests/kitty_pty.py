@@ -70,6 +70,9 @@ steps = [
     (b"\x1b[O\x1b[57443;131:3u", "alt up"),
     (b"\x1b[I\x1b[57443;129:2u", "alt down"),
     (b"\x1b[57443;131:3u", "alt up"),
+    # Num Lock off, then Caps Lock on and off without it
+    (b"\x1b[57360;129u\x1b[57360;129:3u\x1b[57358u\x1b[57358;65:3u", "caps on"),
+    (b"\x1b[57358;65u\x1b[57358;65:3u", "caps off"),
 ]
 for send, expect in steps:
     before = screen_text(out).count(expect)
