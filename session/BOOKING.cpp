@@ -73,8 +73,9 @@ WallMeanings ZoneMeaningsOfWall(const LocalTime& wall) {
 // The wall times last converted: every second the status line asks again
 // for its session's start, the midnights and the second now, twice, and
 // mktime costs a search through the zone rules each time. The meanings of a
-// wall time depend on its fields and the rules of TZ alone.
-constexpr size_t kWallMemoSize = 8;
+// wall time depend on its fields and the rules of TZ alone. Room for the
+// midnights of a session a month long.
+constexpr size_t kWallMemoSize = 34;
 struct WallMemo {
   std::string tz;  // TZ the entries were converted under
   bool tzSet = false;

@@ -74,10 +74,13 @@ TEST_F(Zone, WallTimesOfTheChangeNights) {
 TEST_F(Zone, WallTimesAskedAgainInAnyOrder) {
   Use("UTC");
   const int64_t day = DayNumber(2026, 12, 24);
-  // more wall times than are kept converted, some asked again soon, some late
+  // more wall times than are kept converted, asked again soon and late
   for (int round = 0; round < 3; ++round)
-    for (int32_t s : {0, 1, 59, 60, 3600, 0, 43200, 86399, 86400, 1, 7200, 10800, 14400, 18000, 21600, 25200, 28800, 59})
+    for (int32_t s = 0; s <= 86400; s += 1200) {
       EXPECT_EQ(WallToEpoch(day, s).earlier, day * 86400 + s) << s;
+      EXPECT_EQ(WallToEpoch(day, 86400 - s).earlier, day * 86400 + 86400 - s) << s;
+      EXPECT_EQ(WallToEpoch(day, 0).earlier, day * 86400) << s;
+    }
 }
 
 TEST_F(Zone, AReadingMeansWhatItsSummerTimeFlagSays) {
