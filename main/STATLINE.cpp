@@ -11,6 +11,7 @@
 #include "screen/VIDEO.h"
 #include "session/SESSION.h"
 #include "timedata/DOSFILE.h"
+#include "timedata/RESET.h"
 #include "timedata/TIMEFORM.h"
 
 namespace {
@@ -31,6 +32,8 @@ struct JournalCache {
   struct stat seen {};
 };
 JournalCache gJournal;
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { gJournal = JournalCache{}; });
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&

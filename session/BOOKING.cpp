@@ -1,7 +1,12 @@
 #include "session/BOOKING.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <ctime>
+#include <string>
+
+#include "timedata/RESET.h"
 
 namespace {
 
@@ -22,8 +27,9 @@ bool MeaningWithDst(const LocalTime& wall, int isDst, int64_t& epoch) {
   t.tm_sec = wall.second;
   t.tm_isdst = isDst;
   const time_t when = mktime(&t);
-  tm back{};
-  if (!localtime_r(&when, &back)) return false;
+  // mktime leaves in t the local time of what it returns; -1 may also be a failure
+  tm back = t;
+  if (when == -1 && !localtime_r(&when, &back)) return false;
   // mktime shifts a time given with the wrong flag by the difference; only
   // a meaning that reads back as the same wall time with this flag is real
   if (back.tm_year != wall.year - 1900 || back.tm_mon != wall.month - 1 || back.tm_mday != wall.day ||
@@ -34,7 +40,7 @@ bool MeaningWithDst(const LocalTime& wall, int isDst, int64_t& epoch) {
   return true;
 }
 
-WallMeanings MeaningsOfWall(const LocalTime& wall) {
+WallMeanings ZoneMeaningsOfWall(const LocalTime& wall) {
   int64_t standard = 0, summer = 0;
   const bool hasStandard = MeaningWithDst(wall, 0, standard);
   const bool hasSummer = MeaningWithDst(wall, 1, summer);
@@ -62,6 +68,57 @@ WallMeanings MeaningsOfWall(const LocalTime& wall) {
     m.earlierIsDst = m.laterIsDst = t.tm_isdst > 0 ? 1 : 0;
   }
   return m;
+}
+
+// The wall times last converted: every second the status line asks again
+// for its session's start, the midnights and the second now, twice, and
+// mktime costs a search through the zone rules each time. The meanings of a
+// wall time depend on its fields and the rules of TZ alone.
+constexpr size_t kWallMemoSize = 8;
+struct WallMemo {
+  std::string tz;  // TZ the entries were converted under
+  bool tzSet = false;
+  std::array<LocalTime, kWallMemoSize> wall{};
+  std::array<WallMeanings, kWallMemoSize> meanings{};
+  std::array<uint64_t, kWallMemoSize> lastUse{};  // 0: empty
+  uint64_t uses = 0;
+};
+WallMemo gWallMemo;
+
+void WallMemoForget() { gWallMemo = WallMemo{}; }
+
+[[maybe_unused]] const bool gResetAdded = ResetOnAll(WallMemoForget);
+
+bool SameWall(const LocalTime& a, const LocalTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+         a.second == b.second;
+}
+
+// Tests change TZ between conversions; a program never does.
+void WallMemoFollowZone() {
+  const char* tz = std::getenv("TZ");
+  if (gWallMemo.tzSet == (tz != nullptr) && (!tz || gWallMemo.tz == tz)) return;
+  WallMemoForget();
+  gWallMemo.tzSet = tz != nullptr;
+  if (tz) gWallMemo.tz = tz;
+}
+
+WallMeanings MeaningsOfWall(const LocalTime& wall) {
+  WallMemoFollowZone();
+  WallMemo& memo = gWallMemo;
+  size_t oldest = 0;
+  for (size_t i = 0; i < kWallMemoSize; ++i) {
+    if (memo.lastUse[i] != 0 && SameWall(memo.wall[i], wall)) {
+      memo.lastUse[i] = ++memo.uses;
+      return memo.meanings[i];
+    }
+    if (memo.lastUse[i] < memo.lastUse[oldest]) oldest = i;
+  }
+  // the second now replaces the second before it, not the start or a midnight
+  memo.wall[oldest] = wall;
+  memo.meanings[oldest] = ZoneMeaningsOfWall(wall);
+  memo.lastUse[oldest] = ++memo.uses;
+  return memo.meanings[oldest];
 }
 
 LocalTime WallOf(int64_t day, int32_t secondsOfDay) {

@@ -71,6 +71,15 @@ TEST_F(Zone, WallTimesOfTheChangeNights) {
   EXPECT_EQ(WallToEpoch(kSpring, 86400).earlier, MidnightOf(kSpring + 1));
 }
 
+TEST_F(Zone, WallTimesAskedAgainInAnyOrder) {
+  Use("UTC");
+  const int64_t day = DayNumber(2026, 12, 24);
+  // more wall times than are kept converted, some asked again soon, some late
+  for (int round = 0; round < 3; ++round)
+    for (int32_t s : {0, 1, 59, 60, 3600, 0, 43200, 86399, 86400, 1, 7200, 10800, 14400, 18000, 21600, 25200, 28800, 59})
+      EXPECT_EQ(WallToEpoch(day, s).earlier, day * 86400 + s) << s;
+}
+
 TEST_F(Zone, AReadingMeansWhatItsSummerTimeFlagSays) {
   const int64_t earlier = MidnightOf(kAutumn) + 8400;  // 02:20 CEST
   const struct {
