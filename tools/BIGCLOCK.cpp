@@ -124,10 +124,24 @@ void Alarm() {
   }
 }
 
+// The running count, for the minute signal.
+struct CountState {
+  int end = 0;
+  int duration = 0;
+};
+CountState gCount;
+
+// The count has reached its end, whether or not its loop has looked yet.
+bool CountOver() {
+  const int remaining = Remaining(gCount.end, SecondOfDay());
+  return remaining == 0 || remaining > gCount.duration;
+}
+
 // Counts down to 0; true at the alarm, false when left early.
 bool CountDown(int duration) {
   int now = SecondOfDay();
   const int end = now + duration;
+  gCount = {end, duration};
   int previous = -1;
   for (;;) {
     const int remaining = Remaining(end, now);
@@ -183,7 +197,9 @@ void PaintBigTime(std::string_view clock) {
 }
 
 void MinuteSignal() {
-  if (WarningGiven == 0) PlayTones(1);
+  // The signal's minute and the count's end can fall within one slow pass of
+  // the count loop: then only the alarm sounds.
+  if (WarningGiven == 0 && !CountOver()) PlayTones(1);
 }
 
 void BigClock() {
@@ -231,6 +247,9 @@ void Countdown() {
 
 namespace {
 
-[[maybe_unused]] const bool gResetAdded = ResetOnAll([] { GlyphLines = {}; });
+[[maybe_unused]] const bool gResetAdded = ResetOnAll([] {
+  GlyphLines = {};
+  gCount = {};
+});
 
 }  // namespace

@@ -317,4 +317,36 @@ TEST_F(BigDigits, ACountThatMissesSecondsStillWarnsOnceAndEnds) {
   EXPECT_TRUE(std::equal(alarm.begin(), alarm.end(), heard.end() - static_cast<long>(alarm.size())));
 }
 
+// A slow machine: every reading of a clock costs time, so one pass of the
+// count loop can outlast the half second between the count's end and its
+// first minute.
+int64_t gSlowMs = 0;
+LocalTime SlowNow() {
+  gSlowMs += 300;
+  LocalTime t{2026, 12, 22};
+  const int64_t s = 12 * 3600 + gSlowMs / 1000;
+  t.hour = static_cast<int>(s / 3600 % 24);
+  t.minute = static_cast<int>(s / 60 % 60);
+  t.second = static_cast<int>(s % 60);
+  t.hundredths = static_cast<int>(gSlowMs % 1000 / 10);
+  return t;
+}
+int64_t SlowMono() { return gSlowMs += 200; }
+void SlowSleep(int64_t ms) { gSlowMs += ms; }
+const ClockSource kSlow{SlowNow, SlowMono, SlowSleep};
+
+TEST_F(BigDigits, ACountUnderAMinuteOnASlowMachinePlaysOnlyTheAlarm) {
+  for (int startMs : {0, 100, 200, 400, 600, 700, 900}) {
+    ScriptClear();
+    SpeakerCaptureOn();
+    WarningGiven = 0;
+    gSlowMs = startMs;
+    ClockSetSource(&kSlow);
+    TypeKeys("000059");
+    Countdown();
+    std::vector<double> alarm;
+    EXPECT_EQ(Heard(), Then(alarm, 6, 7)) << "count begun at " << startMs << " ms";
+  }
+}
+
 }  // namespace
