@@ -79,6 +79,7 @@ constexpr size_t kWallMemoSize = 34;
 struct WallMemo {
   std::string tz;  // TZ the entries were converted under
   bool tzSet = false;
+  std::string zone;  // the zone's names and offset as tzset left them
   std::array<LocalTime, kWallMemoSize> wall{};
   std::array<WallMeanings, kWallMemoSize> meanings{};
   std::array<uint64_t, kWallMemoSize> lastUse{};  // 0: empty
@@ -96,7 +97,7 @@ bool SameWall(const LocalTime& a, const LocalTime& b) {
 }
 
 // Tests change TZ between conversions; a program never does.
-void WallMemoFollowZone() {
+void WallMemoFollowTz() {
   const char* tz = std::getenv("TZ");
   if (gWallMemo.tzSet == (tz != nullptr) && (!tz || gWallMemo.tz == tz)) return;
   WallMemoForget();
@@ -104,18 +105,35 @@ void WallMemoFollowZone() {
   if (tz) gWallMemo.tz = tz;
 }
 
+// Pre: a wall time not kept. Without TZ the zone is /etc/localtime, which
+// the administrator may change while a program runs; tzset reads it again,
+// as mktime does.
+void WallMemoFollowZoneFile() {
+  tzset();
+  const std::string zone = std::string(tzname[0]) + '/' + tzname[1] + '/' + std::to_string(timezone) + '/' +
+                           std::to_string(daylight);
+  if (zone == gWallMemo.zone) return;
+  const WallMemo kept = gWallMemo;
+  WallMemoForget();
+  gWallMemo.tz = kept.tz;
+  gWallMemo.tzSet = kept.tzSet;
+  gWallMemo.zone = zone;
+}
+
 WallMeanings MeaningsOfWall(const LocalTime& wall) {
-  WallMemoFollowZone();
+  WallMemoFollowTz();
   WallMemo& memo = gWallMemo;
-  size_t oldest = 0;
   for (size_t i = 0; i < kWallMemoSize; ++i) {
     if (memo.lastUse[i] != 0 && SameWall(memo.wall[i], wall)) {
       memo.lastUse[i] = ++memo.uses;
       return memo.meanings[i];
     }
-    if (memo.lastUse[i] < memo.lastUse[oldest]) oldest = i;
   }
+  WallMemoFollowZoneFile();
   // the second now replaces the second before it, not the start or a midnight
+  size_t oldest = 0;
+  for (size_t i = 1; i < kWallMemoSize; ++i)
+    if (memo.lastUse[i] < memo.lastUse[oldest]) oldest = i;
   memo.wall[oldest] = wall;
   memo.meanings[oldest] = ZoneMeaningsOfWall(wall);
   memo.lastUse[oldest] = ++memo.uses;

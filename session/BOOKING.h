@@ -3,7 +3,9 @@
 // the time-zone rules, so that a summer-time night is as long as it really
 // was; a stretch of real time, less the spans the machine slept, is given to
 // the local days it touched. Pure functions of their arguments and the zone
-// rules of TZ: no clock is read here.
+// rules of TZ: no clock is read here. The wall times last converted are
+// kept (the status line asks for the same ones every second), forgotten when
+// TZ or the zone changes and on ResetAll.
 #include <cstdint>
 #include <string_view>
 #include <vector>
