@@ -3,7 +3,10 @@
 # sends kitty key reports and reads the screen back through pyte. Then it
 # checks that the terminal is given back on SIGTERM and on a crash signal.
 import os, pty, select, signal, sys, termios, time
-import pyte
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ptylib import read_some, screen_of
 
 probe = sys.argv[1]
 
@@ -14,20 +17,6 @@ def spawn():
         os.execv(probe, [probe])
     return pid, fd
 
-def read_some(fd, out, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        r, _, _ = select.select([fd], [], [], 0.05)
-        if r:
-            try:
-                data = os.read(fd, 65536)
-            except OSError:
-                return out
-            if not data:
-                return out
-            out += data
-    return out
-
 def until(fd, out, needle, seconds=5):
     end = time.time() + seconds
     while needle not in out and time.time() < end:
@@ -37,10 +26,7 @@ def until(fd, out, needle, seconds=5):
     return out
 
 def screen_text(out):
-    screen = pyte.Screen(80, 25)
-    # pyte does not know the save and restore of a private mode
-    pyte.ByteStream(screen).feed(out.replace(b"\x1b[?1036s", b"").replace(b"\x1b[?1036r", b""))
-    return "\n".join(screen.display)
+    return "\n".join(screen_of(out).display)
 
 def fail(msg, out):
     sys.exit(msg + "\n" + screen_text(out))

@@ -11,26 +11,10 @@ write_state 03-03-1994 29730 3720 123:04:05 2
 cd "$WORK"
 /usr/bin/python3 - "$VK_BIN/main/velkors" <<'PY'
 import os, pty, select, sys, time
-import pyte
 
-def read_some(fd, out, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        r, _, _ = select.select([fd], [], [], 0.05)
-        if r:
-            try:
-                data = os.read(fd, 65536)
-            except OSError:
-                return out
-            if not data:
-                return out
-            out += data
-    return out
-
-def screen_of(out):
-    screen = pyte.Screen(80, 25)
-    pyte.ByteStream(screen).feed(out.replace(b"\x1b[?1036s", b"").replace(b"\x1b[?1036r", b""))
-    return screen
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.environ["VK_SOURCE"] + "/tests")
+from ptylib import read_some, screen_of
 
 def wait_for(fd, out, text, seconds=10):
     end = time.time() + seconds
