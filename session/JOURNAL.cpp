@@ -241,6 +241,7 @@ void RemoveJournal() {
 int RunCheckpoint() {
   DirLock lock;
   if (const int rc = LockDirectory(lock)) return Report(rc, ".");
+  RemoveStaleTemporaries(JournalFileName);
   const int status = CheckpointLocked();
   UnlockDirectory(lock);
   return status;

@@ -174,6 +174,7 @@ void FinishJournal(const SessionChange& c) {
 // Pre: the directory lock is held.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
   RemoveStaleTemporaries(StateFileName);
+  RemoveStaleTemporaries(JournalFileName);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
   // another program may have begun a new session since the end was typed

@@ -253,8 +253,10 @@ TEST(SessionStartOf, DateAndTimeOfTheRecord) {
 }
 
 TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
-  EXPECT_EQ(RunCheckpoint(), 0);  // nothing runs: nothing written
+  TestFileWrite(".VKLAUF.DAX.a1B2c3", "half");  // left by a killed checkpoint
+  EXPECT_EQ(RunCheckpoint(), 0);  // nothing runs: nothing written, the leftover gone
   EXPECT_NE(access(JournalFileName, F_OK), 0);
+  EXPECT_NE(access(".VKLAUF.DAX.a1B2c3", F_OK), 0);
   std::ofstream("VKDATEN.DAX", std::ios::binary) << StateRecordBytes({"03-03-1994", 0, 0, "", 0});
   ASSERT_EQ(RunSessionStep(BeginStep, DayListUpper).code, 0);  // 00:30
   Journal j;

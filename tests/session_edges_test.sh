@@ -43,7 +43,7 @@ cases=(
   "state file a link|vkstopx|1994-03-04 00:30:00|-|$D2|mkdir real && printf '$ST' > real/state && ln -s real/state VKDATEN.DAX|0|-|$D2$D3|[ -L VKDATEN.DAX ] && [ \"\$(ls -A real)\" = state ] && cmp -s real/state <(printf '$STOP')|"
   "state file read-only|vkstopx|1994-03-04 00:30:00|$ST|$D2|chmod 444 VKDATEN.DAX|1|$ST|$D2||Zugriff verweigert"
   "day list read-only|vkstopx|1994-03-04 00:30:00|$ST|$D2|chmod 444 $L|1|$ST|$D2||Zugriff verweigert"
-  "leftovers of a killed program|vkstartx|1994-03-04 08:00:00|$ST|$D2|printf 'half' > .VKDATEN.DAX.Ab3xYz && touch .VKDATEN.DAX.other|0|$START|$D2$D3S|[ -e .VKDATEN.DAX.other ] && [ ! -e .VKDATEN.DAX.Ab3xYz ]|"
+  "leftovers of a killed program|vkstartx|1994-03-04 08:00:00|$ST|$D2|printf 'half' > .VKDATEN.DAX.Ab3xYz && touch .VKDATEN.DAX.other && printf 'half' > .VKLAUF.DAX.Cd4eFg && touch .VKLAUF.DAX.other|0|$START|$D2$D3S|[ -e .VKDATEN.DAX.other ] && [ ! -e .VKDATEN.DAX.Ab3xYz ] && [ -e .VKLAUF.DAX.other ] && [ ! -e .VKLAUF.DAX.Cd4eFg ]|"
 )
 
 failures=0
@@ -66,7 +66,7 @@ for row in "${cases[@]}"; do
   fi
   [ -z "$check" ] || (cd "$WORK" && eval "$check") || problem+=" check failed: $check;"
   [ -z "$err_want" ] || grep -qF "$err_want" "$ERR" || problem+=" report '$(cat "$ERR")' lacks '$err_want';"
-  [ -z "$(ls -A "$WORK" | grep '^\.VKDATEN\.DAX\.......$')" ] || problem+=" a temporary was left behind;"
+  [ -z "$(ls -A "$WORK" | grep -E '^\.(VKDATEN|VKLAUF)\.DAX\.......$')" ] || problem+=" a temporary was left behind;"
   if [ -n "$problem" ]; then echo "FAIL: $name:$problem" >&2; failures=$((failures + 1)); fi
 done
 [ "$failures" = 0 ] || fail "$failures case(s) failed"
