@@ -60,20 +60,6 @@ void WriteTopLine() {
 
 }  // namespace
 
-void FillMainMenu(MenuTable& table) {
-  static const char* const kMenus[MenuCount][17] = {
-      {"AUSGABE", "Aktuell", "-", "Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
-       "September", "Oktober", "Novemver", "Dezember", "-", "Statistik"},
-      {"JAHRESWECHSEL", "1) 1992", "2) 1993", "3) 1994", "4) 1995", "5) 1996", "6) 1997", "7) 1998",
-       "8) 1999", "9) 2000"},
-      {"SONSTIGES", "Druckerwechsel", "Kalender", "Systeminfo", "Uhrzeit (groß)", "Weltzeit", "Zeitzähler"},
-      {"HILFE"},
-      {"ENDE", "Nein", "Ja"},
-  };
-  for (int m = 0; m < MenuCount; ++m)
-    for (int row = 0; row < 17 && kMenus[m][row]; ++row) table.texts[row][m] = Cp437(kMenus[m][row]);
-}
-
 void StartUp() {
   PrinterNumber = 1;
   HelpScreenKind = 7;

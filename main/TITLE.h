@@ -9,9 +9,6 @@
 /// The menu bar of the main screen, rebuilt by every TitleScreen.
 extern MenuTable MainMenu;
 
-/// Fills the table with the titles and items of the main menu bar.
-void FillMainMenu(MenuTable& table);
-
 /// Steps up to the first main screen; a failure ends in the error handler.
 void StartUp();
 

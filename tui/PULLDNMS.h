@@ -4,7 +4,7 @@
 // mouse without waiting and names a menu to open, MenuRun opens it and
 // keeps control until an item is chosen or the menu is cancelled. At its
 // return the bar and the screen under the pull-down are as before.
-// Texts are code page 437.
+// Texts are code page 437. FillMainMenu holds the main menu's titles and items.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +39,9 @@ void MenuCommandLine(const std::string& arguments);
 /// Whether an argument is one the menu bar reads: "/NOHI" or "/B" in any
 /// case, or several of them written together ("/nohi/b").
 bool IsMenuOption(std::string_view arg);
+
+/// Fills the table with the titles and items of the main menu bar.
+void FillMainMenu(MenuTable& table);
 
 void MenuInit(MenuTable& table);
 

@@ -25,18 +25,8 @@ constexpr uint8_t kAlt = 8;
 uint8_t Ch(const char* utf8) { return static_cast<uint8_t>(Cp437(utf8)[0]); }
 
 MenuTable MainTable() {
-  static const char* const kMenus[MenuCount][17] = {
-      {"AUSGABE", "Aktuell", "-", "Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
-       "September", "Oktober", "Novemver", "Dezember", "-", "Statistik"},
-      {"JAHRESWECHSEL", "1) 1992", "2) 1993", "3) 1994", "4) 1995", "5) 1996", "6) 1997", "7) 1998",
-       "8) 1999", "9) 2000"},
-      {"SONSTIGES", "Druckerwechsel", "Kalender", "Systeminfo", "Uhrzeit (groß)", "Weltzeit", "Zeitzähler"},
-      {"HILFE"},
-      {"ENDE", "Nein", "Ja"},
-  };
   MenuTable t;
-  for (int m = 0; m < MenuCount; ++m)
-    for (int row = 0; row < 17 && kMenus[m][row]; ++row) t.texts[row][m] = Cp437(kMenus[m][row]);
+  FillMainMenu(t);
   return t;
 }
 
