@@ -170,31 +170,8 @@ std::vector<Span> AwakeParts(Span session, std::vector<Span> slept) {
 
 }  // namespace
 
-int64_t DayNumber(int year, int month, int day) {
-  const int64_t y = year - (month <= 2);
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 int64_t DayOfSystemDate(std::string_view date) {
   return DayNumber(Digits(date, 6, 4), Digits(date, 0, 2), Digits(date, 3, 2));
-}
-
-LocalTime DateOfDay(int64_t day) {
-  const int64_t z = day + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  LocalTime t;
-  t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2));
-  return t;
 }
 
 WallMeanings WallToEpoch(int64_t day, int32_t secondsOfDay) {
@@ -209,21 +186,6 @@ int64_t EpochOfReading(const LocalTime& t) {
   const WallMeanings m = MeaningsOfWall(wall);
   const int64_t epoch = t.isDst >= 0 && t.isDst == m.laterIsDst ? m.later : m.earlier;
   return epoch + (t.hundredths >= 50 ? 1 : 0);
-}
-
-LocalTime LocalOfEpoch(int64_t epoch) {
-  const time_t when = static_cast<time_t>(epoch);
-  tm t{};
-  localtime_r(&when, &t);
-  LocalTime lt;
-  lt.year = t.tm_year + 1900;
-  lt.month = t.tm_mon + 1;
-  lt.day = t.tm_mday;
-  lt.hour = t.tm_hour;
-  lt.minute = t.tm_min;
-  lt.second = t.tm_sec > 59 ? 59 : t.tm_sec;
-  lt.isDst = t.tm_isdst > 0 ? 1 : 0;
-  return lt;
 }
 
 std::vector<int64_t> AwakeByDay(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept) {

@@ -10,14 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "timedata/CLOCK.h"
+#include "timedata/TIMEFORM.h"
 
-/// A calendar day as a count of days, 1970-01-01 being 0.
-int64_t DayNumber(int year, int month, int day);
-/// The day of a system date text MM-DD-YYYY.
+/// The day of a system date text MM-DD-YYYY (a DayNumber).
 int64_t DayOfSystemDate(std::string_view date);
-/// The calendar date of a day (the time of day is midnight).
-LocalTime DateOfDay(int64_t day);
 
 /// The moments (seconds since the epoch) a wall time of a day can mean: two
 /// in the hour the autumn night repeats, else one (earlier == later). A time
@@ -33,9 +29,6 @@ int64_t MidnightOf(int64_t day);
 /// The moment a clock reading stands for, rounded to the whole second as the
 /// time of day is: the meaning its summer-time flag names, else the earlier.
 int64_t EpochOfReading(const LocalTime& t);
-
-/// The local date and time of a moment, with its summer-time flag.
-LocalTime LocalOfEpoch(int64_t epoch);
 
 /// A stretch of real time, from <= to.
 struct Span {

@@ -9,17 +9,8 @@ namespace {
 LocalTime RealNow() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm t{};
-  localtime_r(&ts.tv_sec, &t);
-  LocalTime lt;
-  lt.year = t.tm_year + 1900;
-  lt.month = t.tm_mon + 1;
-  lt.day = t.tm_mday;
-  lt.hour = t.tm_hour;
-  lt.minute = t.tm_min;
-  lt.second = t.tm_sec > 59 ? 59 : t.tm_sec;  // a leap second reads as :59
+  LocalTime lt = LocalOfEpoch(ts.tv_sec);
   lt.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
-  lt.isDst = t.tm_isdst > 0 ? 1 : 0;
   return lt;
 }
 
@@ -48,6 +39,21 @@ const ClockSource* gSource = &kReal;
 unsigned gSourceSerial = 0;
 
 }  // namespace
+
+LocalTime LocalOfEpoch(int64_t epoch) {
+  const time_t when = static_cast<time_t>(epoch);
+  tm t{};
+  localtime_r(&when, &t);
+  LocalTime lt;
+  lt.year = t.tm_year + 1900;
+  lt.month = t.tm_mon + 1;
+  lt.day = t.tm_mday;
+  lt.hour = t.tm_hour;
+  lt.minute = t.tm_min;
+  lt.second = t.tm_sec > 59 ? 59 : t.tm_sec;  // a leap second reads as :59
+  lt.isDst = t.tm_isdst > 0 ? 1 : 0;
+  return lt;
+}
 
 LocalTime ClockNow() { return gSource->now(); }
 int64_t ClockMonotonicMs() { return gSource->monotonicMs(); }

@@ -21,6 +21,10 @@ struct ClockSource {
   int64_t (*bootTimeMs)() = nullptr;
 };
 
+/// The local date and time of a moment (seconds since the epoch) under the
+/// zone rules of TZ, with its summer-time flag; a leap second reads as :59.
+LocalTime LocalOfEpoch(int64_t epoch);
+
 LocalTime ClockNow();
 int64_t ClockMonotonicMs();
 void ClockSleepMs(int64_t ms);

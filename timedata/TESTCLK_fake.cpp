@@ -1,5 +1,6 @@
 #include "timedata/TESTCLK.h"
 #include "timedata/RESET.h"
+#include "timedata/TIMEFORM.h"
 
 namespace {
 
@@ -8,28 +9,14 @@ int64_t gWallMs = 0;
 int64_t gMonoMs = 0;
 int64_t gSleptMs = 0;
 
-int64_t DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe;
-}
+// days from 0000-03-01 to 1970-01-01
+constexpr int64_t kEpochDay = 719468;
 
 LocalTime CivilFromMs(int64_t ms) {
   int64_t days = ms / 86400000;
   int64_t rest = ms % 86400000;
   if (rest < 0) { rest += 86400000; --days; }
-  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const int64_t doe = days - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  LocalTime t;
-  t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2));
+  LocalTime t = DateOfDay(days - kEpochDay);
   t.hour = static_cast<int>(rest / 3600000);
   t.minute = static_cast<int>(rest / 60000 % 60);
   t.second = static_cast<int>(rest / 1000 % 60);
@@ -45,7 +32,7 @@ void TestSleepMs(int64_t ms) { TestClockAdvanceMs(ms); }
 const ClockSource kTest{TestNow, TestMonotonicMs, TestSleepMs, TestBootTimeMs};
 
 int64_t WallMs(const LocalTime& t) {
-  return DaysFromCivil(t.year, t.month, t.day) * 86400000 +
+  return (DayNumber(t.year, t.month, t.day) + kEpochDay) * 86400000 +
          ((t.hour * 60 + t.minute) * 60 + t.second) * 1000LL + t.hundredths * 10;
 }
 

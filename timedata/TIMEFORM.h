@@ -2,7 +2,8 @@
 // The text forms of dates and times shared by all programs and the
 // conversions between them: system date MM-DD-YYYY, list date DD.MM.YYYY,
 // clock text HH:MM:SS, total text H:MM:SS and counts of seconds; the rule
-// for adding a session to a total; the current date and time of day as the
+// for adding a session to a total; calendar days counted as numbers of
+// days; the current date and time of day as the
 // programs read them (through the clock seam only); and the integer item
 // form of the data files.
 #include <cstdint>
@@ -43,6 +44,12 @@ TotalTime AddSessionToTotal(TotalTime total, int32_t sessionSeconds);
 bool IsTotalText(std::string_view text);
 /// Whether a text has the shape of a system date (MM-DD-YYYY, digits).
 bool IsSystemDate(std::string_view text);
+
+/// A calendar day as a count of days, 1970-01-01 being 0 (Gregorian
+/// calendar also before 1582, negative before 1970).
+int64_t DayNumber(int year, int month, int day);
+/// The calendar date of a day (the time of day is midnight).
+LocalTime DateOfDay(int64_t day);
 
 /// MM-DD-YYYY of a local time.
 std::string SystemDate(const LocalTime& t);

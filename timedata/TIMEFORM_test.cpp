@@ -92,6 +92,25 @@ TEST(TimeForm, IntItem) {
   EXPECT_EQ(IntItem(INT32_MIN), "-2147483648 ");
 }
 
+// The turns of a month, a year and a leap day, century years, before 1970.
+TEST(TimeForm, DayNumbersAndDates) {
+  const struct {
+    int year, month, day;
+    int64_t number;
+  } cases[] = {
+      {1970, 1, 1, 0},          {1969, 12, 31, -1},      {1994, 2, 28, 8824},     {1994, 3, 1, 8825},
+      {1994, 12, 31, 9130},     {1995, 1, 1, 9131},      {2000, 2, 29, 11016},    {2000, 3, 1, 11017},
+      {1900, 2, 28, -25509},    {1900, 3, 1, -25508},    {2100, 2, 28, 47540},    {2100, 3, 1, 47541},
+      {1, 1, 1, -719162},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DayNumber(c.year, c.month, c.day), c.number) << c.year << "-" << c.month << "-" << c.day;
+    const LocalTime t = DateOfDay(c.number);
+    EXPECT_EQ(t.year * 10000 + t.month * 100 + t.day, c.year * 10000 + c.month * 100 + c.day) << c.number;
+    EXPECT_EQ(t.hour * 3600 + t.minute * 60 + t.second + t.hundredths, 0) << c.number;
+  }
+}
+
 TEST(TimeForm, CurrentTimeRoundsToTheSecond) {
   const struct {
     int h, m, s, hundredths;
