@@ -16,8 +16,8 @@ int Digits(std::string_view text, size_t from, size_t count) {
   return value;
 }
 
-// One meaning of the wall time, when the zone has it with this summer-time flag.
-bool MeaningWithDst(const LocalTime& wall, int isDst, int64_t& epoch) {
+// The wall time as mktime takes it, with a summer-time flag (-1: let the zone say).
+tm TmOfWall(const LocalTime& wall, int isDst) {
   tm t{};
   t.tm_year = wall.year - 1900;
   t.tm_mon = wall.month - 1;
@@ -26,6 +26,12 @@ bool MeaningWithDst(const LocalTime& wall, int isDst, int64_t& epoch) {
   t.tm_min = wall.minute;
   t.tm_sec = wall.second;
   t.tm_isdst = isDst;
+  return t;
+}
+
+// One meaning of the wall time, when the zone has it with this summer-time flag.
+bool MeaningWithDst(const LocalTime& wall, int isDst, int64_t& epoch) {
+  tm t = TmOfWall(wall, isDst);
   const time_t when = mktime(&t);
   // mktime leaves in t the local time of what it returns; -1 may also be a failure
   tm back = t;
@@ -56,14 +62,7 @@ WallMeanings ZoneMeaningsOfWall(const LocalTime& wall) {
     m.earlierIsDst = m.laterIsDst = hasStandard ? 0 : 1;
   } else {
     // skipped by the spring night: the zone rules move it on
-    tm t{};
-    t.tm_year = wall.year - 1900;
-    t.tm_mon = wall.month - 1;
-    t.tm_mday = wall.day;
-    t.tm_hour = wall.hour;
-    t.tm_min = wall.minute;
-    t.tm_sec = wall.second;
-    t.tm_isdst = -1;
+    tm t = TmOfWall(wall, -1);
     m.earlier = m.later = mktime(&t);
     m.earlierIsDst = m.laterIsDst = t.tm_isdst > 0 ? 1 : 0;
   }
