@@ -215,6 +215,15 @@ void RestoreText(const TextAppend& a) {
 }  // namespace
 
 int ResolveExisting(const std::string& name, std::string& resolved, const std::string& dir) {
+  // Upper case sorts before lower case, so the spelling all in upper case
+  // comes first of all: when it exists, no listing can find a better one.
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct stat st {};
+  if (lstat((dir + "/" + upper).c_str(), &st) == 0) {
+    resolved = upper;
+    return 0;
+  }
   DIR* d = opendir(dir.c_str());
   if (!d) return LastError();
   // one rule for every spelling: the programs spell some names differently
