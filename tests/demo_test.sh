@@ -17,11 +17,7 @@ month=${last:3:2} year=${last:6:4}
 abbrevs=(Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 label="${abbrevs[10#$month - 1]} $year"
 days=$(grep -c "^[0-3][0-9]\.$month\.$year" "$demo/VKLISTE.DAX")
-tmux_keys M-a
-tmux_wait_for "Aktuell"
-sleep 0.3
-tmux_keys Enter
-tmux_wait_for "Gesamtüberblick"
+tmux_open_current_month "Gesamtüberblick"
 # "Aktuell" is this month; on its first day of use the last days are in the one before
 [ "$month$year" = "$(date +%m%Y)" ] || tmux_keys Left
 tmux_wait_for "Gesamtüberblick: $label"

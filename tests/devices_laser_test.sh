@@ -23,11 +23,7 @@ tmux_start env CUPS_SERVER="$CUPS_SERVER" XDG_RUNTIME_DIR="$WORK" HOME="$WORK" \
 tmux_wait_for "VERSION 2.0"
 
 print_month() {  # number of jobs the server then holds
-  tmux_keys M-a
-  tmux_wait_for "Aktuell"
-  sleep 0.3
-  tmux_keys Enter
-  tmux_wait_for "Mar 1994"
+  tmux_open_current_month "Mar 1994"
   tmux_keys D
   for _ in $(seq 100); do [ "$(cups_job_count)" = "$1" ] && break; sleep 0.05; done
   [ "$(cups_job_count)" = "$1" ] || fail "no job $1"

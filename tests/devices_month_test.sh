@@ -25,11 +25,7 @@ printf 'N\r\n' > "$WORK/vkprint.dax"
 tmux_start env CUPS_SERVER="$CUPS_SERVER" XDG_RUNTIME_DIR="$WORK" HOME="$WORK" \
   faketime -f '@1994-03-15 10:00:00' "$VK_BIN/main/velkors"
 tmux_wait_for "VERSION 2.0"
-tmux_keys M-a
-tmux_wait_for "Aktuell"
-sleep 0.3
-tmux_keys Enter
-tmux_wait_for "Mar 1994"
+tmux_open_current_month "Mar 1994"
 # the view without its top line, where the clock runs
 view_now() { tmux_screen | sed 1d; }
 view=$(view_now)
@@ -96,11 +92,7 @@ grep -qF "(MAUS)TASTE DRÜCKEN" <<<"$screen" || fail "swap box: $screen"
 grep -q "^LPT1 0278 refuse" "$WORK/velkor-lpt" || fail "ports not swapped: $(cat "$WORK/velkor-lpt")"
 tmux_keys Space
 tmux_wait_for "VERSION 2.0"
-tmux_keys M-a
-tmux_wait_for "Aktuell"
-sleep 0.3
-tmux_keys Enter
-tmux_wait_for "Mar 1994"
+tmux_open_current_month "Mar 1994"
 tmux_keys D
 tmux_wait_for "INTERNER FEHLER:  4"
 tmux_screen | grep -qF "DOS-FEHLER:  25" || fail "refused job: $(tmux_screen)"

@@ -79,3 +79,12 @@ for tok in re.findall(r"\x1b\[([0-9;]*)m|([^\x1b\n])", sys.stdin.read()):
 out += [7] * (80 - len(out))
 print(" ".join(map(str, out)))'
 }
+
+# "AUSGABE" / "Aktuell": the month overview, once the text $1 shows.
+tmux_open_current_month() {
+  tmux_keys M-a
+  tmux_wait_for "Aktuell"
+  sleep 0.3
+  tmux_keys Enter
+  tmux_wait_for "$1"
+}

@@ -14,11 +14,7 @@ printf '%s\r\n' 01.03.1994 02:00:00 ' 1 ' 02.04.1994 01:15:30 ' 2 ' 03.04.1994 0
 tmux_start faketime -f '@1994-03-15 10:00:00' "$VK_BIN/main/velkors"
 tmux_wait_for "VERSION 2.0"
 tmux_wait_for "Aktuell:"
-tmux_keys M-a
-tmux_wait_for "Aktuell"
-sleep 0.3
-tmux_keys Enter
-tmux_wait_for "Mar 1994"
+tmux_open_current_month "Mar 1994"
 tmux_screen | grep -qF "01.03.94" || fail "March entry not shown"
 
 tmux_keys Right

@@ -81,11 +81,7 @@ printf "$D2" > "$WORK/VKLISTE.DAX"
 printf '01.03.1994\r\n05:00:00\r\n 9 \r\n' > "$WORK/vkliste.dax"
 tmux_start faketime -f '@1994-03-05 10:00:00' "$VK_BIN/main/velkors"
 tmux_wait_for "Aktuell:"
-tmux_keys M-a
-tmux_wait_for "Aktuell"
-sleep 0.3
-tmux_keys Enter
-tmux_wait_for "Mar 1994"
+tmux_open_current_month "Mar 1994"
 screen=$(tmux_screen)
 grep -qF "02.03.94   07:00:00" <<<"$screen" || fail "velkors does not show the entry of VKLISTE.DAX: $screen"
 grep -qF "01.03.94" <<<"$screen" && fail "velkors shows the entry of the other spelling: $screen"

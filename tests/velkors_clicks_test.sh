@@ -16,11 +16,7 @@ tmux_start env CUPS_SERVER="$CUPS_SERVER" XDG_RUNTIME_DIR="$WORK" HOME="$WORK" \
 tmux -L "$TMUX_SOCK" resize-window -x 100 -y 35
 tmux_wait_for "VERSION 2.0"
 [ "$(tmux -L "$TMUX_SOCK" display -p '#{window_width}x#{window_height}')" = 100x35 ] || fail "window not 100 x 35"
-tmux_keys M-a
-tmux_wait_for "Aktuell"
-sleep 0.3
-tmux_keys Enter
-tmux_wait_for "Mar 1994"
+tmux_open_current_month "Mar 1994"
 
 click() {  # row column [button]
   tmux_keys -l "$(printf '\033[<%d;%d;%dM' "${3:-0}" "$2" "$1")"
