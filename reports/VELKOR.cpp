@@ -51,7 +51,7 @@ constexpr const char* HelpText =
     "  1  eine Datei fehlt, ist beschädigt oder konnte nicht geschrieben werden\n"
     "  2  falscher Aufruf; nichts wurde gelesen oder geschrieben\n";
 
-constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0\n";
+constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0, Lizenz: MIT\n";
 
 struct Command {
   std::string name;
