@@ -45,7 +45,7 @@ constexpr const char* HelpTail =
     "  1  eine Datei fehlt, ist beschädigt oder konnte nicht geschrieben werden\n"
     "  2  falscher Aufruf; nichts wurde gelesen oder geschrieben\n";
 
-constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0\n";
+constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0, Lizenz: MIT\n";
 
 // Where the usage of a subcommand names the report formats.
 constexpr std::string_view FormatsMark = "{formats}";
