@@ -71,7 +71,8 @@ ListMend ExamineDayList(std::string_view bytes) {
   ListMend m;
   m.size = bytes.size();
   m.mark = bytes.find(kMark);
-  if (m.mark == std::string_view::npos) {
+  // marks alone at the end are what DOS leaves; the append writes over them
+  if (m.mark == std::string_view::npos || bytes.find_first_not_of(kMark, m.mark) == std::string_view::npos) {
     m.mark = bytes.size();
     m.visible = CountEntries(bytes);
     return m;

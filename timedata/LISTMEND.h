@@ -15,7 +15,7 @@
 #include "timedata/VKFILES.h"
 
 enum class ListShape {
-  Clean,       // no mark
+  Clean,       // no mark, or marks only at the very end
   Padding,     // only padding after the first mark
   Hidden,      // entries after the first mark
   Unreadable,  // after the first mark stand bytes that make no entries
@@ -23,7 +23,7 @@ enum class ListShape {
 
 struct ListMend {
   ListShape shape = ListShape::Clean;
-  size_t mark = 0;      // where the first mark stands
+  size_t mark = 0;      // where the first mark stands (Clean: the size)
   size_t size = 0;      // the list's size as found
   size_t visible = 0;   // the entries a reader saw (before the mark)
   size_t hidden = 0;    // the entries a reader did not see
