@@ -123,9 +123,9 @@ void ScreenFlush() {
   if (!t.open) return;
   const bool small = t.columns < ScreenCols || t.rows < ScreenRows;
   if (small) {
-    if (!t.tooSmall || t.needClear) TermShowTooSmall();
+    const bool shown = t.tooSmall && !t.needClear ? true : TermShowTooSmall();
     t.tooSmall = true;
-    t.needClear = false;
+    t.needClear = !shown;
     t.presenter.valid = false;
     return;
   }
@@ -145,7 +145,11 @@ void ScreenFlush() {
     out.insert(0, "\x1b[?2026h\x1b[0m\x1b[H\x1b[2J");
     t.needClear = false;
   }
-  TermSend(out);
+  // A frame the terminal did not take is not shown: the next one is drawn whole.
+  if (!TermSend(out)) {
+    t.presenter.valid = false;
+    t.needClear = true;
+  }
 }
 
 bool ScreenHasColour() {

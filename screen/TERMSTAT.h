@@ -41,9 +41,10 @@ constexpr int TermInFd = 0;
 constexpr int TermOutFd = 1;
 
 TermState& Term();
-/// To the terminal, or to the device in its place.
-void TermSend(std::string_view bytes);
-/// Async-signal-safe.
-void TermWriteAll(int fd, const char* data, size_t n);
+/// To the terminal, or to the device in its place; false when the terminal
+/// did not take all of it.
+bool TermSend(std::string_view bytes);
+/// Async-signal-safe; waits while the terminal takes nothing.
+bool TermWriteAll(int fd, const char* data, size_t n);
 /// A synchronised frame is being written (a signal must close it).
 bool TermFrameOpen();
