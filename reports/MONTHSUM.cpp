@@ -38,19 +38,21 @@ bool EntrySelected(std::string_view entryDate, int month, std::string_view year)
 }
 
 void AddToTotals(MonthTotals& totals, std::string_view entryTotal, int entrySessions) {
+  // a day of 100 hours and more has its hours before the last six characters, ":MM:SS"
+  const size_t hourDigits = entryTotal.size() > 8 ? entryTotal.size() - 6 : 2;
   totals.days += 1;
   totals.sessions += entrySessions;
-  totals.seconds += TextValue(Piece(entryTotal, 6, 2));
+  totals.seconds += TextValue(Piece(entryTotal, hourDigits + 4, 2));
   if (totals.seconds > 59) {
     totals.seconds -= 60;
     totals.minutes += 1;
   }
-  totals.minutes += TextValue(Piece(entryTotal, 3, 2));
+  totals.minutes += TextValue(Piece(entryTotal, hourDigits + 1, 2));
   if (totals.minutes > 59) {
     totals.minutes -= 60;
     totals.hours += 1;
   }
-  totals.hours += TextValue(Piece(entryTotal, 0, 2));
+  totals.hours += TextValue(Piece(entryTotal, 0, hourDigits));
 }
 
 std::string MonthAbbrev(int month) {
