@@ -59,10 +59,9 @@ TEST(MonthSum, TextsOfAnEntryAndOfTotals) {
   EXPECT_EQ(ShortDate("31.12.1993"), "31.12.93");
   EXPECT_EQ(ShortDate(""), "..");
   EXPECT_EQ(MonthText("31.12.1993"), "12");
-  EXPECT_EQ(MonthAbbrev(1), "Jan");
-  EXPECT_EQ(MonthAbbrev(12), "Dec");
-  EXPECT_EQ(MonthAbbrev(0), "");
-  EXPECT_EQ(MonthAbbrev(13), "");
+  const char* const abbrevs[] = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", ""};
+  for (int m = 0; m <= 13; ++m) EXPECT_EQ(MonthAbbrev(m), abbrevs[m]) << m;
+  EXPECT_EQ(MonthAbbrev(-1), "");
   EXPECT_EQ(HoursText(0, 0, 0), "0:00:00");
   EXPECT_EQ(HoursText(7, 5, 9), "7:05:09");
   EXPECT_EQ(HoursText(123, 45, 6), "123:45:06");
