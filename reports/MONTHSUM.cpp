@@ -44,19 +44,21 @@ bool EntrySelected(std::string_view entryDate, int month, std::string_view year)
 }
 
 void AddToTotals(MonthTotals& totals, std::string_view entryTotal, int entrySessions) {
+  // a day of 100 hours and more has its hours before the last six characters, ":MM:SS"
+  const size_t hourDigits = entryTotal.size() > 8 ? entryTotal.size() - 6 : 2;
   totals.days += 1;
   totals.sessions += entrySessions;
-  totals.seconds += TextValue(Piece(entryTotal, 7, 2));
+  totals.seconds += TextValue(Piece(entryTotal, hourDigits + 5, 2));
   if (totals.seconds > 59) {
     totals.seconds -= 60;
     totals.minutes += 1;
   }
-  totals.minutes += TextValue(Piece(entryTotal, 4, 2));
+  totals.minutes += TextValue(Piece(entryTotal, hourDigits + 2, 2));
   if (totals.minutes > 59) {
     totals.minutes -= 60;
     totals.hours += 1;
   }
-  totals.hours += TextValue(Piece(entryTotal, 1, 2));
+  totals.hours += TextValue(Piece(entryTotal, 1, hourDigits));
 }
 
 std::string MonthAbbrev(int month) {

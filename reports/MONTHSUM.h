@@ -33,7 +33,9 @@ std::string ShortDate(std::string_view entryDate);
 bool EntrySelected(std::string_view entryDate, int month, std::string_view year);
 
 /// Adds one selected entry: hours, minutes and seconds are the values of
-/// characters 1-2, 4-5 and 7-8 of the total; each carry is applied once.
+/// characters 1-2, 4-5 and 7-8 of the total (of a total longer than 8
+/// characters, a day of 100 hours and more: all but the last six, then the
+/// two pairs after them); each carry is applied once.
 void AddToTotals(MonthTotals& totals, std::string_view entryTotal, int entrySessions);
 
 /// "Jan" ... "Dec" for 1-12, "" for any other number.
