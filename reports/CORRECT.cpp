@@ -476,7 +476,9 @@ CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& in
   for (const DayEdit& e : c.edits) moved += e.after.seconds - e.before.seconds;
   const int64_t totalBefore = TotalSeconds(input.state.grandTotal);
   const int64_t totalAfter = totalBefore + moved;
-  if (totalAfter > kMaxTotal) return Refused("die Gesamtzeit hätte " + TotalText(totalAfter) + ", höchstens 99999:59:59");
+  if (totalAfter > kMaxTotal) return Refused("die Gesamtzeit hätte " + HoursText(static_cast<int>(totalAfter / 3600), static_cast<int>(totalAfter / 60 % 60),
+                                     static_cast<int>(totalAfter % 60)) +
+                   ", höchstens 99999:59:59");
   if (totalAfter < 0) return Refused("die Gesamtzeit würde kleiner als null");
 
   CorrectPlan p;
