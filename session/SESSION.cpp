@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "timedata/DOSFILE.h"
+#include "timedata/ERRCODES.h"
+#include "timedata/LISTMEND.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/TOGETHER.h"
 
@@ -189,12 +191,18 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   if (!c.writes) return SessionError{};
   // a state file that cannot be replaced is found before the day is listed: nothing is written
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
+  std::string listNotice;
   if (!c.closedDays.empty()) {
+    // an entry appended behind an end-of-file mark would be seen by no reader
+    ListMend mend;
+    if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
+      return SessionError{rc, ResolveName(dayList)};
+    listNotice = MendNotice(mend, ResolveName(dayList));
     if (const int rc = AppendDayListEntries(c.closedDays, dayList)) return SessionError{rc, ResolveName(dayList)};
   }
   if (const int rc = WriteStateRecord(c.record)) return SessionError{rc, ResolveName(StateFileName)};
   FinishJournal(c);
-  if (notice) *notice = c.notice;
+  if (notice) *notice = listNotice.empty() || c.notice.empty() ? listNotice + c.notice : listNotice + "\n" + c.notice;
   return SessionError{};
 }
 
