@@ -228,11 +228,17 @@ int WriteJournal(const Journal& journal) { return ReplaceFile(JournalFileName, J
 
 void RemoveJournal() {
   const std::string name = ResolveName(JournalFileName);
-  if (unlink(name.c_str()) == 0) {
+  int rc = 0;
+  while ((rc = unlink(name.c_str())) != 0 && errno == EINTR) {
+  }
+  if (rc == 0) {
     // the removal is as durable as the state file's replacement before it
-    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = -1;
+    while ((fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
     if (fd >= 0) {
-      fsync(fd);
+      while (fsync(fd) != 0 && errno == EINTR) {
+      }
       close(fd);
     }
   }

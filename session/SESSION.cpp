@@ -165,6 +165,38 @@ SessionNow SessionNowHere(const StateRecord& record, Journal& storage) {
 
 namespace {
 
+// Seconds of a total or clock text, its hour digits told by its length.
+int64_t TextSeconds(const std::string& text) {
+  const TotalTime t = ReadTotal(text);
+  return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
+}
+
+// The total moved by seconds, either way, within what a total text can show.
+std::string ShiftedTotal(const std::string& total, int64_t seconds) {
+  if (seconds == 0) return total;
+  const int64_t limit = int64_t{kMaxTotalHours} * 3600 + 59 * 60 + 59;
+  const int64_t s = std::clamp<int64_t>(TextSeconds(total) + seconds, 0, limit);
+  return FormatTotal(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+}
+
+// Whether the listed run is the append of a step that closed this very
+// record and failed before its commit: its first day is the record's, with
+// the record's sessions and at least its day total.
+bool ListedFromRecord(const ListedBefore& found, const StateRecord& old) {
+  if (found.run.empty()) return false;
+  const DayListEntry& first = found.run.front();
+  return first.entryDate == ListDate(old.recordDate) && first.entrySessions == old.sessionCount &&
+         TextSeconds(first.entryTotal) >= old.dayTotal;
+}
+
+int64_t ListedShift(const ListedBefore& found, const StateRecord& old) {
+  int64_t shift = 0;
+  for (const DayListEntry& e : found.skipped) shift -= TextSeconds(e.entryTotal);
+  if (ListedFromRecord(found, old))
+    for (const DayListEntry& e : found.run) shift += TextSeconds(e.entryTotal);
+  return shift;
+}
+
 void FinishJournal(const SessionChange& c) {
   // the journal only refines the record: failing to keep it loses nothing recorded
   if (c.journalUse == SessionChange::JournalUse::Write) WriteJournal(c.journal);
@@ -186,11 +218,15 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   if (!c.writes) return SessionError{};
   // a state file that cannot be replaced is found before the day is listed: nothing is written
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
+  SessionChange done = c;
   if (!c.closedDays.empty()) {
-    if (const int rc = AppendDayListEntries(c.closedDays, dayList)) return SessionError{rc, ResolveName(dayList)};
+    ListedBefore found;
+    if (const int rc = AppendDayListEntries(c.closedDays, dayList, &found)) return SessionError{rc, ResolveName(dayList)};
+    done.record.grandTotal = ShiftedTotal(c.record.grandTotal, ListedShift(found, old));
+    done.journal.record.grandTotal = done.record.grandTotal;
   }
-  if (const int rc = WriteStateRecord(c.record)) return SessionError{rc, ResolveName(StateFileName)};
-  FinishJournal(c);
+  if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
+  FinishJournal(done);
   if (notice) *notice = c.notice;
   return SessionError{};
 }

@@ -23,6 +23,23 @@ constexpr char kEndOfFile = '\x1a';
 
 int LastError() { return DosErrorFromErrno(errno); }
 
+// A call a signal interrupted is made again: EINTR says nothing about the
+// file, and reporting it would fail a session step for no reason.
+template <class Call>
+auto Retried(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+DIR* OpenDirRetried(const std::string& dir) {
+  for (;;) {
+    DIR* d = opendir(dir.c_str());
+    if (d || errno != EINTR) return d;
+  }
+}
+
 // The next line of the reader, without its line end; false past the end.
 bool NextLine(ItemReader& reader, std::string_view& line) {
   if (ItemsAtEnd(reader)) return false;
@@ -77,9 +94,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 int SyncDirectory(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = Retried([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) return LastError();
-  const int rc = fsync(fd) == 0 ? 0 : LastError();
+  const int rc = Retried([&] { return fsync(fd); }) == 0 ? 0 : LastError();
   close(fd);
   return rc;
 }
@@ -120,7 +137,7 @@ bool IsReadOnly(const std::string& path, const struct stat& st) {
 // missing is fine for a caller that creates it.
 int CheckKind(const std::string& path, struct stat& st, bool& exists) {
   exists = false;
-  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : LastError();
+  if (Retried([&] { return stat(path.c_str(), &st); }) != 0) return errno == ENOENT ? 0 : LastError();
   exists = true;
   return S_ISREG(st.st_mode) ? 0 : ErrPathFileAccess;
 }
@@ -129,7 +146,7 @@ int CheckKind(const std::string& path, struct stat& st, bool& exists) {
 // end for ever, and with it every program waiting for the directory lock.
 // The kind is checked again on the open file, which may have been swapped.
 int OpenRegular(const std::string& path, int flags, int& fd, struct stat& st) {
-  fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  fd = Retried([&] { return open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666); });
   // ENXIO: a FIFO without a reader, or a socket
   if (fd < 0) return errno == ENXIO ? ErrPathFileAccess : LastError();
   int rc = 0;
@@ -152,7 +169,7 @@ struct Place {
 int PlaceOf(const std::string& name, Place& place) {
   std::string path = name;
   struct stat st {};
-  if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (Retried([&] { return lstat(name.c_str(), &st); }) == 0 && S_ISLNK(st.st_mode)) {
     char* real = realpath(name.c_str(), nullptr);
     if (!real) return LastError();
     path = real;
@@ -209,7 +226,7 @@ int ReadTextTail(int fd, TextAppend& a) {
 // Back to the old bytes after a failed append: the text and its end-of-file
 // marks. Best effort: the text itself was never overwritten.
 void RestoreText(const TextAppend& a) {
-  if (ftruncate(a.fd, a.end) == 0) PwriteAll(a.fd, std::string(static_cast<size_t>(a.size - a.end), kEndOfFile), a.end);
+  if (Retried([&] { return ftruncate(a.fd, a.end); }) == 0) PwriteAll(a.fd, std::string(static_cast<size_t>(a.size - a.end), kEndOfFile), a.end);
 }
 
 }  // namespace
@@ -220,11 +237,11 @@ int ResolveExisting(const std::string& name, std::string& resolved, const std::s
   std::string upper = name;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   struct stat st {};
-  if (lstat((dir + "/" + upper).c_str(), &st) == 0) {
+  if (Retried([&] { return lstat((dir + "/" + upper).c_str(), &st); }) == 0) {
     resolved = upper;
     return 0;
   }
-  DIR* d = opendir(dir.c_str());
+  DIR* d = OpenDirRetried(dir);
   if (!d) return LastError();
   // one rule for every spelling: the programs spell some names differently
   std::string found;
@@ -325,9 +342,12 @@ int ReplaceFile(const std::string& name, std::string_view bytes) {
   bool exists = false;
   if (const int rc = ReplaceableAt(place.dir, path, old, exists)) return rc;
   std::string temp = place.dir + "/" + TemporaryPrefix(place) + "XXXXXX";
-  std::vector<char> pattern(temp.begin(), temp.end());
-  pattern.push_back('\0');
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  std::vector<char> pattern;
+  const int fd = Retried([&] {
+    pattern.assign(temp.begin(), temp.end());  // a failed try leaves its letters in the pattern
+    pattern.push_back('\0');
+    return mkostemp(pattern.data(), O_CLOEXEC);
+  });
   if (fd < 0) return LastError();
   temp = pattern.data();
   // held until the end: a temporary whose lock can be taken has lost its writer
@@ -342,9 +362,10 @@ int ReplaceFile(const std::string& name, std::string_view bytes) {
     mode = 0666 & ~mask;
   }
   int rc = 0;
-  if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) rc = LastError();
-  if (rc == 0 && rename(temp.c_str(), path.c_str()) != 0) rc = LastError();
-  if (rc != 0) unlink(temp.c_str());
+  if (Retried([&] { return fchmod(fd, mode); }) != 0 || !WriteAll(fd, bytes) || Retried([&] { return fsync(fd); }) != 0)
+    rc = LastError();
+  if (rc == 0 && Retried([&] { return rename(temp.c_str(), path.c_str()); }) != 0) rc = LastError();
+  if (rc != 0) Retried([&] { return unlink(temp.c_str()); });
   // closed only now, so that the temporary is never without its lock; the
   // bytes were fsynced, a failing close loses nothing
   close(fd);
@@ -359,7 +380,7 @@ void RemoveStaleTemporaries(const std::string& name) {
   Place place;
   if (PlaceOf(ResolveName(name), place) != 0) return;
   const std::string prefix = TemporaryPrefix(place);
-  DIR* d = opendir(place.dir.c_str());
+  DIR* d = OpenDirRetried(place.dir);
   if (!d) return;
   while (const dirent* e = readdir(d)) {
     if (!IsTemporaryName(e->d_name, prefix)) continue;
@@ -389,8 +410,8 @@ int AppendFile(const std::string& name, std::string_view bytes, bool sync) {
   if (!written) {
     rc = LastError();
     // a short write (disk full, size limit) leaves no piece of the bytes behind
-    if (ftruncate(fd, existed ? before.st_size : 0) != 0) rc = LastError();
-  } else if (sync && fsync(fd) != 0) {
+    if (Retried([&] { return ftruncate(fd, existed ? before.st_size : 0); }) != 0) rc = LastError();
+  } else if (sync && Retried([&] { return fsync(fd); }) != 0) {
     rc = LastError();
   }
   if (close(fd) != 0 && rc == 0) rc = LastError();
@@ -408,7 +429,7 @@ int BeginTextAppend(const std::string& name, TextAppend& a) {
   if (const int rc = OpenRegular(a.path, O_RDWR | O_CREAT, a.fd, st)) return rc;
   // a dangling link gets its target made; the link itself is never removed
   struct stat link {};
-  a.created = !exists && lstat(a.path.c_str(), &link) == 0 && S_ISREG(link.st_mode);
+  a.created = !exists && Retried([&] { return lstat(a.path.c_str(), &link); }) == 0 && S_ISREG(link.st_mode);
   a.size = st.st_size;
   if (const int rc = ReadTextTail(a.fd, a)) {
     FinishTextAppend(a, "");
@@ -425,7 +446,8 @@ int FinishTextAppend(TextAppend& a, std::string_view bytes) {
     if (!a.tail.empty() && a.tail.back() != '\n') out = a.tail.back() == '\r' ? "\n" : "\r\n";
     out += bytes;
     const off_t stop = a.end + static_cast<off_t>(out.size());
-    if (!PwriteAll(a.fd, out, a.end) || (stop < a.size && ftruncate(a.fd, stop) != 0) || fsync(a.fd) != 0) {
+    if (!PwriteAll(a.fd, out, a.end) || (stop < a.size && Retried([&] { return ftruncate(a.fd, stop); }) != 0) ||
+        Retried([&] { return fsync(a.fd); }) != 0) {
       rc = LastError();
       RestoreText(a);
     }
@@ -437,7 +459,7 @@ int FinishTextAppend(TextAppend& a, std::string_view bytes) {
 }
 
 int LockDirectory(DirLock& lock, const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = Retried([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return LastError();
   while (flock(fd, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
