@@ -1,7 +1,6 @@
 #include "reports/VELKOR.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "reports/FIGURES.h"
 #include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
+#include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/VKFILES.h"
 
@@ -45,7 +45,7 @@ constexpr const char* HelpTail =
     "  1  eine Datei fehlt, ist beschädigt oder konnte nicht geschrieben werden\n"
     "  2  falscher Aufruf; nichts wurde gelesen oder geschrieben\n";
 
-constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0\n";
+constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0, Lizenz: MIT\n";
 
 // Where the usage of a subcommand names the report formats.
 constexpr std::string_view FormatsMark = "{formats}";
@@ -215,8 +215,10 @@ int RunMetrics(const Command& c, std::string& out, std::string& err) {
     out = text;
     return VelkorOk;
   }
-  if (const int e = WriteFileAtomically(c.output, text)) {
-    err = FileMessage(DosErrorFromErrno(e), c.output);
+  // the temporaries of a killed run would stay in the collector's directory for ever
+  RemoveStaleOutputTemporaries(c.output);
+  if (const int rc = ReplaceOutput(c.output, text)) {
+    err = FileMessage(rc, c.output);
     return VelkorFileError;
   }
   return VelkorOk;
@@ -388,58 +390,4 @@ int RunVelkor(const std::vector<std::string>& args, std::string& out, std::strin
   }
   if (!why.empty()) err = "velkor: " + why + "\n";
   return rc;
-}
-
-namespace {
-
-std::string DirOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-mode_t NewFileMode(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;  // readable by the exporter's user unless the umask says no
-}
-
-int WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-}  // namespace
-
-int WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::string dir = DirOf(path);
-  const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  if (base.empty()) return EISDIR;
-  // a hidden name without the .prom ending: the textfile collector skips it
-  std::string temp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  int e = WriteAll(fd, bytes);
-  if (!e && fchmod(fd, NewFileMode(path)) != 0) e = errno;
-  if (!e && fsync(fd) != 0) e = errno;
-  if (close(fd) != 0 && !e) e = errno;
-  if (!e && rename(temp.c_str(), path.c_str()) != 0) e = errno;
-  if (e) {
-    unlink(temp.c_str());
-    return e;
-  }
-  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return 0;
 }

@@ -6,7 +6,10 @@
 #include <tuple>
 
 #include "timedata/DOSFILE.h"
+#include "timedata/ERRCODES.h"
+#include "timedata/LISTMEND.h"
 #include "timedata/TIMEFORM.h"
+#include "timedata/TOGETHER.h"
 
 namespace {
 
@@ -205,6 +208,8 @@ void FinishJournal(const SessionChange& c) {
 
 // Pre: the directory lock is held.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
+  // a correction killed halfway is finished first, so the step reads its files together
+  if (const int rc = FinishPending()) return SessionError{rc, PendingFileName};
   RemoveStaleTemporaries(StateFileName);
   RemoveStaleTemporaries(JournalFileName);
   StateRecord old;
@@ -218,8 +223,14 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   if (!c.writes) return SessionError{};
   // a state file that cannot be replaced is found before the day is listed: nothing is written
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
+  std::string listNotice;
   SessionChange done = c;
   if (!c.closedDays.empty()) {
+    // an entry appended behind an end-of-file mark would be seen by no reader
+    ListMend mend;
+    if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
+      return SessionError{rc, ResolveName(dayList)};
+    listNotice = MendNotice(mend, ResolveName(dayList));
     ListedBefore found;
     if (const int rc = AppendDayListEntries(c.closedDays, dayList, &found)) return SessionError{rc, ResolveName(dayList)};
     done.record.grandTotal = ShiftedTotal(c.record.grandTotal, ListedShift(found, old));
@@ -227,7 +238,7 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   }
   if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
   FinishJournal(done);
-  if (notice) *notice = c.notice;
+  if (notice) *notice = listNotice.empty() || c.notice.empty() ? listNotice + c.notice : listNotice + "\n" + c.notice;
   return SessionError{};
 }
 

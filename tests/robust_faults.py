@@ -29,6 +29,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 
 BIN = os.path.abspath(sys.argv[1])
 JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
@@ -53,6 +54,7 @@ CASES = [
 # the other kind of program and when it runs next
 NEXT = {"vkstartx": ("vkstopx", "1994-03-07 12:00:00"), "vkstopx": ("vkstartx", "1994-03-07 08:00:00")}
 INTERRUPT = "error=EINTR"
+LAST = threading.local()  # the standard error of this thread's last run
 RECORD = re.compile(rb"\d\d-\d\d-\d{4}\r\n[ -]\d+ \r\n[ -]\d+ \r\n(\d{1,5}:\d\d:\d\d)?\r\n[ -]\d+ \r\n\Z")
 ENTRY = re.compile(rb"(\d\d\.\d\d\.\d{4})\r\n(\d\d+:\d\d:\d\d)\r\n[ -]\d+ \r\n")
 
@@ -100,7 +102,8 @@ def run(work, prog, when, inject=None, trace=None):
         cmd += ["-e", "trace=" + ",".join(CALLS)]
     cmd.append(os.path.join(BIN, "session", prog))
     p = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=30)
+                       stderr=subprocess.PIPE, timeout=30)
+    LAST.stderr = p.stderr
     return p.returncode
 
 
@@ -144,7 +147,7 @@ def other_program_after(work, prog, listing):
     entries = list(ENTRY.finditer(text))
     dates = [m.group(1) for m in entries]
     if rc != 0 or not RECORD.match(state or b""):
-        return f"{other} afterwards: exit {rc}, record {state!r}"
+        return f"{other} afterwards: exit {rc} ({LAST.stderr!r}), record {state!r}"
     if sum(len(m.group(0)) for m in entries) != len(text):
         return f"{other} afterwards: the day list holds more than whole entries: {daylist!r}"
     if any(a == b for a, b in zip(dates, dates[1:])):
@@ -162,7 +165,16 @@ def one(prog, when, listing, new, call, n, fault):
     old = (STATE, listing or b"")
     work = prepare(listing)
     try:
-        rc = run(work, prog, when, inject=f"{call}:{fault}:when={n}")
+        trace = os.path.join(work, ".trace") if fault == INTERRUPT else None
+        rc = run(work, prog, when, inject=f"{call}:{fault}:when={n}", trace=trace)
+        if trace:
+            with open(trace) as f:
+                hit = [line for line in f if "(INJECTED)" in line]
+            os.remove(trace)
+            # the fake clock's library opens a varying number of its own files
+            # first, so the n-th call may be one of those: not the program's
+            if any(x in line for line in hit for x in ("faketime", "/dev/shm/")):
+                return None, rc
         got = files(work)
         killed = fault.startswith("signal")
         problems = []

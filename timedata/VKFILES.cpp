@@ -73,7 +73,7 @@ int ReadDayListEntry(ItemReader& reader, DayListEntry& entry) {
   DayListEntry e;
   int rc = ReadTextItem(reader, e.entryDate);
   if (rc == 0) rc = ReadTextItem(reader, e.entryTotal);
-  if (rc == 0) rc = ReadIntItem(reader, e.entrySessions);
+  if (rc == 0) rc = ReadCountItem(reader, e.entrySessions);
   if (rc == 0) entry = e;
   return rc;
 }
@@ -82,30 +82,25 @@ std::string DayListEntryBytes(const DayListEntry& e) {
   return e.entryDate + kLineEnd + e.entryTotal + kLineEnd + IntItem(e.entrySessions) + kLineEnd;
 }
 
+std::string DayListBytes(const std::vector<DayListEntry>& entries) {
+  std::string bytes;
+  for (const DayListEntry& e : entries) bytes += DayListEntryBytes(e);
+  return bytes;
+}
+
 std::vector<DayListEntry> TrailingListedEntries(std::string_view tail, bool fromStart) {
-  std::vector<std::string_view> lines;
-  size_t at = 0;
   if (!fromStart) {  // the first line may begin before the tail
-    at = tail.find('\n');
-    at = at == std::string_view::npos ? tail.size() : at + 1;
+    const size_t nl = tail.find('\n');
+    tail.remove_prefix(nl == std::string_view::npos ? tail.size() : nl + 1);
   }
-  while (at < tail.size()) {
-    size_t nl = tail.find('\n', at);
-    if (nl == std::string_view::npos) nl = tail.size();
-    lines.push_back(tail.substr(at, nl - at));
-    at = nl + 1;
-  }
-  // entries are told from the end: three lines each, the date first
+  // entries are told from the end, three lines each: the first lines that make no whole entry are skipped
+  size_t lines = static_cast<size_t>(std::count(tail.begin(), tail.end(), '\n'));
+  if (!tail.empty() && tail.back() != '\n') ++lines;
+  for (size_t skip = lines % 3; skip > 0; --skip) tail.remove_prefix(tail.find('\n') + 1);
+  ItemReader reader = ItemsFromBytes(tail);
   std::vector<DayListEntry> entries;
-  for (size_t first = lines.size() % 3; first + 3 <= lines.size(); first += 3) {
-    DayListEntry e;
-    ItemReader date = ItemsFromBytes(lines[first]), total = ItemsFromBytes(lines[first + 1]),
-               sessions = ItemsFromBytes(lines[first + 2]);
-    ReadTextItem(date, e.entryDate);
-    ReadTextItem(total, e.entryTotal);
-    ReadIntItem(sessions, e.entrySessions);  // a count that is none stays 0
-    entries.push_back(e);
-  }
+  DayListEntry e;
+  while (ReadDayListEntry(reader, e) == 0) entries.push_back(e);
   return entries;
 }
 
@@ -115,10 +110,7 @@ std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromSta
   return dates;
 }
 
-namespace {
-
-// DD.MM.YYYY as YYYYMMDD, so that dates compare in time; -1 for no list date.
-long DateKey(const std::string& date) {
+long ListDateKey(const std::string& date) {
   if (date.size() != 10 || date[2] != '.' || date[5] != '.') return -1;
   const std::string digits = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
   for (char c : digits)
@@ -126,13 +118,15 @@ long DateKey(const std::string& date) {
   return std::stol(digits);
 }
 
+namespace {
+
 // Where a failed run's entries end the list: from the last entry dated as
 // the first new one, the dates rise to the end (a run appends days in date
 // order). Those dates are listed already; npos when there is no such run.
 size_t ListedRun(const std::vector<std::string>& dates, const std::string& firstNew) {
   size_t run = dates.size();
-  while (run > 0 && (run == dates.size() || DateKey(dates[run - 1]) < DateKey(dates[run])) &&
-         DateKey(dates[run - 1]) >= 0) {
+  while (run > 0 && (run == dates.size() || ListDateKey(dates[run - 1]) < ListDateKey(dates[run])) &&
+         ListDateKey(dates[run - 1]) >= 0) {
     --run;
     if (dates[run] == firstNew) return run;
   }
@@ -164,6 +158,3 @@ int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::st
   return rc;
 }
 
-int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling) {
-  return AppendDayListEntries({entry}, spelling);
-}
