@@ -54,6 +54,9 @@ struct SessionNow {
   LocalTime local;
   Reading reading;
   const Journal* journal = nullptr;
+  /// Only the figures: the days between the record's and today's are not
+  /// listed (the status line asks every second).
+  bool figuresOnly = false;
 };
 
 /// A new session begins at now; a recorded day before today is closed. A
