@@ -282,13 +282,16 @@ Check PlanAdd(const Books& b, const CorrectRequest& r, Change& c) {
       return "überschneidet die laufende Sitzung seit " + ListDateOfDay(b.stateDay) + " " +
              SecondsToClock(b.in->state.sessionStart) + "; mit --force trotzdem buchen";
   }
-  const std::vector<int64_t> parts = AwakeByDay(firstDay, lastDay, Span{start, end}, {});
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i] == 0 && i > 0) continue;  // ends at midnight: nothing on that day
+  const DayShares shares = AwakeShares(firstDay, lastDay, Span{start, end}, {}, true);
+  std::vector<DayShare> parts{DayShare{firstDay, shares.first}};
+  parts.insert(parts.end(), shares.between.begin(), shares.between.end());
+  // a session that ends at midnight puts nothing on the day after
+  if (lastDay != firstDay && shares.last > 0) parts.push_back(DayShare{lastDay, shares.last});
+  for (const DayShare& part : parts) {
     DayEdit e;
-    e.day = firstDay + static_cast<int64_t>(i);
+    e.day = part.day;
     e.before = FiguresOf(b, e.day);
-    e.after = Figures{true, e.before.seconds + parts[i], std::min(e.before.sessions + 1, kMaxSessions)};
+    e.after = Figures{true, e.before.seconds + part.seconds, std::min(e.before.sessions + 1, kMaxSessions)};
     c.edits.push_back(e);
   }
   return "";
