@@ -10,7 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/KEYBOARD.h"
+/// A key as the old BIOS reported it.
+struct KeyCode {
+  uint8_t ch = 0;    // character code (code page 437), 0 for an extended key
+  uint8_t scan = 0;  // scan code
+  bool operator==(const KeyCode&) const = default;
+};
 
 enum class InputKind : uint8_t {
   Key,         // key (alt: Alt was held for it)

@@ -217,8 +217,6 @@ bool ScreenPollsLocks() { return Term().open && Term().console; }
 
 bool ScreenInputPending() { return !Term().decoder.pending.empty(); }
 
-void ScreenInvalidate() { Term().presenter.valid = false; }
-
 void ScreenSetWindow(int columns, int rows) {
   TermState& t = Term();
   if (columns != t.columns || rows != t.rows) t.needClear = true;

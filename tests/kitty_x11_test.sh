@@ -16,7 +16,7 @@ new_workdir
 write_state 03-03-1994 29730 3720 123:04:05 2
 printf '%s\r\n' 01.03.1994 01:30:35 ' 2 ' > "$WORK/VKLISTE.DAX"
 PIDS=()
-trap 'kill "${PIDS[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$WORK"' EXIT
+at_exit 'kill "${PIDS[@]}" 2>/dev/null; wait 2>/dev/null'
 
 # the server picks a free display itself and names it on fd 3
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
