@@ -26,6 +26,7 @@ TEST(FigureForms, YearTextNamesEveryMonth) {
   const char* const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
   PeriodReport r;
+  r.kind = PeriodKind::Year;
   r.label = "1994";
   for (int m = 1; m <= 12; ++m) {
     // m minutes in month m tell the rows apart
@@ -34,7 +35,7 @@ TEST(FigureForms, YearTextNamesEveryMonth) {
     row.seconds = m * 60;
     r.rows.push_back(row);
   }
-  const std::string text = ReportText(r, true, ReportFormat::Text);
+  const std::string text = FindReportForm("text")->write(r);
   for (int m = 1; m <= 12; ++m) {
     const std::string line = LineStarting(text, std::string(names[m - 1]) + " ");
     EXPECT_NE(line.find(" 0:" + std::string(m < 10 ? "0" : "") + std::to_string(m) + ":00 "), std::string::npos)
@@ -42,5 +43,5 @@ TEST(FigureForms, YearTextNamesEveryMonth) {
   }
   PeriodReport month;
   month.label = "1994-03";
-  EXPECT_TRUE(ReportText(month, false, ReportFormat::Text).starts_with("März 1994\n"));
+  EXPECT_TRUE(FindReportForm("text")->write(month).starts_with("März 1994\n"));
 }

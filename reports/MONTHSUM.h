@@ -23,8 +23,6 @@ int TextValue(std::string_view text);
 
 /// Characters 4-5 of the date (DD.MM.YYYY), as far as they exist.
 std::string MonthText(std::string_view entryDate);
-/// The last four characters of the date (fewer for a shorter one).
-std::string YearText(std::string_view entryDate);
 /// DD.MM.YY: characters 1-2, ".", the month text, ".", the last two characters.
 std::string ShortDate(std::string_view entryDate);
 

@@ -11,11 +11,13 @@
 #include "reports/DAYLIST.h"
 #include "reports/FIGOUT.h"
 #include "reports/FIGURES.h"
+#include "reports/PERIOD.h"
 #include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/LISTMEND.h"
+#include "timedata/TIMEFORM.h"
 #include "timedata/VKFILES.h"
 
 namespace {
@@ -46,7 +48,7 @@ constexpr const char* HelpTail =
     "  1  eine Datei fehlt, ist beschädigt oder konnte nicht geschrieben werden\n"
     "  2  falscher Aufruf; nichts wurde gelesen oder geschrieben\n";
 
-constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0, Lizenz: MIT\n";
+constexpr const char* VersionText = "velkor (VEL-KOR) " VK_VERSION ", Lizenz: MIT\n";
 
 // Where the usage of a subcommand names the report formats.
 constexpr std::string_view FormatsMark = "{formats}";
@@ -57,6 +59,9 @@ struct Command {
   bool json = false;
   std::string month;   // YYYY-MM
   std::string year;    // YYYY
+  std::string from, to;  // TT.MM.JJJJ
+  std::string week;      // JJJJ-Www, "" for the current one
+  bool hasWeek = false;
   std::string format = "text";
   std::string output;
   bool hasOutput = false;
@@ -68,6 +73,7 @@ struct OptionRule {
   const char* option;
   const char* command;  // nullptr: every command
   bool takesValue;
+  bool valueOptional = false;  // the next word is its value only when it starts with a digit
   void (*set)(Command& c, const std::string& value);
 };
 constexpr OptionRule OptionRules[] = {
@@ -79,6 +85,16 @@ constexpr OptionRule OptionRules[] = {
      .set = [](Command& c, const std::string& v) { c.month = v; }},
     {.option = "--year", .command = "report", .takesValue = true,
      .set = [](Command& c, const std::string& v) { c.year = v; }},
+    {.option = "--from", .command = "report", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.from = v; }},
+    {.option = "--to", .command = "report", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.to = v; }},
+    {.option = "--week", .command = "report", .takesValue = true, .valueOptional = true,
+     .set =
+         [](Command& c, const std::string& v) {
+           c.week = v;
+           c.hasWeek = true;
+         }},
     {.option = "--format", .command = "report", .takesValue = true,
      .set = [](Command& c, const std::string& v) { c.format = v; }},
     {.option = "--output", .command = "metrics", .takesValue = true,
@@ -117,11 +133,50 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-bool CheckReport(const Command& c, std::string& err) {
-  if (c.month.empty() == c.year.empty()) {
-    err = "report braucht entweder --month JJJJ-MM oder --year JJJJ";
+// A stretch of days: its first and last day and, for a week, its label.
+struct Stretch {
+  int64_t from = 0, to = 0;
+  std::string week;
+};
+
+bool CheckDays(const Command& c, Stretch& s, std::string& err) {
+  if (c.hasWeek) {
+    const LocalTime now = ClockNow();
+    IsoWeek w = IsoWeekOf(DayNumber(now.year, now.month, now.day));
+    if (!c.week.empty() && !ParseIsoWeek(c.week, w)) {
+      err = "ungültige Woche " + Quote(c.week) + " (erwartet: JJJJ-Www, etwa 2026-W53)";
+      return false;
+    }
+    s = Stretch{MondayOf(w), MondayOf(w) + 6, IsoWeekText(w)};
+    return true;
+  }
+  if (!ParseGermanDate(c.from, s.from)) {
+    err = "ungültiges Datum " + Quote(c.from) + " (erwartet: TT.MM.JJJJ)";
     return false;
   }
+  if (!ParseGermanDate(c.to, s.to)) {
+    err = "ungültiges Datum " + Quote(c.to) + " (erwartet: TT.MM.JJJJ)";
+    return false;
+  }
+  if (s.to < s.from) {
+    err = "--to " + c.to + " liegt vor --from " + c.from;
+    return false;
+  }
+  return true;
+}
+
+bool CheckReport(const Command& c, std::string& err) {
+  const int periods = !c.month.empty() + !c.year.empty() + (!c.from.empty() || !c.to.empty()) + c.hasWeek;
+  if (periods != 1) {
+    err = "report braucht entweder --month JJJJ-MM, --year JJJJ, --from TT.MM.JJJJ --to TT.MM.JJJJ oder --week [JJJJ-Www]";
+    return false;
+  }
+  if (c.from.empty() != c.to.empty()) {
+    err = c.from.empty() ? "--to braucht --from TT.MM.JJJJ" : "--from braucht --to TT.MM.JJJJ";
+    return false;
+  }
+  Stretch unused;
+  if ((c.hasWeek || !c.from.empty()) && !CheckDays(c, unused, err)) return false;
   if (!c.month.empty()) {
     const bool shape = c.month.size() == 7 && c.month[4] == '-' && AllDigits(c.month.substr(0, 4)) &&
                        AllDigits(c.month.substr(5));
@@ -196,15 +251,25 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   StateRecord record;
   if (const int rc = ReadRecord(record, err)) return rc;
   const bool year = !c.year.empty();
-  const std::string yearText = year ? c.year : c.month.substr(0, 4);
+  const bool stretch = c.hasWeek || !c.from.empty();
+  // a stretch may reach into other years: then every entry is read
+  const std::string yearText = stretch ? "" : year ? c.year : c.month.substr(0, 4);
   std::vector<ReportDay> days;
   std::string lastDate;
   if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
   Journal journal;
   const Snapshot s = TakeSnapshot(record, lastDate, SessionNowHere(record, journal));
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
-  const PeriodReport r = year ? YearReport(days, yearText) : MonthReport(days, std::stoi(c.month.substr(5)), yearText);
-  out = FindReportForm(c.format)->write(r, year);
+  PeriodReport r;
+  if (stretch) {
+    Stretch st;
+    CheckDays(c, st, err);  // checked before: it holds
+    r = DaysReport(days, st.from, st.to, st.week);
+  } else {
+    r = year ? YearReport(days, yearText) : MonthReport(days, std::stoi(c.month.substr(5)), yearText);
+  }
+  r.running = s.live.running;
+  out = FindReportForm(c.format)->write(r);
   return VelkorOk;
 }
 
@@ -255,8 +320,11 @@ constexpr Subcommand Subcommands[] = {
      .check = nullptr,
      .run = RunStatus},
     {.name = "report",
-     .usage = "  report --month JJJJ-MM | --year JJJJ [--format {formats}]\n"
-              "                           ein Monat Tag für Tag, ein Jahr Monat für Monat\n",
+     .usage = "  report --month JJJJ-MM | --year JJJJ | --from TT.MM.JJJJ --to TT.MM.JJJJ |\n"
+              "         --week [JJJJ-Www] [--format {formats}]\n"
+              "                           ein Monat Tag für Tag, ein Jahr Monat für Monat,\n"
+              "                           beliebige Tage oder eine ISO-Woche (ohne Wert\n"
+              "                           die laufende) Tag für Tag\n",
      .check = CheckReport,
      .run = RunReport},
     {.name = "metrics",
@@ -324,7 +392,11 @@ bool SplitArgs(const std::vector<std::string>& args, std::string& command, std::
       err = "unbekannte Option " + Quote(g.option);
       return false;
     }
-    if (rule->takesValue && eq == std::string::npos) {
+    if (rule->valueOptional && eq == std::string::npos) {
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] >= '0' && args[i + 1][0] <= '9') {
+        g.value = args[++i];
+      }
+    } else if (rule->takesValue && eq == std::string::npos) {
       if (i + 1 >= args.size()) {
         err = g.option + " braucht einen Wert";
         return false;
@@ -352,7 +424,7 @@ bool ParseCommand(const std::vector<std::string>& args, Command& c, std::string&
       err = g.option + " gibt es für " + c.name + " nicht";
       return false;
     }
-    if (rule->takesValue && g.value.empty()) {
+    if (rule->takesValue && !rule->valueOptional && g.value.empty()) {
       err = g.option + " braucht einen Wert";
       return false;
     }

@@ -25,6 +25,9 @@ struct TermState {
   KeyDecoder decoder;
   int64_t lastByteMs = 0;
   bool kittyPushed = false;
+  // as the terminal reported them at the start; -1 when it did not say
+  int foundAutowrap = -1;     // DECRPM state of mode 7
+  int foundCursorStyle = -1;  // DECSCUSR number
   bool queryAnswered = false;
   bool inputClosed = false;
   bool console = false;  // the Linux console, whose lock states can be read

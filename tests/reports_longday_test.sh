@@ -17,11 +17,11 @@ write_state 03-05-1994 0 363600 200:00:00 5
 rm "$WORK/VKLAUF.DAX"
 
 at() { faketime -f '@1994-03-06 09:00:00' "$V" --dir "$WORK" "$@"; }
-[ "$(at report --month 1994-03 --format csv | grep 1994-03-05)" = "1994-03-05,363600,5" ] ||
+[ "$(at report --month 1994-03 --format csv | grep 1994-03-05 | cut -d, -f1-3)" = "1994-03-05,363600,5" ] ||
   fail "month CSV: $(at report --month 1994-03 --format csv)"
 text=$(at report --month 1994-03)
 grep -qE '05\.03\.1994 +101:00:00 +5' <<<"$text" && grep -qF '102:00:30' <<<"$text" || fail "month text: $text"
-[ "$(at report --year 1994 --format csv | grep '^1994-03')" = "1994-03,367230,7,3" ] ||
+[ "$(at report --year 1994 --format csv | grep '^1994-03' | cut -d, -f1-4)" = "1994-03,367230,7,3" ] ||
   fail "year CSV: $(at report --year 1994 --format csv)"
 
 tmux_start faketime -f '@1994-03-06 09:00:10' "$VK_BIN/main/velkors"
