@@ -13,7 +13,7 @@ if dpkg-query -W -f='${Status}' velkor 2>/dev/null | grep -q 'ok installed'; the
 fi
 
 OUT=$(mktemp -d "${TMPDIR:-/tmp}/vkdeb.XXXXXX")
-trap 'dpkg-query -W velkor > /dev/null 2>&1 && apt-get purge -y velkor > /dev/null 2>&1; rm -rf "$OUT"' EXIT
+at_exit 'dpkg-query -W velkor > /dev/null 2>&1 && apt-get purge -y velkor > /dev/null 2>&1; rm -rf "$OUT"'
 (cd "$VK_BIN" && cpack -G DEB -B "$OUT" > "$OUT/cpack.log" 2>&1) || { cat "$OUT/cpack.log" >&2; fail "cpack failed"; }
 set -- "$OUT"/velkor_*.deb
 [ -f "$1" ] || fail "no velkor_*.deb from cpack"
@@ -50,6 +50,7 @@ dpkg -L velkor > "$OUT/files"
 for f in /usr/bin/velkor-setup /usr/lib/systemd/user/velkor-session.service \
          /usr/share/velkor/hooks/velkor-profile.sh /usr/share/man/man1/velkor-setup.1.gz \
          /usr/share/man/man7/velkor.7.gz /usr/share/man/de/man7/velkor.7.gz \
+         /usr/share/bash-completion/completions/velkor /usr/share/bash-completion/completions/velkor-setup \
          /usr/share/doc/velkor/copyright /usr/share/doc/velkor/changelog.gz; do
   grep -qx "$f" "$OUT/files" || fail "package lacks $f"
 done

@@ -11,10 +11,10 @@ write_state 03-03-1994 29730 3720 123:04:05 2
 printf '02.03.1994\r\n05:00:00\r\n 3 \r\n' > "$WORK/VKLISTE.DAX"
 # a date the programs would turn into a new day entry, were they to run
 FAKE="faketime -f '1994-03-04 11:00:00'"
-# names, inodes, sizes, modes, times and contents; the directory's own time
-# shows a file made and removed again (no column widths: they follow the
-# parent's link count, which other programs change)
-snapshot() { (cd "$WORK" && find . -maxdepth 1 -printf '%i %n %s %m %T@ %p\n' | sort && sha256sum -- *); }
+# names, inodes, sizes, times and contents; the directory's own time shows a
+# file made and removed again (listed apart: the parent's link count, which
+# other tests change, would set the column widths)
+snapshot() { (cd "$WORK" && ls -ldi --time-style=full-iso . && ls -lAi --time-style=full-iso && sha256sum -- *); }
 before=$(snapshot)
 prog() { case $1 in velkors) echo "$VK_BIN/main/velkors" ;; *) echo "$VK_BIN/session/$1" ;; esac; }
 

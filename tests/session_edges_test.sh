@@ -7,7 +7,8 @@
 . "$VK_SOURCE/tests/lib.sh"
 S=$VK_BIN/session
 ERR=$(mktemp)
-fresh() { [ -n "${WORK:-}" ] && rm -rf "$WORK"; new_workdir; trap 'rm -rf "$WORK" "$ERR"' EXIT; }
+at_exit 'rm -f "$ERR"'
+fresh() { [ -n "${WORK:-}" ] && rm -rf "$WORK"; new_workdir; }
 
 # Bytes as od shows them; "-" for a file that must not exist.
 bytes_of() { if [ -e "$1" ] || [ -L "$1" ]; then od -An -c < "$1"; else echo -; fi; }
@@ -34,9 +35,9 @@ cases=(
   "a list ending in many Ctrl-Z|vkstartx|1994-03-04 08:00:00|$ST|$D2\032\032\032\032||0|$START|$D2$D3S||"
   "a last line without CR LF|vkstopx|1994-03-04 00:30:00|$ST|02.03.1994\r\n07:00:00\r\n 3 ||0|$STOP|$D2$D3||"
   "a last line without LF|vkstopx|1994-03-04 00:30:00|$ST|02.03.1994\r\n07:00:00\r\n 3 \r||0|$STOP|$D2$D3||"
-  "day listed by a killed end, then a start|vkstartx|1994-03-04 08:00:00|$ST|$D2$D3||0|$START|$D2$D3||"
-  "day listed by a killed start, then an end|vkstopx|1994-03-04 00:30:00|$ST|$D2$D3S||0|$STOP|$D2$D3S||"
-  "days listed by a killed end, then a start|vkstartx|1994-03-05 08:00:00|03-01-1994\r\n 79200 \r\n 0 \r\n0:00:00\r\n 1 \r\n|$DAYS||0|03-05-1994\r\n 28800 \r\n 0 \r\n0:00:00\r\n 1 \r\n|$DAYS||"
+  "day listed by a killed end, then a start|vkstartx|1994-03-04 08:00:00|$ST|$D2$D3||0|03-04-1994\r\n 28800 \r\n 0 \r\n138:48:35\r\n 1 \r\n|$D2$D3||"
+  "day listed by a killed start, then an end|vkstopx|1994-03-04 00:30:00|$ST|$D2$D3S||0|03-04-1994\r\n 0 \r\n 1800 \r\n123:34:05\r\n 1 \r\n|$D2$D3S||"
+  "days listed by a killed end, then a start|vkstartx|1994-03-05 08:00:00|03-01-1994\r\n 79200 \r\n 0 \r\n0:00:00\r\n 1 \r\n|$DAYS||0|03-05-1994\r\n 28800 \r\n 0 \r\n74:00:00\r\n 1 \r\n|$DAYS||"
   "state file a FIFO|vkstopx|1994-03-04 00:30:00|-|$D2|mkfifo VKDATEN.DAX|1|-|$D2|[ -p VKDATEN.DAX ]|Fehler beim Zugriff"
   "day list a FIFO|vkstartx|1994-03-04 08:00:00|$ST|-|mkfifo $L|1|$ST|-|[ -p $L ]|Fehler beim Zugriff"
   "state file a directory|vkstartx|1994-03-04 08:00:00|-|$D2|mkdir VKDATEN.DAX|1|-|$D2|[ -d VKDATEN.DAX ]|Fehler beim Zugriff"
