@@ -17,6 +17,7 @@
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/LISTMEND.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/TOGETHER.h"
 #include "timedata/VKFILES.h"
@@ -29,8 +30,9 @@ constexpr const char* HelpHead =
     "Gibt die von VEL-KOR erfasste Betriebszeit für Skripte und die Überwachung\n"
     "aus. Liest den Zustand VKDATEN.DAX und die Tagesliste VKLISTE.DAX; nur die\n"
     "Korrekturen (add, set, remove, undo) ändern beide, jede mit einer Zeile im\n"
-    "Protokoll VKKORR.DAX. Eine laufende Sitzung zählt so, wie ein Sitzungsende\n"
-    "sie jetzt buchen würde; der heutige Tag ist noch offen.\n"
+    "Protokoll VKKORR.DAX, und repair schreibt die Liste. Eine laufende Sitzung\n"
+    "zählt so, wie ein Sitzungsende sie jetzt buchen würde; der heutige Tag ist\n"
+    "noch offen.\n"
     "\n"
     "Befehle:\n";
 
@@ -42,9 +44,9 @@ constexpr const char* HelpTail =
     "  --help                   diese Hilfe\n"
     "  --version                die Version\n"
     "\n"
-    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen; geändert von den Korrekturen),\n"
-    "VKLAUF.DAX (checkpoint), VKKORR.DAX (Protokoll der Korrekturen), DATEI von\n"
-    "--output (geschrieben).\n"
+    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen; geändert von den Korrekturen und\n"
+    "repair), VKLAUF.DAX (checkpoint), VKKORR.DAX (Protokoll der Korrekturen),\n"
+    "DATEI von --output (geschrieben).\n"
     "\n"
     "Exit-Status:\n"
     "  0  erfolgreich\n"
@@ -308,6 +310,21 @@ int RunMetrics(const Command& c, std::string& out, std::string& err) {
   return VelkorOk;
 }
 
+int RunRepair(const Command&, std::string& out, std::string& err) {
+  std::string report, file;
+  const int rc = RepairDayList(report, file);
+  if (rc == ErrTypeMismatch) {
+    err = report;
+    return VelkorFileError;
+  }
+  if (rc) {
+    err = FileMessage(rc, file);
+    return VelkorFileError;
+  }
+  out = report + "\n";
+  return VelkorOk;
+}
+
 // One subcommand: its lines in the help text, the check of its options
 // beyond their shape, and what it does in the working directory.
 struct Subcommand {
@@ -345,6 +362,11 @@ constexpr Subcommand Subcommands[] = {
               "                           Journal VKLAUF.DAX\n",
      .check = nullptr,
      .run = [](const Command&, std::string&, std::string&) { return RunCheckpoint(); }},
+    {.name = "repair",
+     .usage = "  repair                   macht Einträge hinter einem Dateiende-Zeichen\n"
+              "                           (Strg+Z) in VKLISTE.DAX wieder sichtbar\n",
+     .check = nullptr,
+     .run = RunRepair},
     {.name = "add",
      .usage = "  add DATUM VON [DATUM] BIS [--force]\n"
               "                           bucht eine nicht erfasste Sitzung (TT.MM.JJJJ,\n"
