@@ -16,6 +16,7 @@
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/LISTMEND.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/VKFILES.h"
 
@@ -25,9 +26,9 @@ constexpr const char* HelpHead =
     "Aufruf: velkor [--dir VERZEICHNIS] BEFEHL [OPTIONEN]\n"
     "\n"
     "Gibt die von VEL-KOR erfasste Betriebszeit für Skripte und die Überwachung\n"
-    "aus. Liest den Zustand VKDATEN.DAX und die Tagesliste VKLISTE.DAX und\n"
-    "schreibt beide nie. Eine laufende Sitzung zählt so, wie ein Sitzungsende\n"
-    "sie jetzt buchen würde; der heutige Tag ist noch offen.\n"
+    "aus. Liest den Zustand VKDATEN.DAX und die Tagesliste VKLISTE.DAX (nur\n"
+    "repair schreibt die Liste). Eine laufende Sitzung zählt so, wie ein\n"
+    "Sitzungsende sie jetzt buchen würde; der heutige Tag ist noch offen.\n"
     "\n"
     "Befehle:\n";
 
@@ -39,7 +40,7 @@ constexpr const char* HelpTail =
     "  --help                   diese Hilfe\n"
     "  --version                die Version\n"
     "\n"
-    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen), VKLAUF.DAX (checkpoint),\n"
+    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen; repair), VKLAUF.DAX (checkpoint),\n"
     "DATEI von --output (geschrieben).\n"
     "\n"
     "Exit-Status:\n"
@@ -74,34 +75,45 @@ struct OptionRule {
   bool takesValue;
   bool valueOptional = false;  // the next word is its value only when it starts with a digit
   void (*set)(Command& c, const std::string& value);
+  // what the value is, for the shell's completion: dir, file, month, year,
+  // week, date, formats (the report forms); nullptr: a word of its own
+  const char* valueKind = nullptr;
 };
 constexpr OptionRule OptionRules[] = {
     {.option = "--dir", .command = nullptr, .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.dir = v; }},
+     .set = [](Command& c, const std::string& v) { c.dir = v; },
+     .valueKind = "dir"},
     {.option = "--json", .command = "status", .takesValue = false,
      .set = [](Command& c, const std::string&) { c.json = true; }},
     {.option = "--month", .command = "report", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.month = v; }},
+     .set = [](Command& c, const std::string& v) { c.month = v; },
+     .valueKind = "month"},
     {.option = "--year", .command = "report", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.year = v; }},
+     .set = [](Command& c, const std::string& v) { c.year = v; },
+     .valueKind = "year"},
     {.option = "--from", .command = "report", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.from = v; }},
+     .set = [](Command& c, const std::string& v) { c.from = v; },
+     .valueKind = "date"},
     {.option = "--to", .command = "report", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.to = v; }},
+     .set = [](Command& c, const std::string& v) { c.to = v; },
+     .valueKind = "date"},
     {.option = "--week", .command = "report", .takesValue = true, .valueOptional = true,
      .set =
          [](Command& c, const std::string& v) {
            c.week = v;
            c.hasWeek = true;
-         }},
+         },
+     .valueKind = "week"},
     {.option = "--format", .command = "report", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.format = v; }},
+     .set = [](Command& c, const std::string& v) { c.format = v; },
+     .valueKind = "formats"},
     {.option = "--output", .command = "metrics", .takesValue = true,
      .set =
          [](Command& c, const std::string& v) {
            c.output = v;
            c.hasOutput = true;
-         }},
+         },
+     .valueKind = "file"},
 };
 
 std::string Quote(std::string_view s) { return "„" + std::string(s) + "“"; }
@@ -303,6 +315,21 @@ int RunMetrics(const Command& c, std::string& out, std::string& err) {
   return VelkorOk;
 }
 
+int RunRepair(const Command&, std::string& out, std::string& err) {
+  std::string report, file;
+  const int rc = RepairDayList(report, file);
+  if (rc == ErrTypeMismatch) {
+    err = report;
+    return VelkorFileError;
+  }
+  if (rc) {
+    err = FileMessage(rc, file);
+    return VelkorFileError;
+  }
+  out = report + "\n";
+  return VelkorOk;
+}
+
 // One subcommand: its lines in the help text, the check of its options
 // beyond their shape, and what it does in the working directory.
 struct Subcommand {
@@ -335,6 +362,11 @@ constexpr Subcommand Subcommands[] = {
               "                           Journal VKLAUF.DAX\n",
      .check = nullptr,
      .run = [](const Command&, std::string&, std::string&) { return RunCheckpoint(); }},
+    {.name = "repair",
+     .usage = "  repair                   macht Einträge hinter einem Dateiende-Zeichen\n"
+              "                           (Strg+Z) in VKLISTE.DAX wieder sichtbar\n",
+     .check = nullptr,
+     .run = RunRepair},
 };
 
 const Subcommand* FindSubcommand(std::string_view name) {
@@ -450,6 +482,27 @@ bool Wanted(const std::vector<std::string>& args, std::string_view option) {
 }
 
 }  // namespace
+
+std::vector<std::string> VelkorCommandNames() {
+  std::vector<std::string> names;
+  for (const Subcommand& s : Subcommands) names.emplace_back(s.name);
+  return names;
+}
+
+std::vector<VelkorOption> VelkorOptions() {
+  std::vector<VelkorOption> options;
+  for (const OptionRule& r : OptionRules) {
+    VelkorOption o{r.option, r.command ? r.command : "", r.takesValue, r.valueOptional, "", {}};
+    const std::string_view kind = r.valueKind ? r.valueKind : "";
+    if (kind == "formats") {
+      for (const ReportForm& f : ReportForms()) o.words.emplace_back(f.name);
+    } else {
+      o.kind = kind;
+    }
+    options.push_back(std::move(o));
+  }
+  return options;
+}
 
 int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err) {
   if (Wanted(args, "--help")) {
