@@ -243,11 +243,23 @@ int ReadRecord(StateRecord& record, std::string& err) {
   return 0;
 }
 
+// The clocks and the journal now; a journal there that cannot be read is an
+// error: without it a running session would be told as none.
+int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::string& err) {
+  int code = 0;
+  now = SessionNowHere(record, journal, &code);
+  if (!JournalUnreadable(code)) return 0;
+  err = FileMessage(code, ResolveName(JournalFileName));
+  return VelkorFileError;
+}
+
 int Live(LiveFigures& live, std::string& err) {
   StateRecord record;
   if (const int rc = ReadRecord(record, err)) return rc;
   Journal journal;
-  live = TakeSnapshot(record, "", SessionNowHere(record, journal)).live;
+  SessionNow now;
+  if (const int rc = NowHere(record, journal, now, err)) return rc;
+  live = TakeSnapshot(record, "", now).live;
   return 0;
 }
 
@@ -269,7 +281,9 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   std::string lastDate;
   if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
   Journal journal;
-  const Snapshot s = TakeSnapshot(record, lastDate, SessionNowHere(record, journal));
+  SessionNow now;
+  if (const int rc = NowHere(record, journal, now, err)) return rc;
+  const Snapshot s = TakeSnapshot(record, lastDate, now);
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
   PeriodReport r;
   if (stretch) {
