@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "session/ACTDAYS.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/TIMEFORM.h"
 
@@ -87,6 +88,7 @@ SessionChange EndSessionAwake(const StateRecord& old, const LocalTime& now, cons
   const std::vector<int64_t> awake = AwakeByDay(firstDay, lastDay, Span{start, end}, slept);
   SessionChange c;
   c.record = old;
+  c.counted = Span{start, end};
   for (int64_t seconds : awake) c.booked += seconds;
   if (lastDay == firstDay)
     c.record.dayTotal = static_cast<int32_t>(old.dayTotal + c.booked);
@@ -131,17 +133,33 @@ SessionChange BookToLastCheckpoint(const StateRecord& old, const Journal& journa
   return c;
 }
 
+// The active time the journal's watcher noted within the counted stretch.
+void AddActiveTime(SessionChange& c, const StateRecord& old, const Journal& journal, const std::vector<Span>& slept,
+                   const std::string& bootNow) {
+  ActiveLog log;
+  if (!c.writes || journal.tail.empty() || ParseActiveLog(journal.tail, log) || !log.known) return;
+  const std::vector<Span> active = ActiveSpansAt(log, c.counted.to, WatcherAlive(log, bootNow));
+  c.activeKnown = true;
+  c.activeDays = ActiveByDay(DayOfSystemDate(old.recordDate), DayOfSystemDate(c.record.recordDate), c.counted, slept,
+                             active);
+}
+
 }  // namespace
 
 SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
   SessionChange lost;
-  if (now.journal && now.journal->checkpoints > 0) lost = BookToLastCheckpoint(old, *now.journal);
+  if (now.journal && now.journal->checkpoints > 0) {
+    lost = BookToLastCheckpoint(old, *now.journal);
+    AddActiveTime(lost, old, *now.journal, now.journal->slept, now.reading.bootId);
+  }
   const bool booked = now.journal && now.journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
   if (booked) {
     c.closedDays.insert(c.closedDays.begin(), lost.closedDays.begin(), lost.closedDays.end());
     c.booked = lost.booked;
     c.notice = lost.notice;
+    c.activeKnown = lost.activeKnown;
+    c.activeDays = lost.activeDays;
   }
   c.journalUse = SessionChange::JournalUse::Write;
   c.journal = NewJournal(c.record, now.reading);
@@ -149,8 +167,14 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
 }
 
 SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
-  SessionChange c = now.journal ? EndSessionAwake(old, now.local, AdvanceJournal(*now.journal, now.reading).slept)
-                                : EndSession(old, now.local);
+  if (!now.journal) {
+    SessionChange c = EndSession(old, now.local);
+    c.journalUse = SessionChange::JournalUse::Remove;
+    return c;
+  }
+  const std::vector<Span> slept = AdvanceJournal(*now.journal, now.reading).slept;
+  SessionChange c = EndSessionAwake(old, now.local, slept);
+  AddActiveTime(c, old, *now.journal, slept, now.reading.bootId);
   c.journalUse = SessionChange::JournalUse::Remove;
   return c;
 }
@@ -190,6 +214,9 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
     if (const int rc = AppendDayListEntries(c.closedDays, dayList)) return SessionError{rc, ResolveName(dayList)};
   }
   if (const int rc = WriteStateRecord(c.record)) return SessionError{rc, ResolveName(StateFileName)};
+  // after the state, before the journal goes: a program killed in between
+  // leaves a journal of another record, so no day is booked twice
+  if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};
   FinishJournal(c);
   if (notice) *notice = c.notice;
   return SessionError{};
