@@ -52,21 +52,22 @@ install(CODE "
   include(\"${PROJECT_SOURCE_DIR}/cmake/VkHookFill.cmake\")
 ")
 
-# Manual pages: data/man/*.1 (English) go to man/man1, data/man/LANG/*.1 to
-# man/LANG/man1. Like the hooks they are filled in at install time, so that
+# Manual pages: data/man/*.N (English, N the section: 1 or 7) go to
+# man/manN, data/man/LANG/*.N to man/LANG/manN. Like the hooks they are filled in at install time, so that
 # they name the directories of the actual prefix: @VK_PREFIX@, @VK_BINDIR@,
 # @VK_PROGDIR@, @VK_DATADIR@ (share/velkor), @VK_HOOKDIR@, @VK_USERUNITDIR@.
 # Compressed as Debian keeps them (gzip -9n: no name, no time stamp).
 file(GLOB vk_man_sources CONFIGURE_DEPENDS
-  "${PROJECT_SOURCE_DIR}/data/man/*.1" "${PROJECT_SOURCE_DIR}/data/man/*/*.1")
+  "${PROJECT_SOURCE_DIR}/data/man/*.[17]" "${PROJECT_SOURCE_DIR}/data/man/*/*.[17]")
 set(vk_man_pairs "")
 foreach(src IN LISTS vk_man_sources)
   file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/data/man" "${src}")
   get_filename_component(lang "${rel}" DIRECTORY)
+  string(REGEX REPLACE ".*\\.([17])$" "\\1" section "${src}")
   if(lang)
-    set(dest "${CMAKE_INSTALL_MANDIR}/${lang}/man1")
+    set(dest "${CMAKE_INSTALL_MANDIR}/${lang}/man${section}")
   else()
-    set(dest "${CMAKE_INSTALL_MANDIR}/man1")
+    set(dest "${CMAKE_INSTALL_MANDIR}/man${section}")
   endif()
   list(APPEND vk_man_pairs "${src}|${dest}")
 endforeach()

@@ -1,10 +1,12 @@
-// The dispatcher: the table in its order, what happens around each kind of
+// The dispatcher: its rows against the menu's choices, what happens around each
 // command, and whole runs of the main loop through scripted keys.
 #include "main/MAINLOOP.h"
 #include "main/SCRSAVE.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "main/MAINTEST.h"
@@ -37,28 +39,93 @@ class Dispatcher : public ::testing::Test {
   void TearDown() override { MainTestEnd(); }
 };
 
-// The whole table in the order it is tested: every row, each with its command.
-const DispatchRow kFullTable[] = {
-    {0, 1, 1, Around::MonthCurrent, MonthOverview}, {0, 3, 14, Around::MonthChosen, MonthOverview},
-    {0, 16, 16, Around::Chart, StatisticsChart},    {1, 1, 9, Around::Year, nullptr},
-    {2, 1, 1, Around::SaveOnly, PrinterSwap},       {2, 2, 2, Around::Tool, CalendarCommand},
-    {2, 3, 3, Around::Tool, SystemInfo},            {2, 4, 4, Around::Tool, BigClock},
-    {2, 5, 5, Around::Tool, WorldTime},             {2, 6, 6, Around::Countdown, Countdown},
-    {3, 1, 1, Around::Tool, HelpViewer},            {4, 2, 2, Around::End, nullptr},
-};
+// The choices of a menu as the menu bar reports them: every item but a
+// separator, or item 1 for a menu without items (its title).
+std::vector<int> Choices(const MenuTable& t, int menu) {
+  std::vector<int> items;
+  for (int item = 1; item <= MenuItemRows && !t.texts[item][menu].empty(); ++item)
+    if (t.texts[item][menu] != "-") items.push_back(item);
+  if (t.texts[1][menu].empty()) items.push_back(1);
+  return items;
+}
 
-TEST_F(Dispatcher, TableRowsInTheirOrder) {
-  ASSERT_EQ(DispatchTableSize, std::size(kFullTable));
-  for (size_t i = 0; i < DispatchTableSize; ++i) {
-    const DispatchRow& row = DispatchTable[i];
-    const DispatchRow& want = kFullTable[i];
-    SCOPED_TRACE(testing::Message() << "row " << i << ": " << want.menu << "," << want.firstItem);
-    EXPECT_EQ(row.menu, want.menu);
-    EXPECT_EQ(row.firstItem, want.firstItem);
-    EXPECT_EQ(row.lastItem, want.lastItem);
-    EXPECT_EQ(row.around, want.around);
-    EXPECT_EQ(row.command, want.command);
+std::string ChoiceText(const MenuTable& t, int menu, int item) {
+  return Cp437ToUtf8(t.texts[1][menu].empty() ? t.texts[0][menu] : t.texts[item][menu]);
+}
+
+TEST_F(Dispatcher, EveryMenuChoiceHasOneRowAndEveryRowAChoice) {
+  MenuTable t;
+  FillMainMenu(t);
+  for (int menu = 0; menu < MenuCount; ++menu) {
+    for (int item : Choices(t, menu)) {
+      const std::string text = ChoiceText(t, menu, item);
+      size_t rows = 0;
+      for (size_t i = 0; i < DispatchTableSize; ++i) {
+        const DispatchRow& r = DispatchTable[i];
+        rows += r.menu == menu && item >= r.firstItem && item <= r.lastItem;
+      }
+      EXPECT_EQ(rows, text == "Nein" ? 0u : 1u) << text;  // "Nein" runs nothing
+    }
   }
+  for (size_t i = 0; i < DispatchTableSize; ++i) {
+    const DispatchRow& r = DispatchTable[i];
+    ASSERT_TRUE(r.menu >= 0 && r.menu < MenuCount) << "row " << i;
+    const std::vector<int> choices = Choices(t, r.menu);
+    for (int item = r.firstItem; item <= r.lastItem; ++item)
+      EXPECT_NE(std::find(choices.begin(), choices.end(), item), choices.end()) << "row " << i << " item " << item;
+    const bool commandless = r.around == Around::Year || r.around == Around::End;
+    EXPECT_EQ(r.command == nullptr, commandless) << "row " << i;
+  }
+}
+
+// What each choice runs, found by the text the user sees rather than by numbers.
+TEST_F(Dispatcher, EachChoiceRunsItsCommand) {
+  struct Want {
+    Around around;
+    void (*command)();
+  };
+  const std::vector<std::pair<std::string, Want>> wants = {
+      {"Aktuell", {Around::MonthCurrent, MonthOverview}}, {"Statistik", {Around::Chart, StatisticsChart}},
+      {"Druckerwechsel", {Around::SaveOnly, PrinterSwap}}, {"Kalender", {Around::Tool, CalendarCommand}},
+      {"Systeminfo", {Around::Tool, SystemInfo}},          {"Uhrzeit (groß)", {Around::Tool, BigClock}},
+      {"Weltzeit", {Around::Tool, WorldTime}},             {"Zeitzähler", {Around::Countdown, Countdown}},
+      {"HILFE", {Around::Tool, HelpViewer}},               {"Ja", {Around::End, nullptr}},
+  };
+  const char* const months[] = {"Januar", "Februar", "März",     "April",    "Mai",     "Juni",
+                                "Juli",   "August",  "September", "Oktober", "Novemver", "Dezember"};
+  MenuTable t;
+  FillMainMenu(t);
+  size_t found = 0, monthsFound = 0, yearsFound = 0;
+  for (int menu = 0; menu < MenuCount; ++menu) {
+    for (int item : Choices(t, menu)) {
+      const std::string text = ChoiceText(t, menu, item);
+      SCOPED_TRACE(text);
+      const DispatchRow* row = FindDispatchRow(menu, item);
+      const auto want = std::find_if(wants.begin(), wants.end(), [&](const auto& w) { return w.first == text; });
+      const auto month = std::find(std::begin(months), std::end(months), text);
+      if (want != wants.end()) {
+        ++found;
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->around, want->second.around);
+        EXPECT_EQ(row->command, want->second.command);
+      } else if (month != std::end(months)) {
+        ++monthsFound;
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->around, Around::MonthChosen);
+        EXPECT_EQ(row->command, MonthOverview);
+        EXPECT_EQ(item - 2, month - std::begin(months) + 1);  // the month it shows
+      } else if (text.size() == 7 && text[1] == ')') {  // "1) 1992"
+        ++yearsFound;
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->around, Around::Year);
+        Dispatch(menu, item);
+        EXPECT_EQ(SelectedYear, text.substr(3));
+      }
+    }
+  }
+  EXPECT_EQ(found, wants.size());
+  EXPECT_EQ(monthsFound, std::size(months));
+  EXPECT_EQ(yearsFound, 9u);
 }
 
 TEST_F(Dispatcher, PairsWithoutARowRunNothing) {

@@ -1,7 +1,5 @@
 #include "reports/FIGOUT.h"
 
-#include <string_view>
-
 #include "reports/MONTHSUM.h"
 #include "timedata/TIMEFORM.h"
 
@@ -71,6 +69,8 @@ std::string YearAsText(const PeriodReport& r) {
   return out + SumLine(r.total);
 }
 
+std::string AsText(const PeriodReport& r, bool year) { return year ? YearAsText(r) : MonthAsText(r); }
+
 std::string AsCsv(const PeriodReport& r, bool year) {
   std::string out = year ? "month,seconds,sessions,days\n" : "date,seconds,sessions\n";
   for (const PeriodRow& row : r.rows) {
@@ -100,6 +100,12 @@ std::string AsJson(const PeriodReport& r, bool year) {
   return out;
 }
 
+constexpr ReportForm Forms[] = {
+    {.name = "text", .format = ReportFormat::Text, .write = AsText},
+    {.name = "csv", .format = ReportFormat::Csv, .write = AsCsv},
+    {.name = "json", .format = ReportFormat::Json, .write = AsJson},
+};
+
 std::string Gauge(const char* name, const char* help, int64_t value) {
   return std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " gauge\n" + name + " " + Num(value) + "\n";
 }
@@ -119,13 +125,20 @@ std::string StatusJson(const LiveFigures& f) {
          ", \"sessions_today\": " + Num(f.sessionsToday) + ", \"total_seconds\": " + Num(f.totalSeconds) + "}\n";
 }
 
-std::string ReportText(const PeriodReport& r, bool year, ReportFormat format) {
-  switch (format) {
-    case ReportFormat::Csv: return AsCsv(r, year);
-    case ReportFormat::Json: return AsJson(r, year);
-    case ReportFormat::Text: break;
+std::span<const ReportForm> ReportForms() { return Forms; }
+
+const ReportForm* FindReportForm(std::string_view name) {
+  for (const ReportForm& f : Forms) {
+    if (name == f.name) return &f;
   }
-  return year ? YearAsText(r) : MonthAsText(r);
+  return nullptr;
+}
+
+std::string ReportText(const PeriodReport& r, bool year, ReportFormat format) {
+  for (const ReportForm& f : Forms) {
+    if (f.format == format) return f.write(r, year);
+  }
+  return AsText(r, year);
 }
 
 std::string MetricsText(const LiveFigures& f) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* HelpText =
+constexpr const char* HelpHead =
     "Aufruf: velkor [--dir VERZEICHNIS] BEFEHL [OPTIONEN]\n"
     "\n"
     "Gibt die von VEL-KOR erfasste Betriebszeit für Skripte und die Überwachung\n"
@@ -27,15 +27,9 @@ constexpr const char* HelpText =
     "schreibt beide nie. Eine laufende Sitzung zählt so, wie ein Sitzungsende\n"
     "sie jetzt buchen würde; der heutige Tag ist noch offen.\n"
     "\n"
-    "Befehle:\n"
-    "  status [--json]          laufende Sitzung, heutige Zeit und Sitzungen,\n"
-    "                           Gesamtzeit: eine Zeile oder JSON\n"
-    "  report --month JJJJ-MM | --year JJJJ [--format text|csv|json]\n"
-    "                           ein Monat Tag für Tag, ein Jahr Monat für Monat\n"
-    "  metrics [--output DATEI] die Werte im Textformat von Prometheus; mit\n"
-    "                           --output in einem Schritt nach DATEI geschrieben\n"
-    "  checkpoint               vermerkt den Stand der laufenden Sitzung im\n"
-    "                           Journal VKLAUF.DAX\n"
+    "Befehle:\n";
+
+constexpr const char* HelpTail =
     "\n"
     "Optionen:\n"
     "  --dir VERZEICHNIS        die Dateien dort lesen statt im Arbeitsverzeichnis\n"
@@ -51,7 +45,10 @@ constexpr const char* HelpText =
     "  1  eine Datei fehlt, ist beschädigt oder konnte nicht geschrieben werden\n"
     "  2  falscher Aufruf; nichts wurde gelesen oder geschrieben\n";
 
-constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0\n";
+constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0, Lizenz: MIT\n";
+
+// Where the usage of a subcommand names the report formats.
+constexpr std::string_view FormatsMark = "{formats}";
 
 struct Command {
   std::string name;
@@ -64,77 +61,52 @@ struct Command {
   bool hasOutput = false;
 };
 
-// Which subcommand takes which option; --dir goes with every one.
+// Which subcommand takes which option and where its value goes; --dir goes
+// with every one.
 struct OptionRule {
   const char* option;
   const char* command;  // nullptr: every command
   bool takesValue;
+  void (*set)(Command& c, const std::string& value);
 };
 constexpr OptionRule OptionRules[] = {
-    {.option = "--dir", .command = nullptr, .takesValue = true},
-    {.option = "--json", .command = "status", .takesValue = false},
-    {.option = "--month", .command = "report", .takesValue = true},
-    {.option = "--year", .command = "report", .takesValue = true},
-    {.option = "--format", .command = "report", .takesValue = true},
-    {.option = "--output", .command = "metrics", .takesValue = true},
+    {.option = "--dir", .command = nullptr, .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.dir = v; }},
+    {.option = "--json", .command = "status", .takesValue = false,
+     .set = [](Command& c, const std::string&) { c.json = true; }},
+    {.option = "--month", .command = "report", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.month = v; }},
+    {.option = "--year", .command = "report", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.year = v; }},
+    {.option = "--format", .command = "report", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.format = v; }},
+    {.option = "--output", .command = "metrics", .takesValue = true,
+     .set =
+         [](Command& c, const std::string& v) {
+           c.output = v;
+           c.hasOutput = true;
+         }},
 };
-constexpr const char* Commands[] = {"status", "report", "metrics", "checkpoint"};
 
 std::string Quote(std::string_view s) { return "„" + std::string(s) + "“"; }
+
+// "a, b oder c"; with a separator such as "|" simply "a|b|c".
+template <typename Rows>
+std::string NameList(const Rows& rows, std::string_view sep, std::string_view lastSep) {
+  std::string out;
+  const size_t n = std::size(rows);
+  for (size_t i = 0; i < n; ++i) {
+    if (i) out += i + 1 == n ? lastSep : sep;
+    out += std::data(rows)[i].name;
+  }
+  return out;
+}
 
 const OptionRule* FindRule(std::string_view option) {
   for (const OptionRule& r : OptionRules) {
     if (option == r.option) return &r;
   }
   return nullptr;
-}
-
-bool IsCommand(std::string_view word) {
-  for (const char* c : Commands) {
-    if (word == c) return true;
-  }
-  return false;
-}
-
-void SetOption(Command& c, std::string_view option, const std::string& value) {
-  if (option == "--dir") c.dir = value;
-  if (option == "--json") c.json = true;
-  if (option == "--month") c.month = value;
-  if (option == "--year") c.year = value;
-  if (option == "--format") c.format = value;
-  if (option == "--output") c.output = value, c.hasOutput = true;
-}
-
-struct Given {
-  std::string option;
-  std::string value;
-};
-
-// Splits the words into options and the one command word; err says why not.
-bool SplitArgs(const std::vector<std::string>& args, std::string& command, std::vector<Given>& given,
-               std::string& err) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a.rfind("--", 0) != 0) {
-      if (!command.empty()) return err = "überzähliges Argument " + Quote(a), false;
-      if (!IsCommand(a)) return err = "unbekannter Befehl " + Quote(a), false;
-      command = a;
-      continue;
-    }
-    const size_t eq = a.find('=');
-    Given g{a.substr(0, eq), eq == std::string::npos ? "" : a.substr(eq + 1)};
-    const OptionRule* rule = FindRule(g.option);
-    if (!rule) return err = "unbekannte Option " + Quote(g.option), false;
-    if (rule->takesValue && eq == std::string::npos) {
-      if (i + 1 >= args.size()) return err = g.option + " braucht einen Wert", false;
-      g.value = args[++i];
-    } else if (!rule->takesValue && eq != std::string::npos) {
-      return err = g.option + " nimmt keinen Wert", false;
-    }
-    given.push_back(std::move(g));
-  }
-  if (command.empty()) return err = "Befehl fehlt (status, report, metrics oder checkpoint)", false;
-  return true;
 }
 
 bool AllDigits(std::string_view s) {
@@ -145,32 +117,28 @@ bool AllDigits(std::string_view s) {
 }
 
 bool CheckReport(const Command& c, std::string& err) {
-  if (c.month.empty() == c.year.empty()) return err = "report braucht entweder --month JJJJ-MM oder --year JJJJ", false;
+  if (c.month.empty() == c.year.empty()) {
+    err = "report braucht entweder --month JJJJ-MM oder --year JJJJ";
+    return false;
+  }
   if (!c.month.empty()) {
     const bool shape = c.month.size() == 7 && c.month[4] == '-' && AllDigits(c.month.substr(0, 4)) &&
                        AllDigits(c.month.substr(5));
     const int m = shape ? std::stoi(c.month.substr(5)) : 0;
-    if (m < 1 || m > 12) return err = "ungültiger Monat " + Quote(c.month) + " (erwartet: JJJJ-MM)", false;
+    if (m < 1 || m > 12) {
+      err = "ungültiger Monat " + Quote(c.month) + " (erwartet: JJJJ-MM)";
+      return false;
+    }
   }
   if (!c.year.empty() && (c.year.size() != 4 || !AllDigits(c.year))) {
-    return err = "ungültiges Jahr " + Quote(c.year) + " (erwartet: JJJJ)", false;
+    err = "ungültiges Jahr " + Quote(c.year) + " (erwartet: JJJJ)";
+    return false;
   }
-  if (c.format != "text" && c.format != "csv" && c.format != "json") {
-    return err = "ungültiges Format " + Quote(c.format) + " (text, csv oder json)", false;
+  if (!FindReportForm(c.format)) {
+    err = "ungültiges Format " + Quote(c.format) + " (" + NameList(ReportForms(), ", ", " oder ") + ")";
+    return false;
   }
   return true;
-}
-
-bool ParseCommand(const std::vector<std::string>& args, Command& c, std::string& err) {
-  std::vector<Given> given;
-  if (!SplitArgs(args, c.name, given, err)) return false;
-  for (const Given& g : given) {
-    const OptionRule* rule = FindRule(g.option);
-    if (rule->command && c.name != rule->command) return err = g.option + " gibt es für " + c.name + " nicht", false;
-    if (rule->takesValue && g.value.empty()) return err = g.option + " braucht einen Wert", false;
-    SetOption(c, g.option, g.value);
-  }
-  return c.name != "report" || CheckReport(c, err);
 }
 
 std::string FileMessage(int code, const std::string& file) {
@@ -182,12 +150,16 @@ std::string FileMessage(int code, const std::string& file) {
 int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::string& lastDate, std::string& err) {
   const int rc = DayListReopen();
   if (rc == ErrFileNotFound) return 0;  // no day closed yet
-  if (rc) return err = FileMessage(rc, ResolveName(DayListLower)), VelkorFileError;
+  if (rc) {
+    err = FileMessage(rc, ResolveName(DayListLower));
+    return VelkorFileError;
+  }
   ReportDay d;
   while (!DayListAtEnd()) {
     if (const int next = DayListNext(d.entry)) {
       DayListClose();
-      return err = FileMessage(next, ResolveName(DayListLower)), VelkorFileError;
+      err = FileMessage(next, ResolveName(DayListLower));
+      return VelkorFileError;
     }
     lastDate = d.entry.entryDate;
     if (year.empty() || d.entry.entryDate.ends_with(year)) days.push_back(d);
@@ -197,7 +169,10 @@ int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::stri
 }
 
 int ReadRecord(StateRecord& record, std::string& err) {
-  if (const int rc = ReadStateRecord(record)) return err = FileMessage(rc, ResolveName(StateFileName)), VelkorFileError;
+  if (const int rc = ReadStateRecord(record)) {
+    err = FileMessage(rc, ResolveName(StateFileName));
+    return VelkorFileError;
+  }
   return 0;
 }
 
@@ -228,8 +203,7 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   const Snapshot s = TakeSnapshot(record, lastDate, SessionNowHere(record, journal));
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
   const PeriodReport r = year ? YearReport(days, yearText) : MonthReport(days, std::stoi(c.month.substr(5)), yearText);
-  const ReportFormat f = c.format == "csv" ? ReportFormat::Csv : c.format == "json" ? ReportFormat::Json : ReportFormat::Text;
-  out = ReportText(r, year, f);
+  out = FindReportForm(c.format)->write(r, year);
   return VelkorOk;
 }
 
@@ -237,21 +211,140 @@ int RunMetrics(const Command& c, std::string& out, std::string& err) {
   LiveFigures live;
   if (const int rc = Live(live, err)) return rc;
   const std::string text = MetricsText(live);
-  if (!c.hasOutput) return out = text, VelkorOk;
+  if (!c.hasOutput) {
+    out = text;
+    return VelkorOk;
+  }
   if (const int e = WriteFileAtomically(c.output, text)) {
-    return err = FileMessage(DosErrorFromErrno(e), c.output), VelkorFileError;
+    err = FileMessage(DosErrorFromErrno(e), c.output);
+    return VelkorFileError;
   }
   return VelkorOk;
 }
 
+// One subcommand: its lines in the help text, the check of its options
+// beyond their shape, and what it does in the working directory.
+struct Subcommand {
+  const char* name;
+  const char* usage;
+  bool (*check)(const Command& c, std::string& err);  // nullptr: nothing to check
+  int (*run)(const Command& c, std::string& out, std::string& err);
+};
+constexpr Subcommand Subcommands[] = {
+    {.name = "status",
+     .usage = "  status [--json]          laufende Sitzung, heutige Zeit und Sitzungen,\n"
+              "                           Gesamtzeit: eine Zeile oder JSON\n",
+     .check = nullptr,
+     .run = RunStatus},
+    {.name = "report",
+     .usage = "  report --month JJJJ-MM | --year JJJJ [--format {formats}]\n"
+              "                           ein Monat Tag für Tag, ein Jahr Monat für Monat\n",
+     .check = CheckReport,
+     .run = RunReport},
+    {.name = "metrics",
+     .usage = "  metrics [--output DATEI] die Werte im Textformat von Prometheus; mit\n"
+              "                           --output in einem Schritt nach DATEI geschrieben\n",
+     .check = nullptr,
+     .run = RunMetrics},
+    {.name = "checkpoint",
+     .usage = "  checkpoint               vermerkt den Stand der laufenden Sitzung im\n"
+              "                           Journal VKLAUF.DAX\n",
+     .check = nullptr,
+     .run = [](const Command&, std::string&, std::string&) { return RunCheckpoint(); }},
+};
+
+const Subcommand* FindSubcommand(std::string_view name) {
+  for (const Subcommand& s : Subcommands) {
+    if (name == s.name) return &s;
+  }
+  return nullptr;
+}
+
+std::string HelpText() {
+  std::string out = HelpHead;
+  for (const Subcommand& s : Subcommands) {
+    std::string usage = s.usage;
+    if (const size_t at = usage.find(FormatsMark); at != std::string::npos) {
+      usage.replace(at, FormatsMark.size(), NameList(ReportForms(), "|", "|"));
+    }
+    out += usage;
+  }
+  return out + HelpTail;
+}
+
+struct Given {
+  std::string option;
+  std::string value;
+};
+
+// Splits the words into options and the one command word; err says why not.
+bool SplitArgs(const std::vector<std::string>& args, std::string& command, std::vector<Given>& given,
+               std::string& err) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      if (!command.empty()) {
+        err = "überzähliges Argument " + Quote(a);
+        return false;
+      }
+      if (!FindSubcommand(a)) {
+        err = "unbekannter Befehl " + Quote(a);
+        return false;
+      }
+      command = a;
+      continue;
+    }
+    const size_t eq = a.find('=');
+    Given g{a.substr(0, eq), eq == std::string::npos ? "" : a.substr(eq + 1)};
+    const OptionRule* rule = FindRule(g.option);
+    if (!rule) {
+      err = "unbekannte Option " + Quote(g.option);
+      return false;
+    }
+    if (rule->takesValue && eq == std::string::npos) {
+      if (i + 1 >= args.size()) {
+        err = g.option + " braucht einen Wert";
+        return false;
+      }
+      g.value = args[++i];
+    } else if (!rule->takesValue && eq != std::string::npos) {
+      err = g.option + " nimmt keinen Wert";
+      return false;
+    }
+    given.push_back(std::move(g));
+  }
+  if (command.empty()) {
+    err = "Befehl fehlt (" + NameList(Subcommands, ", ", " oder ") + ")";
+    return false;
+  }
+  return true;
+}
+
+bool ParseCommand(const std::vector<std::string>& args, Command& c, std::string& err) {
+  std::vector<Given> given;
+  if (!SplitArgs(args, c.name, given, err)) return false;
+  for (const Given& g : given) {
+    const OptionRule* rule = FindRule(g.option);
+    if (rule->command && c.name != rule->command) {
+      err = g.option + " gibt es für " + c.name + " nicht";
+      return false;
+    }
+    if (rule->takesValue && g.value.empty()) {
+      err = g.option + " braucht einen Wert";
+      return false;
+    }
+    rule->set(c, g.value);
+  }
+  const Subcommand* sub = FindSubcommand(c.name);
+  return !sub->check || sub->check(c, err);
+}
+
 int RunIn(const Command& c, std::string& out, std::string& err) {
   if (!c.dir.empty() && chdir(c.dir.c_str()) != 0) {
-    return err = "Verzeichnis " + Quote(c.dir) + ": " + ErrorName(DosErrorFromErrno(errno)), VelkorFileError;
+    err = "Verzeichnis " + Quote(c.dir) + ": " + ErrorName(DosErrorFromErrno(errno));
+    return VelkorFileError;
   }
-  if (c.name == "status") return RunStatus(c, out, err);
-  if (c.name == "report") return RunReport(c, out, err);
-  if (c.name == "metrics") return RunMetrics(c, out, err);
-  return RunCheckpoint();
+  return FindSubcommand(c.name)->run(c, out, err);
 }
 
 // A relative output names a file of the caller's directory, not of --dir.
@@ -271,11 +364,20 @@ bool Wanted(const std::vector<std::string>& args, std::string_view option) {
 }  // namespace
 
 int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  if (Wanted(args, "--help")) return out = HelpText, VelkorOk;
-  if (Wanted(args, "--version")) return out = VersionText, VelkorOk;
+  if (Wanted(args, "--help")) {
+    out = HelpText();
+    return VelkorOk;
+  }
+  if (Wanted(args, "--version")) {
+    out = VersionText;
+    return VelkorOk;
+  }
   Command c;
   std::string why;
-  if (!ParseCommand(args, c, why)) return err = "velkor: " + why + " (mehr mit velkor --help)\n", VelkorUsage;
+  if (!ParseCommand(args, c, why)) {
+    err = "velkor: " + why + " (mehr mit velkor --help)\n";
+    return VelkorUsage;
+  }
   if (c.hasOutput) c.output = FromHere(c.output);
   const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const int rc = RunIn(c, out, why);

@@ -33,7 +33,7 @@ void Print(FILE* stream, const std::string& text) {
 }  // namespace
 
 std::string VersionLine(std::string_view program) {
-  return std::string(program) + " (VEL-KOR) " VK_VERSION;
+  return std::string(program) + " (VEL-KOR) " VK_VERSION ", Lizenz: MIT";
 }
 
 CommandLineVerdict CheckCommandLine(const ProgramUsage& program, const std::vector<std::string>& args) {

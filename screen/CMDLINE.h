@@ -28,7 +28,7 @@ struct CommandLineVerdict {
 /// the first argument the program does not take, decides.
 CommandLineVerdict CheckCommandLine(const ProgramUsage& program, const std::vector<std::string>& args);
 
-/// "PROGRAM (VEL-KOR) 2.0.0"
+/// "PROGRAM (VEL-KOR) 2.0.0, Lizenz: MIT": the version and the licence in one line
 std::string VersionLine(std::string_view program);
 
 /// Checks argv and prints the verdict's texts. True: go on and run; false:

@@ -23,7 +23,7 @@ TEST(CommandLine, FirstDecidingArgumentWins) {
   const Case cases[] = {
       {"no arguments", &kNone, {}, true, 0, "", ""},
       {"help", &kNone, {"--help"}, false, 0, "Aufruf: prog\n", ""},
-      {"version", &kNone, {"--version"}, false, 0, "prog (VEL-KOR) 2.0.0\n", ""},
+      {"version", &kNone, {"--version"}, false, 0, "prog (VEL-KOR) 2.0.0, Lizenz: MIT\n", ""},
       {"help after a taken option", &kX, {"/X", "--help"}, false, 0, "Aufruf: prog [/X]\n", ""},
       {"bad before help", &kNone, {"-h", "--help"}, false, 2, "", "prog: unbekanntes Argument „-h“ (Hilfe: prog --help)\n"},
       {"help before bad", &kNone, {"--help", "-h"}, false, 0, "Aufruf: prog\n", ""},

@@ -11,6 +11,7 @@
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/TIMEFORM.h"
+#include "timedata/TOGETHER.h"
 
 namespace {
 
@@ -244,6 +245,11 @@ void RemoveJournal() {
 int RunCheckpoint() {
   DirLock lock;
   if (const int rc = LockDirectory(lock)) return Report(rc, ".");
+  // a correction killed halfway brings the journal it kept in step with the state
+  if (const int rc = FinishPending()) {
+    UnlockDirectory(lock);
+    return Report(rc, PendingFileName);
+  }
   RemoveStaleTemporaries(JournalFileName);
   const int status = CheckpointLocked();
   UnlockDirectory(lock);

@@ -8,6 +8,7 @@
 #include "session/ACTDAYS.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/TIMEFORM.h"
+#include "timedata/TOGETHER.h"
 
 namespace {
 
@@ -197,6 +198,8 @@ void FinishJournal(const SessionChange& c) {
 
 // Pre: the directory lock is held.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
+  // a correction killed halfway is finished first, so the step reads its files together
+  if (const int rc = FinishPending()) return SessionError{rc, PendingFileName};
   RemoveStaleTemporaries(StateFileName);
   RemoveStaleTemporaries(JournalFileName);
   StateRecord old;

@@ -15,6 +15,14 @@ esac
 # velkor takes the directory as an option, so that the caller's relative
 # paths (--dir, --output) keep meaning what they say; a later --dir wins
 if [ "$name" = velkor ]; then
+  own=no
+  for a in "$@"; do
+    case $a in --dir|--dir=*|--help|--version) own=yes ;; esac
+  done
+  if [ $own = no ] && [ ! -d "$dir" ]; then
+    echo "$name: kein Arbeitsverzeichnis $dir; zuerst velkor-setup aufrufen" >&2
+    exit 1
+  fi
   exec "$prog" --dir "$dir" "$@"
 fi
 # a program's usage text and version need no working directory

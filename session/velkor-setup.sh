@@ -19,7 +19,7 @@ beat_units="velkor-checkpoint.timer velkor-checkpoint.service"
 usage() {
   cat <<USAGE
 Aufruf: $me [--hook HAKEN] [--metrics VERZEICHNIS|none]
-       $me --help | --version
+       $me --status | --help | --version
 
 Richtet das Arbeitsverzeichnis der Betriebszeitmessung ein
 (\$XDG_DATA_HOME/velkor, sonst ~/.local/share/velkor): Verweise auf die
@@ -34,8 +34,11 @@ laufende Sitzung beginnt sofort.
   --hook shell      Zeile im Profil der Anmelde-Shell, für Textkonsolen
   --hook none       die Haken dieses Befehls entfernen (die Daten bleiben)
   --metrics VERZ.   VERZ./velkor.prom für den Textfile-Collector von
-                    node_exporter schreiben, bei Beginn und Ende jeder Sitzung
-                    und alle 5 Minuten; none schaltet das ab
+                    node_exporter schreiben: sofort, bei Beginn und Ende jeder
+                    Sitzung und alle 5 Minuten; none schaltet das ab und
+                    entfernt die Datei
+  --status          zeigt den aktiven Haken, das Arbeitsverzeichnis, die
+                    Kennzahlendatei und ob eine Sitzung läuft; ändert nichts
   --help            diese Hilfe
   --version         die Version
 
@@ -50,6 +53,7 @@ say() { echo "$me: $*"; }
 
 hook=auto
 metrics=""
+status=no
 need_value() { [ $# -ge 2 ] && [ -n "$2" ] || bad "$1 braucht einen Wert"; }
 while [ $# -gt 0 ]; do
   case $1 in
@@ -58,10 +62,12 @@ while [ $# -gt 0 ]; do
     --metrics) need_value "$@"; metrics=$2; shift 2 ;;
     --metrics=*) metrics=${1#--metrics=}; [ -n "$metrics" ] || bad "--metrics braucht einen Wert"; shift ;;
     -h|--help) usage; exit 0 ;;
-    --version) echo "$me (VEL-KOR) 2.0.0"; exit 0 ;;
+    --status) status=yes; shift ;;
+    --version) echo "$me (VEL-KOR) 2.0.0, Lizenz: MIT"; exit 0 ;;
     *) bad "unbekanntes Argument '$1'" ;;
   esac
 done
+[ $status = no ] || { [ $hook = auto ] && [ -z "$metrics" ]; } || bad "--status geht nur allein"
 case $hook in
   auto|systemd|autostart|shell|none) ;;
   *) bad "unbekannter Haken '$hook'" ;;
@@ -298,7 +304,21 @@ write_dropin() {
   } > "$tmp" 2> /dev/null || failed "$f"
   commit_replace "$f"
 }
+# The directory the metrics go to, as velkor-setup --metrics chose it ("" for none).
+metrics_dir() {
+  m=""
+  [ -s "$dir/.metrics" ] && IFS= read -r m < "$dir/.metrics" || m=""
+  printf '%s' "$m"
+}
+# write_metrics FILE: the figures of now into FILE; false with velkor's line in $out
+write_metrics() {
+  out=$("$bindir/velkor" metrics --output "$1" 2>&1 < /dev/null > /dev/null)
+}
 set_metrics() {
+  old=$(metrics_dir)
+  # the file is there at once, not at the next beat; a failure changes nothing
+  write_metrics "$1/velkor.prom" ||
+    die "$1/velkor.prom konnte nicht geschrieben werden: $(printf '%s\n' "$out" | head -n 1)"
   begin_write "$dir/.metrics"
   printf '%s\n' "$1" > "$tmp" 2> /dev/null || failed "$dir/.metrics"
   commit_replace "$dir/.metrics"
@@ -309,9 +329,18 @@ set_metrics() {
     write_dropin "$session_dropin" "ExecStartPost=-$cmd" "ExecStopPost=-$cmd"
     systemctl --user daemon-reload > /dev/null 2>&1 || true
   fi
-  say "Kennzahlen bei Beginn und Ende jeder Sitzung und alle 5 Minuten in $1/velkor.prom"
+  # the file of a directory given up would stay at its last figures for ever
+  if [ -n "$old" ] && [ "$old" != "$1" ]; then remove_metrics_file "$old"; fi
+  say "Kennzahlen sofort, bei Beginn und Ende jeder Sitzung und alle 5 Minuten in $1/velkor.prom"
 }
+remove_metrics_file() {
+  [ -f "$1/velkor.prom" ] || return 0
+  rm -f -- "$1/velkor.prom" 2> /dev/null || die "$1/velkor.prom kann nicht entfernt werden"
+  say "$1/velkor.prom entfernt"
+}
+# The setting goes first, so that no hook writes the file again after it is removed.
 remove_metrics() {
+  old=$(metrics_dir)
   removed=no
   if [ -f "$dir/.metrics" ]; then rm -f -- "$dir/.metrics" && removed=yes; fi
   reload=no
@@ -321,13 +350,47 @@ remove_metrics() {
     rmdir -- "${f%/*}" 2> /dev/null || true
   done
   if [ $reload = yes ] && have_systemd; then systemctl --user daemon-reload > /dev/null 2>&1 || true; fi
+  [ -z "$old" ] || remove_metrics_file "$old"
   [ $removed = no ] || say "keine Kennzahlendatei mehr"
 }
 # The metrics file, where --metrics chose one, shows the session just begun.
 refresh_metrics() {
-  [ -s "$dir/.metrics" ] && IFS= read -r m < "$dir/.metrics" || return 0
-  out=$("$bindir/velkor" metrics --output "$m/velkor.prom" 2>&1 < /dev/null > /dev/null) ||
+  m=$(metrics_dir)
+  [ -n "$m" ] || return 0
+  write_metrics "$m/velkor.prom" ||
     echo "$me: $m/velkor.prom konnte nicht geschrieben werden: $(printf '%s\n' "$out" | head -n 1)" >&2
+}
+
+# --- status ---
+show_status() {
+  hooks=""
+  if systemd_on; then hooks="systemd ($unit)"; fi
+  if [ -f "$autostart" ]; then hooks="${hooks:+$hooks, }autostart ($autostart)"; fi
+  if shell_on; then hooks="${hooks:+$hooks, }shell ($(profile_file))"; fi
+  echo "Haken: ${hooks:-keiner}"
+  if [ -d "$dir" ]; then
+    echo "Arbeitsverzeichnis: $dir"
+  else
+    echo "Arbeitsverzeichnis: $dir (fehlt; $me richtet es ein)"
+  fi
+  m=$(metrics_dir)
+  if [ -z "$m" ]; then
+    echo "Kennzahlendatei: keine"
+  elif [ -f "$m/velkor.prom" ]; then
+    echo "Kennzahlendatei: $m/velkor.prom"
+  else
+    echo "Kennzahlendatei: $m/velkor.prom (noch nicht geschrieben)"
+  fi
+  if [ ! -d "$dir" ]; then
+    echo "Sitzung: keine"
+  elif line=$("$bindir/velkor" status 2> /dev/null < /dev/null); then
+    case $line in
+      Aktuell:*) echo "Sitzung: läuft ($line)" ;;
+      *) echo "Sitzung: keine ($line)" ;;
+    esac
+  else
+    echo "Sitzung: unbekannt (die Zustandsdatei fehlt oder ist beschädigt)"
+  fi
 }
 
 # Begins the session of a state file this run created, unless the systemd
@@ -346,6 +409,10 @@ begin_session() {
   if shell_on; then "$prefix/lib/velkor/velkor-login" adopt "$PPID" < /dev/null > /dev/null 2>&1 || true; fi
 }
 
+if [ $status = yes ]; then
+  show_status
+  exit 0
+fi
 if [ "$hook" = none ]; then
   # the uninstall step: only what this command put there goes
   remove_systemd

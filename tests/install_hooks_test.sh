@@ -67,7 +67,9 @@ vkstopx $WORKDIR" "service"
 # refresh ("-") does not fail the session
 fake_systemctl
 mkdir "$ROOT/text files"
-velkor-setup --hook systemd --metrics "$ROOT/text files" > /dev/null
+(cd / && velkor-setup --hook systemd --metrics "$ROOT/text files" > /dev/null)
+# the file is written at once, not at the next beat
+expect_log "velkor --dir $WORKDIR metrics --output $ROOT/text files/velkor.prom /" "metrics at the set-up"
 dropin=$HOME/.config/systemd/user/velkor-checkpoint.service.d/velkor-metrics.conf
 session_dropin=$HOME/.config/systemd/user/velkor-session.service.d/velkor-metrics.conf
 # (a line of a drop-in that systemd cannot read is only a warning)

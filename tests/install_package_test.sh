@@ -34,6 +34,7 @@ esac
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velkor/copyright > "$OUT/copyright" || fail "no copyright file"
 head -1 "$OUT/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "copyright file not in the machine-readable format"
+grep -qx 'License: Expat' "$OUT/copyright" || fail "the copyright file does not name the Expat licence"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velkor/changelog.gz | gzip -dc > "$OUT/changelog" ||
   fail "no changelog.gz"
 command -v dpkg-parsechangelog > /dev/null || fail "dpkg-parsechangelog is missing (Debian package dpkg-dev)"
@@ -48,6 +49,7 @@ dpkg-query -W -f='${Status}' velkor | grep -q 'install ok installed' || fail "no
 dpkg -L velkor > "$OUT/files"
 for f in /usr/bin/velkor-setup /usr/lib/systemd/user/velkor-session.service \
          /usr/share/velkor/hooks/velkor-profile.sh /usr/share/man/man1/velkor-setup.1.gz \
+         /usr/share/man/man7/velkor.7.gz /usr/share/man/de/man7/velkor.7.gz \
          /usr/share/doc/velkor/copyright /usr/share/doc/velkor/changelog.gz; do
   grep -qx "$f" "$OUT/files" || fail "package lacks $f"
 done

@@ -24,7 +24,20 @@ for p in vkstart vkstartx vkstop vkstopx velkors; do
   warn=$(zcat "$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "German manual page of $p: $warn"
   zgrep -qF 'R\(:UCKGABEWERT' "$page" || fail "German page of $p has no exit statuses"
 done
-for page in "$PREFIX"/share/man/*/*.1.gz "$PREFIX"/share/man/*/*/*.1.gz; do
+# the overview page in both languages; apropos finds every page by the name
+for page in man7/velkor.7.gz de/man7/velkor.7.gz; do
+  [ -f "$PREFIX/share/man/$page" ] || fail "no $page"
+  warn=$(zcat "$PREFIX/share/man/$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "$page: $warn"
+done
+mkdir "$ROOT/mancache"
+printf 'MANDB_MAP %s %s\n' "$PREFIX/share/man" "$ROOT/mancache" > "$ROOT/man.conf"
+mandb -C "$ROOT/man.conf" -q "$PREFIX/share/man" 2> /dev/null || fail "mandb could not index the pages"
+for lang in en de; do
+  MANPATH=$PREFIX/share/man apropos -C "$ROOT/man.conf" -L $lang velkor | sed 's/ *- .*//' | sort > "$ROOT/apropos"
+  printf '%s\n' 'velkor (1)' 'velkor (7)' 'velkor-setup (1)' 'velkors (1)' 'vkstart (1)' 'vkstartx (1)' \
+    'vkstop (1)' 'vkstopx (1)' | sort | diff - "$ROOT/apropos" || fail "apropos velkor ($lang) misses a page"
+done
+for page in "$PREFIX"/share/man/*/*.[17].gz "$PREFIX"/share/man/*/*/*.[17].gz; do
   [ -f "$page" ] || continue
   zgrep -qE '@[A-Z_]+@' "$page" && fail "$page: not filled in: $(zgrep -oE '@[A-Z_]+@' "$page" | head -1)"
   zgrep -q '/usr/share/velkor' "$page" && fail "$page names /usr/share/velkor, not the prefix's data directory"
@@ -41,7 +54,7 @@ for args in --help --version "--hook bogus" --bogus "--hook" "--metrics" "--hook
     --help)
       [ $rc = 0 ] && grep -q '^Aufruf: velkor-setup' "$ROOT/out" && grep -q 'Exit-Status' "$ROOT/out" || fail "--help: $rc $(cat "$ROOT/out")" ;;
     --version)
-      [ $rc = 0 ] && [ "$(cat "$ROOT/out")" = "velkor-setup (VEL-KOR) 2.0.0" ] || fail "--version: $rc $(cat "$ROOT/out")" ;;
+      [ $rc = 0 ] && [ "$(cat "$ROOT/out")" = "velkor-setup (VEL-KOR) 2.0.0, Lizenz: MIT" ] || fail "--version: $rc $(cat "$ROOT/out")" ;;
     *)
       [ $rc = 2 ] && [ ! -s "$ROOT/out" ] && [ "$(wc -l < "$ROOT/err")" = 1 ] || fail "$args: $rc [$(cat "$ROOT/out")] [$(cat "$ROOT/err")]"
       grep -q '^velkor-setup: .*(Hilfe: velkor-setup --help)$' "$ROOT/err" || fail "$args: $(cat "$ROOT/err")" ;;
@@ -60,7 +73,7 @@ case $out in *velkor-setup*) ;; *) fail "launcher message: $out" ;; esac
 for p in vkstart vkstartx vkstop vkstopx velkors; do
   [ -x "$PREFIX/bin/$p" ] || continue
   out=$(cd / && "$PREFIX/bin/$p" --version < /dev/null 2>&1) || fail "$p --version before the set-up: $out"
-  [ "$out" = "$p (VEL-KOR) 2.0.0" ] || fail "$p --version before the set-up: $out"
+  [ "$out" = "$p (VEL-KOR) 2.0.0, Lizenz: MIT" ] || fail "$p --version before the set-up: $out"
   (cd / && "$PREFIX/bin/$p" --help < /dev/null 2>&1) | grep -q "^Aufruf: $p" || fail "$p --help before the set-up"
 done
 [ -e "$WORKDIR" ] && fail "--help or --version made the working directory"

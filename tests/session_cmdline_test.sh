@@ -61,7 +61,7 @@ while IFS='|' read -r name args status out err; do
       for word in Optionen --help --version Dateien VKDATEN.DAX Rückgabewert: "  0  " "  1  " "  2  "; do
         echo "$o" | grep -qF -- "$word" || fail "$what: usage text lacks \"$word\""
       done ;;
-    version) [ "$o" = "$name (VEL-KOR) 2.0.0" ] || fail "$what: version line '$o'" ;;
+    version) [ "$o" = "$name (VEL-KOR) 2.0.0, Lizenz: MIT" ] || fail "$what: version line '$o'" ;;
     "") [ -z "$o" ] || fail "$what: standard output '$o'" ;;
   esac
   case $err in

@@ -21,7 +21,7 @@ for word in status report metrics checkpoint --dir --json --month --year --forma
   grep -qF -- "$word" <<<"$out" || fail "--help does not mention $word"
 done
 [ "$(cd "$WORK" && "$V" status --help)" = "$out" ] || fail "--help after a command differs"
-[ "$(cd "$WORK" && "$V" --version </dev/null)" = "velkor (VEL-KOR) 2.0.0" ] || fail "--version"
+[ "$(cd "$WORK" && "$V" --version </dev/null)" = "velkor (VEL-KOR) 2.0.0, Lizenz: MIT" ] || fail "--version"
 
 # each line: the arguments of one bad call
 while read -r -a args; do

@@ -5,6 +5,7 @@
 # next value after velkor has replaced the file. Both daemons are the test's
 # own, on free local ports, and are ended by their process ids.
 . "$VK_SOURCE/tests/lib.sh"
+. "$VK_SOURCE/tests/prom_lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 V=$VK_BIN/reports/velkor
 for tool in prometheus prometheus-node-exporter promtool; do
@@ -16,25 +17,16 @@ PIDS=()
 trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$WORK" "$T"' EXIT
 mkdir "$T/textfile" "$T/tsdb"
 
-free_port() { /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-get() { /usr/bin/python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1], timeout=2).read().decode())' "$1" 2>/dev/null; }
-wait_http() {  # url, what
-  for _ in $(seq 100); do get "$1" > /dev/null && return 0; sleep 0.2; done
-  fail "$2 did not answer at $1"
-}
-
 # a session begun at 08:20 with 1000 s before it; at 09:00 today is 3400 s
 write_state 03-03-1994 0 1000 1:00:00 1
 (cd "$WORK" && faketime '1994-03-03 08:20:00' "$VK_BIN/session/vkstartx" </dev/null) || fail "vkstartx"
 faketime '1994-03-03 09:00:00' "$V" --dir "$WORK" metrics --output "$T/textfile/velkor.prom" || fail "velkor metrics"
 promtool check metrics < "$T/textfile/velkor.prom" || fail "promtool check metrics"
 
-node=$(free_port)
-prometheus-node-exporter --collector.disable-defaults --collector.textfile \
-  --collector.textfile.directory="$T/textfile" --web.listen-address="127.0.0.1:$node" > "$T/node.log" 2>&1 &
-PIDS+=($!)
-wait_http "http://127.0.0.1:$node/metrics" "the node exporter"
-get "http://127.0.0.1:$node/metrics" | grep -qx 'velkor_today_seconds 3400' || fail "the node exporter does not serve the file"
+start_node_exporter "$T/textfile" "$T/node.log"
+PIDS+=("$NODE_PID")
+node=${NODE_URL#http://127.0.0.1:}; node=${node%/metrics}
+get "$NODE_URL" | grep -qx 'velkor_today_seconds 3400' || fail "the node exporter does not serve the file"
 
 prom=$(free_port)
 cat > "$T/prometheus.yml" <<YAML

@@ -16,13 +16,21 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.environ["VK_SOURCE"] + "/tests")
 from ptylib import read_some, screen_of
 
-def wait_for(fd, out, text, seconds=10):
+# Reads until the screen shows what is checked; the time is only a bound.
+def wait_until(fd, out, shows, what, seconds=20):
     end = time.time() + seconds
-    while text not in "\n".join(screen_of(out).display) and time.time() < end:
+    while not shows(screen_of(out)) and time.time() < end:
         out = read_some(fd, out, 0.1)
-    if text not in "\n".join(screen_of(out).display):
-        sys.exit("never showed %r:\n%s" % (text, "\n".join(screen_of(out).display)))
+    if not shows(screen_of(out)):
+        sys.exit("never showed %s:\n%s" % (what, "\n".join(screen_of(out).display)))
     return out
+
+def wait_for(fd, out, text):
+    return wait_until(fd, out, lambda s: text in "\n".join(s.display), repr(text))
+
+def first_item_highlighted(screen):
+    row = screen.buffer[3]  # row 4: " Druckerwechsel " in columns 27-42
+    return "Druckerwechsel" in screen.display[3] and {row[c].bg for c in range(26, 42)} == {"black"}
 
 pid, fd = pty.fork()
 if pid == 0:
@@ -33,18 +41,12 @@ end = time.time() + 5
 while b"\x1b[c" not in out and time.time() < end:
     out = read_some(fd, out, 0.05)
 os.write(fd, b"\x1b[?62;22c")  # no kitty protocol: the device attributes alone
-out = wait_for(fd, out, "Aktuell:")
-time.sleep(0.3)
+# the main loop runs once the status line shows under the bar
+out = wait_until(fd, out, lambda s: "SONSTIGES" in s.display[1] and "Aktuell:" in s.display[24], "the main screen")
 os.write(fd, b"\x1b[<0;30;2M\x1b[<0;30;2m")
-out = wait_for(fd, out, "Druckerwechsel")
-out = read_some(fd, out, 0.5)
-screen = screen_of(out)
-row = screen.buffer[3]  # row 4: " Druckerwechsel " in columns 27-42
-backgrounds = {row[c].bg for c in range(26, 42)}
-if backgrounds != {"black"}:
-    sys.exit("the first item is not highlighted (backgrounds %s):\n%s" % (backgrounds, "\n".join(screen.display)))
+out = wait_until(fd, out, first_item_highlighted, "the first item highlighted")
 os.write(fd, b"\x1b")
-time.sleep(0.3)
+out = wait_until(fd, out, lambda s: "Druckerwechsel" not in "\n".join(s.display), "the pull-down closed")
 os.write(fd, b"\x1be")
 out = wait_for(fd, out, "Nein")
 os.write(fd, b"j")

@@ -78,11 +78,11 @@ void RightColumn(const MachineFacts& f) {
   int floppies = 0, printers = 0, serial = 0;
   EquipmentCounts(f.equipment, floppies, printers, serial);
   SayAt(9, 46, "Parallel:" + Number(printers) + "  Seriell:" + Number(serial));
-  SayAt(10, 46, "Low Memory   :");
-  SayAt(10, 64, Number(f.baseKb) + "K");
-  SayAt(11, 46, "High Memory  :");
-  SayAt(11, 62, Number(f.extendedKb) + "K");
-  SayAt(12, 46, "Total Memory :  " + Number(f.baseKb + f.extendedKb) + "K");
+  // Short captions, as for the drive below: 11 digits of K (16 TB) end
+  // inside the panel, at column 72.
+  SayAt(10, 46, "Low Memory  :" + Number(f.baseKb) + "K");
+  SayAt(11, 46, "High Memory :" + Number(f.extendedKb) + "K");
+  SayAt(12, 46, "Total Memory:" + Number(f.baseKb + f.extendedKb) + "K");
   // Short captions, so that 14 digits (up to 99 TB) end inside the panel.
   SayAt(13, 46, "Aktuelles Laufwerk (Bytes):");
   SayAt(14, 46, "Frei      :" + Number(f.diskFree));

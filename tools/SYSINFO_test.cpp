@@ -63,9 +63,9 @@ TEST_F(SysInfoTest, ShowsTheFactsInTheirRows) {
       {14, 11, "Ext.Coproz.: vorhanden█"},
       {15, 11, "Grafikkarte: EGA/VGA/XGA█"},
       {9, 46, "Parallel: 1   Seriell: 2 █"},
-      {10, 46, "Low Memory   :████ 640 K█"},
-      {11, 46, "High Memory  :██ 15360 K█"},
-      {12, 46, "Total Memory :   16000 K█"},
+      {10, 46, "Low Memory  : 640 K█"},
+      {11, 46, "High Memory : 15360 K█"},
+      {12, 46, "Total Memory: 16000 K█"},
       {13, 46, "Aktuelles Laufwerk (Bytes):"},
       {14, 46, "Frei      : 1099511627776 █"},
       {15, 46, "Gesamt    : 4398046511104 █"},
@@ -93,6 +93,33 @@ TEST_F(SysInfoTest, ASixteenTerabyteDiskFitsThePanel) {
   for (int row = 9; row <= 16; ++row) {
     EXPECT_EQ(ScreenText(row, 73, 8), "        ") << row;
     EXPECT_EQ(ScreenAttr(row, 73), 7) << row;
+  }
+}
+
+// Memory as the probe reports it on big machines: 639 K below 640 K, the
+// rest above. Every figure and its "K" stay inside the panel.
+TEST_F(SysInfoTest, BigMemoryFitsThePanel) {
+  struct Case { int64_t totalKb; const char* high; const char* total; };
+  const Case cases[] = {
+      {24LL << 20, "High Memory : 25165185 K", "Total Memory: 25165824 K"},
+      {128LL << 20, "High Memory : 134217089 K", "Total Memory: 134217728 K"},
+      {16LL << 30, "High Memory : 17179868545 K", "Total Memory: 17179869184 K"},
+  };
+  for (const Case& c : cases) {
+    MachineFacts f = AtMachine();
+    f.baseKb = 639;
+    f.extendedKb = c.totalKb - f.baseKb;
+    Run(f);
+    const auto at = [](int row, const std::string& text) {
+      return ScreenText(row, 46, static_cast<int>(text.size())) == text;
+    };
+    EXPECT_TRUE(at(10, "Low Memory  : 639 K")) << ScreenText(10);
+    EXPECT_TRUE(at(11, c.high)) << ScreenText(11);
+    EXPECT_TRUE(at(12, c.total)) << ScreenText(12);
+    for (int row = 9; row <= 16; ++row) {
+      EXPECT_EQ(ScreenText(row, 73, 8), "        ") << c.totalKb << " row " << row;
+      EXPECT_EQ(ScreenAttr(row, 73), 7) << c.totalKb << " row " << row;
+    }
   }
 }
 
