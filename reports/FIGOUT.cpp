@@ -1,5 +1,7 @@
 #include "reports/FIGOUT.h"
 
+#include <optional>
+
 #include "reports/MONTHSUM.h"
 #include "timedata/TIMEFORM.h"
 
@@ -43,16 +45,24 @@ std::string GermanDate(std::string_view iso) {  // YYYY-MM-DD
   return std::string(iso.substr(8, 2)) + "." + std::string(iso.substr(5, 2)) + "." + std::string(iso.substr(0, 4));
 }
 
+// Blank where the active time is not known.
+std::string ActiveText(const std::optional<int64_t>& seconds) { return seconds ? Hms(*seconds) : ""; }
+std::string ActiveNum(const std::optional<int64_t>& seconds) { return seconds ? Num(*seconds) : ""; }
+std::string ActiveJson(const std::optional<int64_t>& seconds) { return seconds ? Num(*seconds) : "null"; }
+
 std::string SumLine(const PeriodRow& t) {
-  return "Summe: " + Num(t.days) + (t.days == 1 ? " Tag, " : " Tage, ") + Hms(t.seconds) + ", " + Num(t.sessions) +
-         (t.sessions == 1 ? " Sitzung\n" : " Sitzungen\n");
+  std::string out = "Summe: " + Num(t.days) + (t.days == 1 ? " Tag, " : " Tage, ") + Hms(t.seconds) + ", " +
+                    Num(t.sessions) + (t.sessions == 1 ? " Sitzung" : " Sitzungen");
+  if (t.activeSeconds) out.append(", aktiv ").append(Hms(*t.activeSeconds));
+  return out + "\n";
 }
 
 std::string MonthAsText(const PeriodReport& r) {
   std::string out = MonthName(r.label) + " " + r.label.substr(0, 4) + "\n";
-  out += "Datum              Zeit  Sitzungen\n";
+  out += "Datum              Zeit  Sitzungen     aktiv\n";
   for (const PeriodRow& row : r.rows) {
-    out += Left(GermanDate(row.label), 10) + Right(Hms(row.seconds), 10) + Right(Num(row.sessions), 11);
+    out += Left(GermanDate(row.label), 10) + Right(Hms(row.seconds), 10) + Right(Num(row.sessions), 11) +
+           Right(ActiveText(row.activeSeconds), 10);
     out += row.open ? "  (läuft)\n" : "\n";
   }
   return out + SumLine(r.total);
@@ -60,10 +70,10 @@ std::string MonthAsText(const PeriodReport& r) {
 
 std::string YearAsText(const PeriodReport& r) {
   std::string out = "Jahr " + r.label + "\n";
-  out += "Monat              Zeit  Sitzungen  Tage\n";
+  out += "Monat              Zeit  Sitzungen  Tage      aktiv\n";
   for (const PeriodRow& row : r.rows) {
     out += Left(MonthName(row.label), 10) + Right(Hms(row.seconds), 10) + Right(Num(row.sessions), 11) +
-           Right(Num(row.days), 6);
+           Right(Num(row.days), 6) + Right(ActiveText(row.activeSeconds), 11);
     out += row.open ? "  (läuft)\n" : "\n";
   }
   return out + SumLine(r.total);
@@ -72,11 +82,11 @@ std::string YearAsText(const PeriodReport& r) {
 std::string AsText(const PeriodReport& r, bool year) { return year ? YearAsText(r) : MonthAsText(r); }
 
 std::string AsCsv(const PeriodReport& r, bool year) {
-  std::string out = year ? "month,seconds,sessions,days\n" : "date,seconds,sessions\n";
+  std::string out = year ? "month,seconds,sessions,days,active_seconds\n" : "date,seconds,sessions,active_seconds\n";
   for (const PeriodRow& row : r.rows) {
     out += row.label + "," + Num(row.seconds) + "," + Num(row.sessions);
     if (year) out.append(",").append(Num(row.days));
-    out += '\n';
+    out.append(",").append(ActiveNum(row.activeSeconds)) += '\n';
   }
   return out;
 }
@@ -85,7 +95,7 @@ std::string RowJson(const PeriodRow& row, const char* labelKey, bool withDays) {
   std::string out = "{\"" + std::string(labelKey) + "\": " + Quoted(row.label) + ", \"seconds\": " + Num(row.seconds) +
                     ", \"sessions\": " + Num(row.sessions);
   if (withDays) out += ", \"days\": " + Num(row.days);
-  return out + ", \"open\": " + Bool(row.open) + "}";
+  return out + ", \"open\": " + Bool(row.open) + ", \"active_seconds\": " + ActiveJson(row.activeSeconds) + "}";
 }
 
 std::string AsJson(const PeriodReport& r, bool year) {
@@ -96,7 +106,8 @@ std::string AsJson(const PeriodReport& r, bool year) {
   }
   out += r.rows.empty() ? "],\n" : "\n],\n";
   out += " \"total\": {\"seconds\": " + Num(r.total.seconds) + ", \"sessions\": " + Num(r.total.sessions) +
-         ", \"days\": " + Num(r.total.days) + ", \"open\": " + Bool(r.total.open) + "}}\n";
+         ", \"days\": " + Num(r.total.days) + ", \"open\": " + Bool(r.total.open) +
+         ", \"active_seconds\": " + ActiveJson(r.total.activeSeconds) + "}}\n";
   return out;
 }
 
@@ -115,6 +126,8 @@ std::string Gauge(const char* name, const char* help, int64_t value) {
 std::string StatusText(const LiveFigures& f) {
   std::string out = f.running ? "Aktuell: " + SecondsToClock(static_cast<int32_t>(f.sessionSeconds)) : "Keine Sitzung";
   out += "  Heute: " + SecondsToClock(static_cast<int32_t>(f.todaySeconds));
+  out += "  aktiv: ";
+  out += f.activeSeconds ? SecondsToClock(static_cast<int32_t>(*f.activeSeconds)) : std::string("unbekannt");
   out += "  Sitzungen heute: " + Num(f.sessionsToday);
   return out + "  Gesamtzeit: " + Hms(f.totalSeconds) + "\n";
 }
@@ -122,7 +135,8 @@ std::string StatusText(const LiveFigures& f) {
 std::string StatusJson(const LiveFigures& f) {
   return "{\"date\": " + Quoted(f.date) + ", \"running\": " + Bool(f.running) +
          ", \"session_seconds\": " + Num(f.sessionSeconds) + ", \"today_seconds\": " + Num(f.todaySeconds) +
-         ", \"sessions_today\": " + Num(f.sessionsToday) + ", \"total_seconds\": " + Num(f.totalSeconds) + "}\n";
+         ", \"sessions_today\": " + Num(f.sessionsToday) + ", \"total_seconds\": " + Num(f.totalSeconds) +
+         ", \"active_seconds\": " + ActiveJson(f.activeSeconds) + "}\n";
 }
 
 std::span<const ReportForm> ReportForms() { return Forms; }
@@ -148,5 +162,10 @@ std::string MetricsText(const LiveFigures& f) {
                f.todaySeconds) +
          Gauge("velkor_today_sessions", "Zahl der heute begonnenen Sitzungen.", f.sessionsToday) +
          Gauge("velkor_total_seconds", "Gesamte Betriebszeit in Sekunden, die laufende Sitzung eingeschlossen.",
-               f.totalSeconds);
+               f.totalSeconds) +
+         // an unknown active time has no sample: never a zero that was not measured
+         (f.activeSeconds ? Gauge("velkor_today_active_seconds",
+                                  "Aktive Zeit von heute in Sekunden (nicht gesperrt, Eingaben in den Ruheminuten).",
+                                  *f.activeSeconds)
+                          : "");
 }

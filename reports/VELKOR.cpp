@@ -12,10 +12,12 @@
 #include "reports/DAYLIST.h"
 #include "reports/FIGOUT.h"
 #include "reports/FIGURES.h"
+#include "session/ACTDAYS.h"
 #include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/VKFILES.h"
+#include "watch/WATCHER.h"
 
 namespace {
 
@@ -37,8 +39,9 @@ constexpr const char* HelpTail =
     "  --help                   diese Hilfe\n"
     "  --version                die Version\n"
     "\n"
-    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen), VKLAUF.DAX (checkpoint),\n"
-    "DATEI von --output (geschrieben).\n"
+    "Dateien: VKDATEN.DAX, VKLISTE.DAX, VKAKTIV.DAX (gelesen), VKLAUF.DAX\n"
+    "(checkpoint, watch), vkruhe.dax (watch: Ruheminuten), DATEI von --output\n"
+    "(geschrieben).\n"
     "\n"
     "Exit-Status:\n"
     "  0  erfolgreich\n"
@@ -59,6 +62,7 @@ struct Command {
   std::string format = "text";
   std::string output;
   bool hasOutput = false;
+  WatchOptions watch;
 };
 
 // Which subcommand takes which option and where its value goes; --dir goes
@@ -80,6 +84,10 @@ constexpr OptionRule OptionRules[] = {
      .set = [](Command& c, const std::string& v) { c.year = v; }},
     {.option = "--format", .command = "report", .takesValue = true,
      .set = [](Command& c, const std::string& v) { c.format = v; }},
+    {.option = "--once", .command = "watch", .takesValue = false,
+     .set = [](Command& c, const std::string&) { c.watch.once = true; }},
+    {.option = "--tty", .command = "watch", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.watch.tty = v; }},
     {.option = "--output", .command = "metrics", .takesValue = true,
      .set =
          [](Command& c, const std::string& v) {
@@ -176,11 +184,24 @@ int ReadRecord(StateRecord& record, std::string& err) {
   return 0;
 }
 
+int ReadBookedActive(ActiveSums& booked, std::string& err) {
+  if (const int rc = ReadActiveDays(booked)) {
+    err = FileMessage(rc, ResolveName(ActiveFileName));
+    return VelkorFileError;
+  }
+  return 0;
+}
+
 int Live(LiveFigures& live, std::string& err) {
   StateRecord record;
   if (const int rc = ReadRecord(record, err)) return rc;
+  ActiveSums booked;
+  if (const int rc = ReadBookedActive(booked, err)) return rc;
   Journal journal;
-  live = TakeSnapshot(record, "", SessionNowHere(record, journal)).live;
+  Snapshot s = TakeSnapshot(record, "", SessionNowHere(record, journal));
+  std::vector<ReportDay> none;
+  AddActiveTime(s, booked, none);
+  live = s.live;
   return 0;
 }
 
@@ -199,9 +220,12 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   std::vector<ReportDay> days;
   std::string lastDate;
   if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
+  ActiveSums booked;
+  if (const int rc = ReadBookedActive(booked, err)) return rc;
   Journal journal;
-  const Snapshot s = TakeSnapshot(record, lastDate, SessionNowHere(record, journal));
+  Snapshot s = TakeSnapshot(record, lastDate, SessionNowHere(record, journal));
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
+  AddActiveTime(s, booked, days);
   const PeriodReport r = year ? YearReport(days, yearText) : MonthReport(days, std::stoi(c.month.substr(5)), yearText);
   out = FindReportForm(c.format)->write(r, year);
   return VelkorOk;
@@ -251,6 +275,12 @@ constexpr Subcommand Subcommands[] = {
               "                           Journal VKLAUF.DAX\n",
      .check = nullptr,
      .run = [](const Command&, std::string&, std::string&) { return RunCheckpoint(); }},
+    {.name = "watch",
+     .usage = "  watch [--once] [--tty GERÄT]\n"
+              "                           verfolgt, ob der PC benutzt wird, und vermerkt die\n"
+              "                           aktive Zeit der laufenden Sitzung im Journal\n",
+     .check = nullptr,
+     .run = [](const Command& c, std::string& out, std::string& err) { return RunWatch(c.watch, out, err); }},
 };
 
 const Subcommand* FindSubcommand(std::string_view name) {

@@ -114,6 +114,9 @@ ActiveLog ApplySample(const ActiveLog& log, const ActiveSample& sample) {
       if (log.lockedAt < 0 || next.openSince >= 0 || (!next.spans.empty() && next.spans.back().to > log.lockedAt))
         Locked(next, sample.from);
       break;
+    case ActiveSample::Kind::Stopped:
+      if (next.openSince >= 0) Close(next, std::max(sample.from, next.openSince));
+      break;
   }
   return next;
 }

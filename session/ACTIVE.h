@@ -37,6 +37,7 @@ struct ActiveSample {
     Active,  // in use since `from` and still
     Ended,   // last in use from `from` to `to` (the idle minutes after the last input; `to` may lie ahead)
     Locked,  // locked at `from`: nothing after it
+    Stopped, // the watcher stops at `from`: an open span ends there
   } kind = Kind::Active;
   int64_t from = 0, to = 0;
 };
