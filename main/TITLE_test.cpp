@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "main/MAINTEST.h"
 #include "main/VKGLOBAL.h"
 #include "screen/CP437.h"
@@ -98,18 +101,26 @@ TEST_F(MainScreen, TitleScreenLayout) {
 }
 
 TEST_F(MainScreen, MenuTableTexts) {
+  // Each menu's title, then its items; "Novemver" is how the menu has always spelt it.
+  const std::vector<std::vector<std::string>> want = {
+      {"AUSGABE", "Aktuell", "-", "Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September",
+       "Oktober", "Novemver", "Dezember", "-", "Statistik"},
+      {"JAHRESWECHSEL", "1) 1992", "2) 1993", "3) 1994", "4) 1995", "5) 1996", "6) 1997", "7) 1998", "8) 1999",
+       "9) 2000"},
+      {"SONSTIGES", "Druckerwechsel", "Kalender", "Systeminfo", "Uhrzeit (groß)", "Weltzeit", "Zeitzähler"},
+      {"HILFE"},
+      {"ENDE", "Nein", "Ja"},
+  };
   MenuTable t;
   FillMainMenu(t);
-  EXPECT_EQ(t.texts[13][0], "Novemver");
-  EXPECT_EQ(t.texts[5][0], Cp437("März"));
-  EXPECT_EQ(t.texts[16][0], "Statistik");
-  EXPECT_EQ(t.texts[17][0], "");
-  EXPECT_EQ(t.texts[9][1], "9) 2000");
-  EXPECT_EQ(t.texts[4][2], Cp437("Uhrzeit (groß)"));
-  EXPECT_EQ(t.texts[6][2], Cp437("Zeitzähler"));
-  EXPECT_EQ(t.texts[0][3], "HILFE");
-  EXPECT_EQ(t.texts[1][3], "");
-  EXPECT_EQ(t.texts[2][4], "Ja");
+  ASSERT_EQ(want.size(), static_cast<size_t>(MenuCount));
+  for (int m = 0; m < MenuCount; ++m) {
+    for (int row = 0; row <= MenuItemRows; ++row) {
+      const size_t r = static_cast<size_t>(row);
+      EXPECT_EQ(t.texts[row][m], r < want[m].size() ? Cp437(want[m][r]) : "") << m << "," << row;
+      EXPECT_EQ(t.states[row][m], 0) << m << "," << row;  // enabled, hot letter first
+    }
+  }
 }
 
 TEST_F(MainScreen, EachStartUpFileMissingOrShortEndsOnTheErrorScreen) {

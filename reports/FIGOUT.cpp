@@ -46,7 +46,6 @@ std::string GermanDate(std::string_view iso) {  // YYYY-MM-DD
 }
 
 // Blank where the active time is not known.
-std::string ActiveText(const std::optional<int64_t>& seconds) { return seconds ? Hms(*seconds) : ""; }
 std::string ActiveNum(const std::optional<int64_t>& seconds) { return seconds ? Num(*seconds) : ""; }
 std::string ActiveJson(const std::optional<int64_t>& seconds) { return seconds ? Num(*seconds) : "null"; }
 
@@ -57,36 +56,65 @@ std::string SumLine(const PeriodRow& t) {
   return out + "\n";
 }
 
-std::string MonthAsText(const PeriodReport& r) {
-  std::string out = MonthName(r.label) + " " + r.label.substr(0, 4) + "\n";
-  out += "Datum              Zeit  Sitzungen     aktiv\n";
+// The columns of the text forms; a heading is set as its figures are.
+constexpr size_t LabelWidth = 10, TimeWidth = 12, SessionsWidth = 11, DaysWidth = 6, ActiveWidth = 12;
+
+// The day or month still open: its time grows while a session runs.
+std::string Marker(const PeriodReport& r, const PeriodRow& row) {
+  if (!row.open) return "\n";
+  return r.running ? "  (läuft)\n" : "  (offen)\n";
+}
+
+// The active time's column, only where a row of the report knows it (then
+// blank in a row that does not).
+std::string ActiveColumn(const PeriodReport& r, const std::optional<int64_t>& seconds) {
+  if (!r.total.activeSeconds) return "";
+  return Right(seconds ? Hms(*seconds) : "", ActiveWidth);
+}
+std::string ActiveHeading(const PeriodReport& r) { return r.total.activeSeconds ? Right("aktiv", ActiveWidth) : ""; }
+
+std::string DayRowsAsText(const PeriodReport& r) {
+  std::string out = Left("Datum", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) +
+                    ActiveHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
-    out += Left(GermanDate(row.label), 10) + Right(Hms(row.seconds), 10) + Right(Num(row.sessions), 11) +
-           Right(ActiveText(row.activeSeconds), 10);
-    out += row.open ? "  (läuft)\n" : "\n";
+    out += Left(GermanDate(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
+           Right(Num(row.sessions), SessionsWidth) + ActiveColumn(r, row.activeSeconds) + Marker(r, row);
   }
   return out + SumLine(r.total);
 }
 
-std::string YearAsText(const PeriodReport& r) {
-  std::string out = "Jahr " + r.label + "\n";
-  out += "Monat              Zeit  Sitzungen  Tage      aktiv\n";
+std::string YearRowsAsText(const PeriodReport& r) {
+  std::string out = Left("Monat", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) +
+                    Right("Tage", DaysWidth) + ActiveHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
-    out += Left(MonthName(row.label), 10) + Right(Hms(row.seconds), 10) + Right(Num(row.sessions), 11) +
-           Right(Num(row.days), 6) + Right(ActiveText(row.activeSeconds), 11);
-    out += row.open ? "  (läuft)\n" : "\n";
+    out += Left(MonthName(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
+           Right(Num(row.sessions), SessionsWidth) + Right(Num(row.days), DaysWidth) +
+           ActiveColumn(r, row.activeSeconds) + Marker(r, row);
   }
   return out + SumLine(r.total);
 }
 
-std::string AsText(const PeriodReport& r, bool year) { return year ? YearAsText(r) : MonthAsText(r); }
+std::string Stretch(const PeriodReport& r) { return GermanDate(r.from) + " bis " + GermanDate(r.to); }
 
-std::string AsCsv(const PeriodReport& r, bool year) {
-  std::string out = year ? "month,seconds,sessions,days,active_seconds\n" : "date,seconds,sessions,active_seconds\n";
+std::string AsText(const PeriodReport& r) {
+  switch (r.kind) {
+    case PeriodKind::Year: return "Jahr " + r.label + "\n" + YearRowsAsText(r);
+    case PeriodKind::Days:
+      return (r.label.empty() ? Stretch(r) : "Woche " + r.label + ": " + Stretch(r)) + "\n" + DayRowsAsText(r);
+    case PeriodKind::Month: break;
+  }
+  return MonthName(r.label) + " " + r.label.substr(0, 4) + "\n" + DayRowsAsText(r);
+}
+
+// open: the day or month still running, as in JSON (last, so that readers of
+// the columns before it are not disturbed)
+std::string AsCsv(const PeriodReport& r) {
+  const bool year = r.kind == PeriodKind::Year;
+  std::string out = year ? "month,seconds,sessions,days,open,active_seconds\n" : "date,seconds,sessions,open,active_seconds\n";
   for (const PeriodRow& row : r.rows) {
     out += row.label + "," + Num(row.seconds) + "," + Num(row.sessions);
     if (year) out.append(",").append(Num(row.days));
-    out.append(",").append(ActiveNum(row.activeSeconds)) += '\n';
+    out.append(",").append(Bool(row.open)).append(",").append(ActiveNum(row.activeSeconds)) += '\n';
   }
   return out;
 }
@@ -98,8 +126,20 @@ std::string RowJson(const PeriodRow& row, const char* labelKey, bool withDays) {
   return out + ", \"open\": " + Bool(row.open) + ", \"active_seconds\": " + ActiveJson(row.activeSeconds) + "}";
 }
 
-std::string AsJson(const PeriodReport& r, bool year) {
-  std::string out = year ? "{\"year\": " + Quoted(r.label) + ", \"months\": [" : "{\"month\": " + Quoted(r.label) + ", \"days\": [";
+std::string JsonHead(const PeriodReport& r) {
+  switch (r.kind) {
+    case PeriodKind::Year: return "{\"year\": " + Quoted(r.label) + ", \"months\": [";
+    case PeriodKind::Days:
+      return std::string("{") + (r.label.empty() ? "" : "\"week\": " + Quoted(r.label) + ", ") +
+             "\"from\": " + Quoted(r.from) + ", \"to\": " + Quoted(r.to) + ", \"days\": [";
+    case PeriodKind::Month: break;
+  }
+  return "{\"month\": " + Quoted(r.label) + ", \"days\": [";
+}
+
+std::string AsJson(const PeriodReport& r) {
+  const bool year = r.kind == PeriodKind::Year;
+  std::string out = JsonHead(r);
   for (size_t i = 0; i < r.rows.size(); ++i) {
     out += i ? ",\n  " : "\n  ";
     out += RowJson(r.rows[i], year ? "month" : "date", year);
@@ -112,9 +152,9 @@ std::string AsJson(const PeriodReport& r, bool year) {
 }
 
 constexpr ReportForm Forms[] = {
-    {.name = "text", .format = ReportFormat::Text, .write = AsText},
-    {.name = "csv", .format = ReportFormat::Csv, .write = AsCsv},
-    {.name = "json", .format = ReportFormat::Json, .write = AsJson},
+    {.name = "text", .write = AsText},
+    {.name = "csv", .write = AsCsv},
+    {.name = "json", .write = AsJson},
 };
 
 std::string Gauge(const char* name, const char* help, int64_t value) {
@@ -148,24 +188,25 @@ const ReportForm* FindReportForm(std::string_view name) {
   return nullptr;
 }
 
-std::string ReportText(const PeriodReport& r, bool year, ReportFormat format) {
-  for (const ReportForm& f : Forms) {
-    if (f.format == format) return f.write(r, year);
-  }
-  return AsText(r, year);
-}
-
 std::string MetricsText(const LiveFigures& f) {
   return Gauge("velkor_session_running", "1, solange eine Sitzung läuft, sonst 0.", f.running ? 1 : 0) +
          Gauge("velkor_session_seconds", "Dauer der laufenden Sitzung in Sekunden.", f.sessionSeconds) +
+         Gauge("velkor_session_start_time_seconds",
+               "Beginn der laufenden Sitzung als Unix-Zeit in Sekunden, 0 ohne Sitzung.", f.sessionStart) +
          Gauge("velkor_today_seconds", "Betriebszeit von heute in Sekunden, die laufende Sitzung eingeschlossen.",
                f.todaySeconds) +
          Gauge("velkor_today_sessions", "Zahl der heute begonnenen Sitzungen.", f.sessionsToday) +
+         Gauge("velkor_today_date_seconds",
+               "Beginn (Mitternacht) des Tages, zu dem die heutigen Werte gehören, als Unix-Zeit in Sekunden.",
+               f.todayMidnight) +
          Gauge("velkor_total_seconds", "Gesamte Betriebszeit in Sekunden, die laufende Sitzung eingeschlossen.",
                f.totalSeconds) +
          // an unknown active time has no sample: never a zero that was not measured
          (f.activeSeconds ? Gauge("velkor_today_active_seconds",
                                   "Aktive Zeit von heute in Sekunden (nicht gesperrt, Eingaben in den Ruheminuten).",
                                   *f.activeSeconds)
-                          : "");
+                          : std::string()) +
+         "# HELP velkor_build_info Version der Programme, als Kennzeichen; der Wert ist immer 1.\n"
+         "# TYPE velkor_build_info gauge\n"
+         "velkor_build_info{version=\"" VK_VERSION "\"} 1\n";
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "reports/MONTHSUM.h"
+#include "reports/PERIOD.h"
+#include "session/BOOKING.h"
 #include "session/SESSION.h"
 #include "timedata/TIMEFORM.h"
 
@@ -27,9 +29,17 @@ void AddUnlisted(Snapshot& s, const std::string& lastListed, const DayListEntry&
   s.unlisted.push_back(ReportDay{entry, open, std::nullopt});
 }
 
+// As the booking reads it: in the repeated autumn hour the later meaning,
+// unless that lies after now.
+int64_t SessionStartEpoch(const StateRecord& record, const LocalTime& now) {
+  const WallMeanings m = WallToEpoch(DayOfSystemDate(record.recordDate), record.sessionStart);
+  return m.later <= EpochOfReading(now) ? m.later : m.earlier;
+}
+
 void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& lastListed, const SessionNow& now) {
   const SessionChange c = EndStep(record, now);
   s.live.running = true;
+  s.live.sessionStart = SessionStartEpoch(record, now.local);
   s.live.totalSeconds = TotalSeconds(c.record.grandTotal);
   s.live.sessionSeconds = c.writes ? c.booked : 0;
   s.live.todaySeconds = c.record.dayTotal;
@@ -73,6 +83,7 @@ bool SessionRunning(const SessionNow& now) { return now.journal != nullptr; }
 Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now) {
   Snapshot s;
   s.live.date = IsoDate(now.local);
+  s.live.todayMidnight = MidnightOf(DayNumber(now.local.year, now.local.month, now.local.day));
   if (SessionRunning(now)) {
     AddStopNow(s, record, lastListed, now);
   } else {
@@ -99,6 +110,7 @@ void AddActiveTime(Snapshot& s, const ActiveSums& booked, std::vector<ReportDay>
 
 PeriodReport MonthReport(const std::vector<ReportDay>& days, int month, const std::string& year) {
   PeriodReport r;
+  r.kind = PeriodKind::Month;
   r.label = year + "-" + ZeroPadded(month, 2);
   MonthTotals sum;
   std::optional<int64_t> active;
@@ -133,6 +145,7 @@ PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& y
     AddActive(activeSum, d.activeSeconds);
   }
   PeriodReport r;
+  r.kind = PeriodKind::Year;
   r.label = year;
   bool anyOpen = false;
   for (int m = 1; m <= 12; ++m) {
@@ -142,5 +155,30 @@ PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& y
   }
   r.total = RowOf(year, sum, anyOpen);
   r.total.activeSeconds = activeSum;
+  return r;
+}
+
+PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int64_t toDay, const std::string& label) {
+  PeriodReport r;
+  r.kind = PeriodKind::Days;
+  r.label = label;
+  r.from = IsoDateOfDay(fromDay);
+  r.to = IsoDateOfDay(toDay);
+  MonthTotals sum;
+  bool open = false;
+  std::optional<int64_t> active;
+  for (const ReportDay& d : days) {
+    int64_t day = 0;
+    if (!ParseGermanDate(d.entry.entryDate, day) || day < fromDay || day > toDay) continue;
+    MonthTotals one;
+    AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
+    AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
+    r.rows.push_back(RowOf(IsoDateOfDay(day), one, d.open));
+    r.rows.back().activeSeconds = d.activeSeconds;
+    AddActive(active, d.activeSeconds);
+    open = open || d.open;
+  }
+  r.total = RowOf(r.from + ".." + r.to, sum, open);
+  r.total.activeSeconds = active;
   return r;
 }

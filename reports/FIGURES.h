@@ -21,6 +21,8 @@ struct LiveFigures {
   int64_t todaySeconds = 0;    // today's time, the running session's share included
   int sessionsToday = 0;
   int64_t totalSeconds = 0;    // the overall total, the running session included
+  int64_t sessionStart = 0;    // the running session's start, Unix time; 0 when none runs
+  int64_t todayMidnight = 0;   // the local midnight that began today, Unix time
   std::optional<int64_t> activeSeconds;  // today's active time; none when not known
 };
 
@@ -66,10 +68,15 @@ struct PeriodRow {
   std::optional<int64_t> activeSeconds;  // of the days whose active time is known
 };
 
+enum class PeriodKind { Month, Year, Days };
+
 struct PeriodReport {
-  std::string label;          // YYYY-MM or YYYY
+  PeriodKind kind = PeriodKind::Month;
+  std::string label;          // YYYY-MM, YYYY, or for days the ISO week JJJJ-Www ("" for none)
+  std::string from, to;       // days: the first and the last day, YYYY-MM-DD
   std::vector<PeriodRow> rows;  // the selected days, or the twelve months
   PeriodRow total;
+  bool running = false;       // a session runs: the open day's time still grows
 };
 
 /// The days of month (1-12) of year (four digits) in the order given (the
@@ -77,3 +84,6 @@ struct PeriodReport {
 PeriodReport MonthReport(const std::vector<ReportDay>& days, int month, const std::string& year);
 /// The twelve months of year (four digits).
 PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& year);
+/// The days from the day fromDay to toDay (day numbers, both included) in
+/// the order given, summed by the month rule; label as PeriodReport says.
+PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int64_t toDay, const std::string& label);

@@ -3,6 +3,8 @@
 #include <climits>
 #include <string>
 
+#include "timedata/TIMEFORM.h"
+
 int TextValue(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -16,47 +18,41 @@ int TextValue(std::string_view text) {
   return static_cast<int>(negative ? -value : value);
 }
 
-// Pieces of a text by 1-based position, as far as they exist.
-static std::string_view Piece(std::string_view text, size_t first, size_t count) {
-  if (first > text.size()) return {};
-  return text.substr(first - 1, count);
-}
-
 static std::string_view Last(std::string_view text, size_t count) {
   return text.size() <= count ? text : text.substr(text.size() - count);
 }
 
-std::string MonthText(std::string_view entryDate) { return std::string(Piece(entryDate, 4, 2)); }
-
-std::string YearText(std::string_view entryDate) { return std::string(Last(entryDate, 4)); }
+std::string MonthText(std::string_view entryDate) { return std::string(Piece(entryDate, 3, 2)); }
 
 std::string ShortDate(std::string_view entryDate) {
-  std::string s(Piece(entryDate, 1, 2));
+  std::string s(Piece(entryDate, 0, 2));
   s += '.';
-  s += Piece(entryDate, 4, 2);
+  s += Piece(entryDate, 3, 2);
   s += '.';
   s += Last(entryDate, 2);
   return s;
 }
 
 bool EntrySelected(std::string_view entryDate, int month, std::string_view year) {
-  return TextValue(Piece(entryDate, 4, 2)) == month && Last(entryDate, 4) == year;
+  return TextValue(Piece(entryDate, 3, 2)) == month && Last(entryDate, 4) == year;
 }
 
 void AddToTotals(MonthTotals& totals, std::string_view entryTotal, int entrySessions) {
+  // a day of 100 hours and more has its hours before the last six characters, ":MM:SS"
+  const size_t hourDigits = entryTotal.size() > 8 ? entryTotal.size() - 6 : 2;
   totals.days += 1;
   totals.sessions += entrySessions;
-  totals.seconds += TextValue(Piece(entryTotal, 7, 2));
+  totals.seconds += TextValue(Piece(entryTotal, hourDigits + 4, 2));
   if (totals.seconds > 59) {
     totals.seconds -= 60;
     totals.minutes += 1;
   }
-  totals.minutes += TextValue(Piece(entryTotal, 4, 2));
+  totals.minutes += TextValue(Piece(entryTotal, hourDigits + 1, 2));
   if (totals.minutes > 59) {
     totals.minutes -= 60;
     totals.hours += 1;
   }
-  totals.hours += TextValue(Piece(entryTotal, 1, 2));
+  totals.hours += TextValue(Piece(entryTotal, 0, hourDigits));
 }
 
 std::string MonthAbbrev(int month) {

@@ -23,8 +23,6 @@ int TextValue(std::string_view text);
 
 /// Characters 4-5 of the date (DD.MM.YYYY), as far as they exist.
 std::string MonthText(std::string_view entryDate);
-/// The last four characters of the date (fewer for a shorter one).
-std::string YearText(std::string_view entryDate);
 /// DD.MM.YY: characters 1-2, ".", the month text, ".", the last two characters.
 std::string ShortDate(std::string_view entryDate);
 
@@ -33,7 +31,9 @@ std::string ShortDate(std::string_view entryDate);
 bool EntrySelected(std::string_view entryDate, int month, std::string_view year);
 
 /// Adds one selected entry: hours, minutes and seconds are the values of
-/// characters 1-2, 4-5 and 7-8 of the total; each carry is applied once.
+/// characters 1-2, 4-5 and 7-8 of the total (of a total longer than 8
+/// characters, a day of 100 hours and more: all but the last six, then the
+/// two pairs after them); each carry is applied once.
 void AddToTotals(MonthTotals& totals, std::string_view entryTotal, int entrySessions);
 
 /// "Jan" ... "Dec" for 1-12, "" for any other number.

@@ -30,6 +30,8 @@ TEST(MonthSum, SelectsAndSumsAsTable) {
        {{"01.03.1993", "00:59:30", 1}, {"02.03.1993", "00:59:30", 1}}, 3, "1993", {2, 2, 1, 59, 0}},
       {"hours have no bound", {{"01.05.1994", "99:59:59", 9}, {"02.05.1994", "99:59:59", 9}}, 5, "1994",
        {2, 18, 199, 59, 58}},
+      {"a day of 100 hours and more", {{"01.05.1994", "101:00:00", 5}, {"02.05.1994", "12345:06:07", 1}}, 5,
+       "1994", {2, 6, 12446, 6, 7}},
       {"other years and months skipped",
        {{"01.03.1992", "05:00:00", 1}, {"01.04.1993", "05:00:00", 1}, {"31.03.1993", "01:00:00", 4}}, 3,
        "1993", {1, 4, 1, 0, 0}},
@@ -59,10 +61,9 @@ TEST(MonthSum, TextsOfAnEntryAndOfTotals) {
   EXPECT_EQ(ShortDate("31.12.1993"), "31.12.93");
   EXPECT_EQ(ShortDate(""), "..");
   EXPECT_EQ(MonthText("31.12.1993"), "12");
-  EXPECT_EQ(MonthAbbrev(1), "Jan");
-  EXPECT_EQ(MonthAbbrev(12), "Dec");
-  EXPECT_EQ(MonthAbbrev(0), "");
-  EXPECT_EQ(MonthAbbrev(13), "");
+  const char* const abbrevs[] = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", ""};
+  for (int m = 0; m <= 13; ++m) EXPECT_EQ(MonthAbbrev(m), abbrevs[m]) << m;
+  EXPECT_EQ(MonthAbbrev(-1), "");
   EXPECT_EQ(HoursText(0, 0, 0), "0:00:00");
   EXPECT_EQ(HoursText(7, 5, 9), "7:05:09");
   EXPECT_EQ(HoursText(123, 45, 6), "123:45:06");

@@ -1,7 +1,6 @@
 #include "reports/VELKOR.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,10 +11,13 @@
 #include "reports/DAYLIST.h"
 #include "reports/FIGOUT.h"
 #include "reports/FIGURES.h"
+#include "reports/PERIOD.h"
 #include "session/ACTDAYS.h"
 #include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
+#include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/TIMEFORM.h"
 #include "timedata/VKFILES.h"
 #include "watch/WATCHER.h"
 
@@ -48,7 +50,7 @@ constexpr const char* HelpTail =
     "  1  eine Datei fehlt, ist beschädigt oder konnte nicht geschrieben werden\n"
     "  2  falscher Aufruf; nichts wurde gelesen oder geschrieben\n";
 
-constexpr const char* VersionText = "velkor (VEL-KOR) 2.0.0, Lizenz: MIT\n";
+constexpr const char* VersionText = "velkor (VEL-KOR) " VK_VERSION ", Lizenz: MIT\n";
 
 // Where the usage of a subcommand names the report formats.
 constexpr std::string_view FormatsMark = "{formats}";
@@ -59,6 +61,9 @@ struct Command {
   bool json = false;
   std::string month;   // YYYY-MM
   std::string year;    // YYYY
+  std::string from, to;  // TT.MM.JJJJ
+  std::string week;      // JJJJ-Www, "" for the current one
+  bool hasWeek = false;
   std::string format = "text";
   std::string output;
   bool hasOutput = false;
@@ -71,6 +76,7 @@ struct OptionRule {
   const char* option;
   const char* command;  // nullptr: every command
   bool takesValue;
+  bool valueOptional = false;  // the next word is its value only when it starts with a digit
   void (*set)(Command& c, const std::string& value);
 };
 constexpr OptionRule OptionRules[] = {
@@ -82,6 +88,16 @@ constexpr OptionRule OptionRules[] = {
      .set = [](Command& c, const std::string& v) { c.month = v; }},
     {.option = "--year", .command = "report", .takesValue = true,
      .set = [](Command& c, const std::string& v) { c.year = v; }},
+    {.option = "--from", .command = "report", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.from = v; }},
+    {.option = "--to", .command = "report", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.to = v; }},
+    {.option = "--week", .command = "report", .takesValue = true, .valueOptional = true,
+     .set =
+         [](Command& c, const std::string& v) {
+           c.week = v;
+           c.hasWeek = true;
+         }},
     {.option = "--format", .command = "report", .takesValue = true,
      .set = [](Command& c, const std::string& v) { c.format = v; }},
     {.option = "--once", .command = "watch", .takesValue = false,
@@ -124,11 +140,50 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-bool CheckReport(const Command& c, std::string& err) {
-  if (c.month.empty() == c.year.empty()) {
-    err = "report braucht entweder --month JJJJ-MM oder --year JJJJ";
+// A stretch of days: its first and last day and, for a week, its label.
+struct Stretch {
+  int64_t from = 0, to = 0;
+  std::string week;
+};
+
+bool CheckDays(const Command& c, Stretch& s, std::string& err) {
+  if (c.hasWeek) {
+    const LocalTime now = ClockNow();
+    IsoWeek w = IsoWeekOf(DayNumber(now.year, now.month, now.day));
+    if (!c.week.empty() && !ParseIsoWeek(c.week, w)) {
+      err = "ungültige Woche " + Quote(c.week) + " (erwartet: JJJJ-Www, etwa 2026-W53)";
+      return false;
+    }
+    s = Stretch{MondayOf(w), MondayOf(w) + 6, IsoWeekText(w)};
+    return true;
+  }
+  if (!ParseGermanDate(c.from, s.from)) {
+    err = "ungültiges Datum " + Quote(c.from) + " (erwartet: TT.MM.JJJJ)";
     return false;
   }
+  if (!ParseGermanDate(c.to, s.to)) {
+    err = "ungültiges Datum " + Quote(c.to) + " (erwartet: TT.MM.JJJJ)";
+    return false;
+  }
+  if (s.to < s.from) {
+    err = "--to " + c.to + " liegt vor --from " + c.from;
+    return false;
+  }
+  return true;
+}
+
+bool CheckReport(const Command& c, std::string& err) {
+  const int periods = !c.month.empty() + !c.year.empty() + (!c.from.empty() || !c.to.empty()) + c.hasWeek;
+  if (periods != 1) {
+    err = "report braucht entweder --month JJJJ-MM, --year JJJJ, --from TT.MM.JJJJ --to TT.MM.JJJJ oder --week [JJJJ-Www]";
+    return false;
+  }
+  if (c.from.empty() != c.to.empty()) {
+    err = c.from.empty() ? "--to braucht --from TT.MM.JJJJ" : "--from braucht --to TT.MM.JJJJ";
+    return false;
+  }
+  Stretch unused;
+  if ((c.hasWeek || !c.from.empty()) && !CheckDays(c, unused, err)) return false;
   if (!c.month.empty()) {
     const bool shape = c.month.size() == 7 && c.month[4] == '-' && AllDigits(c.month.substr(0, 4)) &&
                        AllDigits(c.month.substr(5));
@@ -216,7 +271,9 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   StateRecord record;
   if (const int rc = ReadRecord(record, err)) return rc;
   const bool year = !c.year.empty();
-  const std::string yearText = year ? c.year : c.month.substr(0, 4);
+  const bool stretch = c.hasWeek || !c.from.empty();
+  // a stretch may reach into other years: then every entry is read
+  const std::string yearText = stretch ? "" : year ? c.year : c.month.substr(0, 4);
   std::vector<ReportDay> days;
   std::string lastDate;
   if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
@@ -226,8 +283,16 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   Snapshot s = TakeSnapshot(record, lastDate, SessionNowHere(record, journal));
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
   AddActiveTime(s, booked, days);
-  const PeriodReport r = year ? YearReport(days, yearText) : MonthReport(days, std::stoi(c.month.substr(5)), yearText);
-  out = FindReportForm(c.format)->write(r, year);
+  PeriodReport r;
+  if (stretch) {
+    Stretch st;
+    CheckDays(c, st, err);  // checked before: it holds
+    r = DaysReport(days, st.from, st.to, st.week);
+  } else {
+    r = year ? YearReport(days, yearText) : MonthReport(days, std::stoi(c.month.substr(5)), yearText);
+  }
+  r.running = s.live.running;
+  out = FindReportForm(c.format)->write(r);
   return VelkorOk;
 }
 
@@ -239,8 +304,10 @@ int RunMetrics(const Command& c, std::string& out, std::string& err) {
     out = text;
     return VelkorOk;
   }
-  if (const int e = WriteFileAtomically(c.output, text)) {
-    err = FileMessage(DosErrorFromErrno(e), c.output);
+  // the temporaries of a killed run would stay in the collector's directory for ever
+  RemoveStaleOutputTemporaries(c.output);
+  if (const int rc = ReplaceOutput(c.output, text)) {
+    err = FileMessage(rc, c.output);
     return VelkorFileError;
   }
   return VelkorOk;
@@ -261,8 +328,11 @@ constexpr Subcommand Subcommands[] = {
      .check = nullptr,
      .run = RunStatus},
     {.name = "report",
-     .usage = "  report --month JJJJ-MM | --year JJJJ [--format {formats}]\n"
-              "                           ein Monat Tag für Tag, ein Jahr Monat für Monat\n",
+     .usage = "  report --month JJJJ-MM | --year JJJJ | --from TT.MM.JJJJ --to TT.MM.JJJJ |\n"
+              "         --week [JJJJ-Www] [--format {formats}]\n"
+              "                           ein Monat Tag für Tag, ein Jahr Monat für Monat,\n"
+              "                           beliebige Tage oder eine ISO-Woche (ohne Wert\n"
+              "                           die laufende) Tag für Tag\n",
      .check = CheckReport,
      .run = RunReport},
     {.name = "metrics",
@@ -331,7 +401,11 @@ bool SplitArgs(const std::vector<std::string>& args, std::string& command, std::
       err = "unbekannte Option " + Quote(g.option);
       return false;
     }
-    if (rule->takesValue && eq == std::string::npos) {
+    if (rule->valueOptional && eq == std::string::npos) {
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] >= '0' && args[i + 1][0] <= '9') {
+        g.value = args[++i];
+      }
+    } else if (rule->takesValue && eq == std::string::npos) {
       if (i + 1 >= args.size()) {
         err = g.option + " braucht einen Wert";
         return false;
@@ -359,7 +433,7 @@ bool ParseCommand(const std::vector<std::string>& args, Command& c, std::string&
       err = g.option + " gibt es für " + c.name + " nicht";
       return false;
     }
-    if (rule->takesValue && g.value.empty()) {
+    if (rule->takesValue && !rule->valueOptional && g.value.empty()) {
       err = g.option + " braucht einen Wert";
       return false;
     }
@@ -418,58 +492,4 @@ int RunVelkor(const std::vector<std::string>& args, std::string& out, std::strin
   }
   if (!why.empty()) err = "velkor: " + why + "\n";
   return rc;
-}
-
-namespace {
-
-std::string DirOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-mode_t NewFileMode(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;  // readable by the exporter's user unless the umask says no
-}
-
-int WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-}  // namespace
-
-int WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::string dir = DirOf(path);
-  const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  if (base.empty()) return EISDIR;
-  // a hidden name without the .prom ending: the textfile collector skips it
-  std::string temp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  int e = WriteAll(fd, bytes);
-  if (!e && fchmod(fd, NewFileMode(path)) != 0) e = errno;
-  if (!e && fsync(fd) != 0) e = errno;
-  if (close(fd) != 0 && !e) e = errno;
-  if (!e && rename(temp.c_str(), path.c_str()) != 0) e = errno;
-  if (e) {
-    unlink(temp.c_str());
-    return e;
-  }
-  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return 0;
 }

@@ -15,7 +15,3 @@ constexpr int VelkorUsage = 2;      // bad arguments; nothing was touched
 /// prints goes to out, its one-line messages to err (UTF-8). The current
 /// directory is the same afterwards.
 int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err);
-
-/// Writes bytes to path through a temporary file beside it, fsync and
-/// rename; an existing file keeps its mode. 0 or an errno.
-int WriteFileAtomically(const std::string& path, const std::string& bytes);

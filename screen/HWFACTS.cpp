@@ -133,8 +133,8 @@ uint16_t EquipmentWord(int floppies, bool fpu, bool colour, int serial, int prin
   if (floppies > 0) w |= 1 | ((floppies - 1) & 3) << 6;
   if (fpu) w |= 1 << 1;
   if (!colour) w |= 3 << 4;
-  w |= std::min(serial, 7) << 9;
-  w |= std::min(printers, 3) << 14;
+  w |= static_cast<uint16_t>(std::clamp(serial, 0, 7) << 9);
+  w |= static_cast<uint16_t>(std::clamp(printers, 0, 3) << 14);
   return w;
 }
 

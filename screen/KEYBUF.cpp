@@ -4,7 +4,6 @@
 
 #include "screen/BIOSDATA.h"
 #include "screen/KEYDEC.h"
-#include "screen/TERMINAL.h"
 #include "timedata/RESET.h"
 
 namespace {

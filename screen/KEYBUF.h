@@ -6,11 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-struct KeyCode {
-  uint8_t ch = 0;    // character code (code page 437), 0 for an extended key
-  uint8_t scan = 0;  // scan code
-  bool operator==(const KeyCode&) const = default;
-};
+#include "screen/KEYDEC.h"
 
 /// Puts a key into the buffer as the keyboard does; false when the buffer is full.
 bool PushKey(KeyCode key);
@@ -35,7 +31,6 @@ int FirstCode(std::string_view text);
 /// The old result code of a key: its character code, or minus its scan code.
 int KeyResult(KeyCode key);
 
-struct InputEvent;
 /// Hands a decoded input event to the keyboard (keys, Alt, lock states).
 void KeyboardEvent(const InputEvent& ev);
 /// Once per poll, after the mouse's step: lets the next waiting Alt change show.

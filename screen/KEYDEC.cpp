@@ -269,6 +269,14 @@ void DispatchMarked(const Csi& csi, std::vector<InputEvent>& out) {
     return;
   }
   if (csi.marker == '?') {
+    if (csi.intermediate == '$' && csi.final == 'y') {
+      InputEvent ev;
+      ev.kind = InputKind::ModeReply;
+      ev.value = csi.At(0, 0, 0);
+      ev.setting = csi.At(1, 0, 0);
+      return out.push_back(ev);
+    }
+    if (csi.intermediate) return;
     if (csi.final == 'u') EmitKind(out, InputKind::KittyReply, csi.At(0, 0, 0));
     if (csi.final == 'c') EmitKind(out, InputKind::DeviceReply);
   }
@@ -345,6 +353,39 @@ size_t DecodeSs3(std::string_view s, bool timedOut, std::vector<InputEvent>& out
   return 3;
 }
 
+// The cursor style setting of a status report: "2 q"; -1 for anything else.
+int CursorStyleOf(std::string_view body) {
+  if (body.size() < 3 || body.substr(body.size() - 2) != " q") return -1;
+  int style = 0;
+  for (char c : body.substr(0, body.size() - 2)) {
+    if (c < '0' || c > '9' || style > 100) return -1;
+    style = style * 10 + (c - '0');
+  }
+  return style;
+}
+
+// ESC P digits $ r ... ESC \ — the answer to a status request. Only that
+// prefix is taken for one, so that Alt+Shift+P (ESC P) stays a key: 0 =
+// need more, SIZE_MAX = no answer.
+constexpr size_t kNoReply = static_cast<size_t>(-1);
+
+size_t DecodeStatusReply(std::string_view s, bool timedOut, std::vector<InputEvent>& out) {
+  size_t i = 2;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  if (i + 1 >= s.size()) return timedOut ? kNoReply : 0;
+  if (s[i] != '$' || s[i + 1] != 'r') return kNoReply;
+  const size_t end = s.find("\x1b\\", i + 2);
+  if (end == std::string_view::npos) {
+    if (!timedOut && s.size() < 256) return 0;
+    return s.size();  // a broken answer: dropped
+  }
+  InputEvent ev;
+  ev.kind = InputKind::StyleReply;
+  ev.value = CursorStyleOf(s.substr(i + 2, end - i - 2));
+  out.push_back(ev);
+  return end + 2;
+}
+
 size_t DecodeEscape(KeyDecoder& dec, std::string_view s, bool timedOut, std::vector<InputEvent>& out) {
   if (s.size() == 1) {
     if (!timedOut) return 0;
@@ -354,6 +395,10 @@ size_t DecodeEscape(KeyDecoder& dec, std::string_view s, bool timedOut, std::vec
   const uint8_t b = static_cast<uint8_t>(s[1]);
   if (b == '[') return DecodeCsi(dec, s, timedOut, out);
   if (b == 'O') return DecodeSs3(s, timedOut, out);
+  if (b == 'P') {
+    const size_t n = DecodeStatusReply(s, timedOut, out);
+    if (n != kNoReply) return n;
+  }
   if (b == 0x7F || b == 0x0D || b == 0x09 || b == 0x08) {
     EmitControlKey(out, b == 0x0D ? 13 : b, ModAlt);
     return 2;

@@ -2,14 +2,20 @@
 // The input decoder: terminal bytes in, keys as the old BIOS reported them
 // and mouse events out. Pure: it knows nothing of the terminal, the clock or
 // the keyboard buffer. Understands the legacy xterm sequences, the kitty
-// keyboard protocol and SGR mouse reports, and keeps an unfinished sequence
+// keyboard protocol, SGR mouse reports and the terminal's answers to the
+// start-up questions, and keeps an unfinished sequence
 // until more bytes come or the caller says the lone-Esc timeout has passed.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "screen/KEYBOARD.h"
+/// A key as the old BIOS reported it.
+struct KeyCode {
+  uint8_t ch = 0;    // character code (code page 437), 0 for an extended key
+  uint8_t scan = 0;  // scan code
+  bool operator==(const KeyCode&) const = default;
+};
 
 enum class InputKind : uint8_t {
   Key,         // key (alt: Alt was held for it)
@@ -23,6 +29,8 @@ enum class InputKind : uint8_t {
   FocusOut,
   KittyReply,  // answer to the keyboard protocol query; value = flags
   DeviceReply, // primary device attributes (ends the query)
+  ModeReply,   // a private mode's report: value = mode, setting = its state (0 unknown, 1 set, 2 reset, 3, 4 for good)
+  StyleReply,  // the cursor style reported: value = style, -1 when not told
 };
 
 struct InputEvent {
@@ -34,6 +42,7 @@ struct InputEvent {
   int row = 0;
   int column = 0;
   int value = 0;
+  int setting = 0;
 };
 
 struct KeyDecoder {

@@ -193,10 +193,49 @@ TEST(KeyDecoder, AnAltRepeatWhileAltIsUpIsAPress) {
 }
 
 TEST(KeyDecoder, Replies) {
-  const auto ev = Decode("\x1b[?0u\x1b[?62;22c");
-  ASSERT_EQ(ev.size(), 2u);
-  EXPECT_EQ(ev[0].kind, InputKind::KittyReply);
-  EXPECT_EQ(ev[1].kind, InputKind::DeviceReply);
+  struct ReplyRow {
+    const char* name;
+    std::string bytes;
+    InputKind kind;
+    int value, setting;
+  } rows[] = {
+      {"kitty flags", "\x1b[?15u", InputKind::KittyReply, 15, 0},
+      {"device attributes", "\x1b[?62;22c", InputKind::DeviceReply, 0, 0},
+      {"autowrap reset", "\x1b[?7;2$y", InputKind::ModeReply, 7, 2},
+      {"autowrap not known", "\x1b[?7;0$y", InputKind::ModeReply, 7, 0},
+      {"cursor style", "\x1bP1$r4 q\x1b\\", InputKind::StyleReply, 4, 0},
+      {"cursor style, the old way of saying valid", "\x1bP0$r2 q\x1b\\", InputKind::StyleReply, 2, 0},
+      {"a request the terminal does not know", "\x1bP0$r\x1b\\", InputKind::StyleReply, -1, 0},
+      {"another status", "\x1bP1$r0;1m\x1b\\", InputKind::StyleReply, -1, 0},
+  };
+  for (const ReplyRow& r : rows) {
+    const auto ev = Decode(r.bytes);
+    ASSERT_EQ(ev.size(), 1u) << r.name;
+    EXPECT_EQ(ev[0].kind, r.kind) << r.name;
+    EXPECT_EQ(ev[0].value, r.value) << r.name;
+    EXPECT_EQ(ev[0].setting, r.setting) << r.name;
+  }
+}
+
+TEST(KeyDecoder, AStatusAnswerAndAltShiftP) {
+  const Row rows[] = {
+      {"alt shift p", "\x1bP", {{0, 25}}},
+      {"alt shift p, then a digit", "\x1bP1", {{0, 25}, {'1', 2}}},
+      {"alt shift p, then a letter", "\x1bPx", {{0, 25}, {'x', 45}}},
+      {"alt shift p, then digit and dollar", "\x1bP1$x", {{0, 25}, {'1', 2}, {'$', 5}, {'x', 45}}},
+      {"an answer between keys", "a\x1bP1$r2 q\x1b\\b", {{'a', 30}, {'b', 48}}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Keys(Decode(r.bytes)), r.keys) << r.name;
+
+  KeyDecoder dec;
+  std::vector<InputEvent> out;
+  DecodeInput(dec, "\x1bP1$r", false, out);
+  DecodeInput(dec, "6 q\x1b", false, out);
+  EXPECT_TRUE(out.empty()) << "an answer split across reads waits for its end";
+  DecodeInput(dec, "\\", false, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].kind, InputKind::StyleReply);
+  EXPECT_EQ(out[0].value, 6);
 }
 
 TEST(KeyDecoder, SgrMouse) {

@@ -1,7 +1,6 @@
 #include "screen/MOUSEDRV.h"
 
 #include "screen/KEYDEC.h"
-#include "screen/VIDEO.h"
 #include "timedata/RESET.h"
 
 namespace {
@@ -64,10 +63,15 @@ void MouseCell(int& row, int& column) {
 
 namespace {
 
+// The driver's virtual screen in text mode: 640 x 200 pixels, cells of 8 x 8
+// (the 80 x 25 screen).
+constexpr int kVirtualWidth = 640, kVirtualHeight = 200, kCellPixels = 8;
+
 // A press in the window beyond the 80 x 25 screen is no click on it; the
 // clamped pointer would otherwise press whatever lies on the edge.
 bool OffScreenPress(const InputEvent& ev) {
-  const bool outside = ev.row < 1 || ev.row > ScreenRows || ev.column < 1 || ev.column > ScreenCols;
+  const bool outside = ev.row < 1 || (ev.row - 1) * kCellPixels >= kVirtualHeight || ev.column < 1 ||
+                       (ev.column - 1) * kCellPixels >= kVirtualWidth;
   return outside && ev.kind == InputKind::MouseDown;
 }
 

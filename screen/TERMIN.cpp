@@ -31,10 +31,16 @@ void HandleEvent(const InputEvent& ev, std::vector<InputEvent>& events) {
       if (!t.kittyPushed) {
         t.kittyPushed = true;
         t.decoder.kitty = true;
-        RestorePrepare(true);
+        RestorePrepare();
         TermSend("\x1b[>27u");
       }
       return;
+    case InputKind::ModeReply:
+      if (ev.value == 7) t.foundAutowrap = ev.setting;
+      return RestorePrepare();
+    case InputKind::StyleReply:
+      if (ev.value >= 0 && ev.value <= 6) t.foundCursorStyle = ev.value;
+      return RestorePrepare();
     case InputKind::DeviceReply:
       t.queryAnswered = true;
       return;

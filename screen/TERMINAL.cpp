@@ -63,16 +63,20 @@ bool OpenTerminal() {
   if (tcgetattr(TermInFd, &t.saved) != 0) return false;
   if (!WakePipeOpen()) return false;
   t.open = true;
-  RestorePrepare(false);
+  RestorePrepare();
   RestoreArm(true);
   SignalsInstall();
   TermMakeRaw();
   TermReadWindowSize();
-  // ask for the kitty protocol; the device attributes close the question
-  TermSend(TermModes() + "\x1b[?u\x1b[c");
-  t.needClear = true;
   char leds = 0;
   t.console = ioctl(TermInFd, KDGKBLED, &leds) == 0;
+  // Autowrap and the cursor style as they are, before the modes change
+  // them (the Linux console can tell neither and may print such a
+  // question); then the kitty protocol; the device attributes close the
+  // questions.
+  const char* asks = t.console ? "" : "\x1b[?7$p\x1bP$q q\x1b\\";
+  TermSend(asks + TermModes() + "\x1b[?u\x1b[c");
+  t.needClear = true;
   TermReadConsoleLocks();
   TermAwaitQueryAnswer();
   return true;
@@ -123,9 +127,9 @@ void ScreenFlush() {
   if (!t.open) return;
   const bool small = t.columns < ScreenCols || t.rows < ScreenRows;
   if (small) {
-    if (!t.tooSmall || t.needClear) TermShowTooSmall();
+    const bool shown = t.tooSmall && !t.needClear ? true : TermShowTooSmall();
     t.tooSmall = true;
-    t.needClear = false;
+    t.needClear = !shown;
     t.presenter.valid = false;
     return;
   }
@@ -142,10 +146,17 @@ void ScreenFlush() {
   const Frame frame = FrameFromVideo(pointer, row, column, screenMask, cursorMask);
   std::string out = PresentFrame(t.presenter, frame);
   if (t.needClear) {
-    out.insert(0, "\x1b[?2026h\x1b[0m\x1b[H\x1b[2J");
+    // inside the frame's own synchronized update (a full frame opens one)
+    static const std::string kOpen = "\x1b[?2026h";
+    if (out.compare(0, kOpen.size(), kOpen) != 0) out = kOpen + out + "\x1b[?2026l";
+    out.insert(kOpen.size(), "\x1b[0m\x1b[H\x1b[2J");
     t.needClear = false;
   }
-  TermSend(out);
+  // A frame the terminal did not take is not shown: the next one is drawn whole.
+  if (!TermSend(out)) {
+    t.presenter.valid = false;
+    t.needClear = true;
+  }
 }
 
 bool ScreenHasColour() {
@@ -205,8 +216,6 @@ bool ScreenInputStarved() {
 bool ScreenPollsLocks() { return Term().open && Term().console; }
 
 bool ScreenInputPending() { return !Term().decoder.pending.empty(); }
-
-void ScreenInvalidate() { Term().presenter.valid = false; }
 
 void ScreenSetWindow(int columns, int rows) {
   TermState& t = Term();

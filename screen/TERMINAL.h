@@ -60,8 +60,6 @@ bool ScreenInputStarved();
 bool ScreenPollsLocks();
 /// The decoder holds the start of an unfinished sequence.
 bool ScreenInputPending();
-/// Forces the next flush to redraw everything.
-void ScreenInvalidate();
 /// A device's window has a new size (the terminal reads its own).
 void ScreenSetWindow(int columns, int rows);
 /// Closed, and the state as at start.

@@ -44,11 +44,11 @@ void TermReadWindowSize() {
 }
 
 // Not through video memory: UTF-8 as it stands.
-void TermShowTooSmall() {
+bool TermShowTooSmall() {
   std::string s = "\x1b[?2026h\x1b[0m\x1b[H\x1b[2J";
   s += "Das Fenster ist zu klein.\r\nNötig: 80 × 25 Zeichen,\r\njetzt: ";
   s += std::to_string(Term().columns) + " × " + std::to_string(Term().rows) + ".\x1b[?2026l";
-  TermSend(s);
+  return TermSend(s);
 }
 
 void TermDrainWake() {

@@ -10,7 +10,8 @@ std::string TermModes();
 void TermMakeRaw();
 /// Reads the window size of the real terminal (a device keeps its own).
 void TermReadWindowSize();
-/// Written straight to the terminal while the window is too small.
-void TermShowTooSmall();
+/// Written straight to the terminal while the window is too small; false
+/// when the terminal did not take it.
+bool TermShowTooSmall();
 /// Takes in what the wake pipe says: a resize, or a return from a stop.
 void TermDrainWake();

@@ -82,10 +82,16 @@ void InstallStopHandler() {
 
 }  // namespace
 
-void RestorePrepare(bool kittyPushed) {
+void RestorePrepare() {
+  const TermState& t = Term();
   std::string s;
-  if (kittyPushed) s += "\x1b[<u";
-  s += "\x1b[?1006l\x1b[?1002l\x1b[?1004l\x1b[?1036r\x1b[?7h\x1b[0m\x1b[0 q\x1b[?25h";
+  if (t.kittyPushed) s += "\x1b[<u";
+  s += "\x1b[?1006l\x1b[?1002l\x1b[?1004l\x1b[?1036r";
+  // autowrap stays off where it was found off (reset, or reset for good)
+  if (t.foundAutowrap != 2 && t.foundAutowrap != 4) s += "\x1b[?7h";
+  s += "\x1b[0m\x1b[" + std::to_string(t.foundCursorStyle >= 0 ? t.foundCursorStyle : 0) + " q\x1b[?25h";
+  // a signal in between writes the old bytes whole or the new ones
+  gRestoreLen = 0;
   std::memcpy(gRestore, s.data(), s.size());
   gRestoreLen = s.size();
 }

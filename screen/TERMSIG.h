@@ -6,8 +6,10 @@
 // wake pipe through which a resize or a return from a stop reaches the
 // input wait.
 
-/// Prepares the bytes that undo the modes (and the kitty keys when pushed).
-void RestorePrepare(bool kittyPushed);
+/// Prepares the bytes that undo the modes (and the kitty keys when pushed),
+/// giving back autowrap and the cursor style as found where the terminal
+/// told them, else their defaults.
+void RestorePrepare();
 /// Whether a signal has to give the terminal back (off once it was given back).
 void RestoreArm(bool armed);
 /// The prepared bytes.

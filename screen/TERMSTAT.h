@@ -25,6 +25,9 @@ struct TermState {
   KeyDecoder decoder;
   int64_t lastByteMs = 0;
   bool kittyPushed = false;
+  // as the terminal reported them at the start; -1 when it did not say
+  int foundAutowrap = -1;     // DECRPM state of mode 7
+  int foundCursorStyle = -1;  // DECSCUSR number
   bool queryAnswered = false;
   bool inputClosed = false;
   bool console = false;  // the Linux console, whose lock states can be read
@@ -41,9 +44,10 @@ constexpr int TermInFd = 0;
 constexpr int TermOutFd = 1;
 
 TermState& Term();
-/// To the terminal, or to the device in its place.
-void TermSend(std::string_view bytes);
-/// Async-signal-safe.
-void TermWriteAll(int fd, const char* data, size_t n);
+/// To the terminal, or to the device in its place; false when the terminal
+/// did not take all of it.
+bool TermSend(std::string_view bytes);
+/// Async-signal-safe; waits while the terminal takes nothing.
+bool TermWriteAll(int fd, const char* data, size_t n);
 /// A synchronised frame is being written (a signal must close it).
 bool TermFrameOpen();

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "screen/DOSERR.h"
-#include "screen/MOUSE.h"
+#include "screen/MOUSEDRV.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/RESET.h"
 

@@ -45,7 +45,6 @@ void Locate(int row, int column);
 /// cursor stays at row, column.
 void PrintAttrAt(int row, int column, std::string_view text, int attr);
 void ShowCursor(bool visible);
-void CursorShape(int startLine, int endLine);
 /// Blanks in the text colour, cursor to the top left.
 void ClearScreen();
 void SetTextColor(int attr);

@@ -7,6 +7,8 @@
 
 #include "session/ACTDAYS.h"
 #include "timedata/DOSFILE.h"
+#include "timedata/ERRCODES.h"
+#include "timedata/LISTMEND.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/TOGETHER.h"
 
@@ -213,7 +215,13 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   if (!c.writes) return SessionError{};
   // a state file that cannot be replaced is found before the day is listed: nothing is written
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
+  std::string listNotice;
   if (!c.closedDays.empty()) {
+    // an entry appended behind an end-of-file mark would be seen by no reader
+    ListMend mend;
+    if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
+      return SessionError{rc, ResolveName(dayList)};
+    listNotice = MendNotice(mend, ResolveName(dayList));
     if (const int rc = AppendDayListEntries(c.closedDays, dayList)) return SessionError{rc, ResolveName(dayList)};
   }
   if (const int rc = WriteStateRecord(c.record)) return SessionError{rc, ResolveName(StateFileName)};
@@ -221,7 +229,7 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   // leaves a journal of another record, so no day is booked twice
   if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};
   FinishJournal(c);
-  if (notice) *notice = c.notice;
+  if (notice) *notice = listNotice.empty() || c.notice.empty() ? listNotice + c.notice : listNotice + "\n" + c.notice;
   return SessionError{};
 }
 

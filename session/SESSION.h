@@ -81,7 +81,8 @@ using SessionStep = SessionChange (*)(const StateRecord&, const SessionNow&);
 /// then replaces the state file. Nothing is written after a failure.
 /// A given end (a session end typed by the user) is used instead of the
 /// clock unless it lies before the start of the session now recorded. The
-/// step's notice, if any, goes to notice.
+/// step's notice, if any, goes to notice, after one on a day list that had
+/// to be mended before the append (one line each).
 SessionError RunSessionStep(SessionStep step, const std::string& dayList, const LocalTime* end = nullptr,
                             std::string* notice = nullptr);
 

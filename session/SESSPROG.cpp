@@ -116,12 +116,18 @@ void LogNotice(const std::string& text) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
-// The normal end, then the notice of the session step (after the screen is given back).
-int FinishNoticed(const std::string& notice) {
+// The normal end, then the notices of the session step, a line each (after the screen is given back).
+int FinishNoticed(const std::string& notices) {
   Finish(0);
-  if (notice.empty()) return 0;
-  std::fprintf(stderr, "%s\n", notice.c_str());
-  LogNotice(notice);
+  size_t at = 0;
+  while (at < notices.size()) {
+    size_t nl = notices.find('\n', at);
+    if (nl == std::string::npos) nl = notices.size();
+    const std::string line = notices.substr(at, nl - at);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    LogNotice(line);
+    at = nl + 1;
+  }
   return 0;
 }
 
@@ -166,15 +172,17 @@ int RunVkStop(bool screenOpen) {
   Locate(16, 1);
   LocalTime end;
   const bool typed = AskSessionEnd(SessionStartOf(record), end);
-  if (const int rc = Record("vkstop", EndStep, DayListLower, typed ? &end : nullptr)) return rc;
+  std::string notice;
+  if (const int rc = Record("vkstop", EndStep, DayListLower, typed ? &end : nullptr, &notice)) return rc;
   SetTextColor(7);
   ClearScreen();
-  return Finish(0);
+  return FinishNoticed(notice);
 }
 
 int RunVkStopX(bool) {
   ClearScreen();
   DrawStopXBanner();
-  if (const int rc = Record("vkstopx", EndStep, DayListLower)) return rc;
-  return Finish(0);
+  std::string notice;
+  if (const int rc = Record("vkstopx", EndStep, DayListLower, nullptr, &notice)) return rc;
+  return FinishNoticed(notice);
 }

@@ -45,10 +45,12 @@ grep -qx 'velkor_session_running 1' "$ROOT/tf/velkor.prom" || fail "metrics file
 serves 1 "after the set-up"
 session=$(velkor status)
 case $session in Aktuell:*) ;; *) fail "no session after the set-up: $session" ;; esac
-status_is "Haken: shell ($HOME/.profile)
+# (the session's seconds tick on: the last line by its shape)
+velkor-setup --status > "$ROOT/status" || fail "--status failed"
+[ "$(head -3 "$ROOT/status")" = "Haken: shell ($HOME/.profile)
 Arbeitsverzeichnis: $WORKDIR
-Kennzahlendatei: $ROOT/tf/velkor.prom
-Sitzung: läuft ($(velkor status))" "shell hook, session running"
+Kennzahlendatei: $ROOT/tf/velkor.prom" ] || fail "status with the shell hook: $(cat "$ROOT/status")"
+grep -qx 'Sitzung: läuft (Aktuell: [0-9:]*  Heute: .*)' "$ROOT/status" || fail "status of the running session: $(cat "$ROOT/status")"
 
 # refresh: the session ends; setting the same directory again writes the file now
 vkstopx < /dev/null || fail "vkstopx"

@@ -17,7 +17,7 @@ before=$(snapshot)
 out=$(cd "$WORK" && "$V" --help </dev/null 2>"$ERR_FILE") || fail "--help: exit $?"
 [ -s "$ERR_FILE" ] && fail "--help wrote to stderr: $(cat "$ERR_FILE")"
 case $out in "Aufruf: velkor "*) ;; *) fail "--help: $out" ;; esac
-for word in status report metrics checkpoint --dir --json --month --year --format --output Exit-Status VKDATEN.DAX; do
+for word in status report metrics checkpoint --dir --json --month --year --from --to --week --format --output Exit-Status VKDATEN.DAX; do
   grep -qF -- "$word" <<<"$out" || fail "--help does not mention $word"
 done
 [ "$(cd "$WORK" && "$V" status --help)" = "$out" ] || fail "--help after a command differs"

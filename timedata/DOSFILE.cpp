@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -149,6 +150,14 @@ struct Place {
   std::string base;
 };
 
+Place SplitPath(const std::string& path) {
+  Place place;
+  const size_t slash = path.rfind('/');
+  place.dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  place.base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return place;
+}
+
 int PlaceOf(const std::string& name, Place& place) {
   std::string path = name;
   struct stat st {};
@@ -158,9 +167,7 @@ int PlaceOf(const std::string& name, Place& place) {
     path = real;
     free(real);
   }
-  const size_t slash = path.rfind('/');
-  place.dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  place.base = slash == std::string::npos ? path : path.substr(slash + 1);
+  place = SplitPath(path);
   return 0;
 }
 
@@ -181,6 +188,57 @@ bool IsTemporaryName(const std::string& name, const std::string& prefix) {
   for (size_t i = prefix.size(); i < name.size(); ++i)
     if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
   return true;
+}
+
+// A new file's mode: the usual 0666 & ~umask.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Pre: the file may be replaced. A temporary beside it, written, fsynced,
+// renamed over it, then the directory fsynced.
+int ReplaceAt(const Place& place, std::string_view bytes, mode_t mode) {
+  const std::string path = PathOf(place);
+  std::string temp = place.dir + "/" + TemporaryPrefix(place) + "XXXXXX";
+  std::vector<char> pattern(temp.begin(), temp.end());
+  pattern.push_back('\0');
+  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return LastError();
+  temp = pattern.data();
+  // held until the end: a temporary whose lock can be taken has lost its writer
+  flock(fd, LOCK_EX | LOCK_NB);
+  int rc = 0;
+  if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) rc = LastError();
+  if (rc == 0 && rename(temp.c_str(), path.c_str()) != 0) rc = LastError();
+  if (rc != 0) unlink(temp.c_str());
+  // closed only now, so that the temporary is never without its lock; the
+  // bytes were fsynced, a failing close loses nothing
+  close(fd);
+  if (rc != 0) return rc;
+  // The rename is the commit: every reader now sees the new file, so a failing
+  // directory sync must not report it as not written (a retry would count twice).
+  SyncDirectory(place.dir);
+  return 0;
+}
+
+// The temporaries of ReplaceAt for this place whose writer is gone (their lock is free).
+void RemoveStaleIn(const Place& place) {
+  const std::string prefix = TemporaryPrefix(place);
+  DIR* d = opendir(place.dir.c_str());
+  if (!d) return;
+  while (const dirent* e = readdir(d)) {
+    if (!IsTemporaryName(e->d_name, prefix)) continue;
+    const std::string path = place.dir + "/" + e->d_name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlink(path.c_str());
+    close(fd);
+  }
+  closedir(d);
 }
 
 // Pre: fd is open for reading. The trailing bytes 26 are left out of the text.
@@ -279,6 +337,20 @@ int ReadIntItem(ItemReader& reader, int16_t& value) {
   return rc;
 }
 
+int ReadCountItem(ItemReader& reader, int16_t& value) {
+  std::string_view line;
+  if (!NextLine(reader, line)) return ErrInputPastEnd;
+  size_t i = line.find_first_not_of(' ');
+  if (i == std::string_view::npos) i = line.size();
+  bool negative = false;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+  int32_t v = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) v = std::min<int32_t>(v * 10 + (line[i] - '0'), 99999);
+  v = negative ? -v : v;
+  value = static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+  return 0;
+}
+
 int ReadWholeFile(const std::string& name, std::string& bytes) {
   const std::string path = ResolveName(name);
   struct stat st {};
@@ -320,58 +392,42 @@ int ReplaceFile(const std::string& name, std::string_view bytes) {
   if (const int rc = ResolveExisting(name, target)) return rc;
   Place place;
   if (const int rc = PlaceOf(target, place)) return rc;
-  const std::string path = PathOf(place);
   struct stat old {};
   bool exists = false;
-  if (const int rc = ReplaceableAt(place.dir, path, old, exists)) return rc;
-  std::string temp = place.dir + "/" + TemporaryPrefix(place) + "XXXXXX";
-  std::vector<char> pattern(temp.begin(), temp.end());
-  pattern.push_back('\0');
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return LastError();
-  temp = pattern.data();
-  // held until the end: a temporary whose lock can be taken has lost its writer
-  flock(fd, LOCK_EX | LOCK_NB);
-  // keep the mode of the file being replaced; a new one gets the usual 0666 & ~umask
-  mode_t mode = 0;
-  if (exists) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  int rc = 0;
-  if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) rc = LastError();
-  if (rc == 0 && rename(temp.c_str(), path.c_str()) != 0) rc = LastError();
-  if (rc != 0) unlink(temp.c_str());
-  // closed only now, so that the temporary is never without its lock; the
-  // bytes were fsynced, a failing close loses nothing
-  close(fd);
-  if (rc != 0) return rc;
-  // The rename is the commit: every reader now sees the new file, so a failing
-  // directory sync must not report it as not written (a retry would count twice).
-  SyncDirectory(place.dir);
-  return 0;
+  if (const int rc = ReplaceableAt(place.dir, PathOf(place), old, exists)) return rc;
+  return ReplaceAt(place, bytes, exists ? old.st_mode & 07777 : NewFileMode());
+}
+
+int ReplaceOutput(const std::string& path, std::string_view bytes) {
+  const Place place = SplitPath(path);
+  if (place.base.empty()) return DosErrorFromErrno(EISDIR);
+  // a link planted in the file's place is replaced, its target's mode never taken
+  struct stat old {};
+  const bool regular = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  return ReplaceAt(place, bytes, regular ? old.st_mode & 07777 : NewFileMode());
 }
 
 void RemoveStaleTemporaries(const std::string& name) {
   Place place;
-  if (PlaceOf(ResolveName(name), place) != 0) return;
-  const std::string prefix = TemporaryPrefix(place);
-  DIR* d = opendir(place.dir.c_str());
-  if (!d) return;
-  while (const dirent* e = readdir(d)) {
-    if (!IsTemporaryName(e->d_name, prefix)) continue;
-    const std::string path = place.dir + "/" + e->d_name;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlink(path.c_str());
-    close(fd);
-  }
-  closedir(d);
+  if (PlaceOf(ResolveName(name), place) == 0) RemoveStaleIn(place);
+}
+
+void RemoveStaleOutputTemporaries(const std::string& path) { RemoveStaleIn(SplitPath(path)); }
+
+int CutFile(const std::string& name, off_t length) {
+  std::string target;
+  if (const int rc = ResolveExisting(name, target)) return rc;
+  struct stat st {};
+  bool exists = false;
+  if (const int rc = CheckKind(target, st, exists)) return rc;
+  if (!exists) return ErrFileNotFound;
+  if (IsReadOnly(target, st)) return ErrPermissionDenied;
+  int fd = -1;
+  if (const int rc = OpenRegular(target, O_WRONLY, fd, st)) return rc;
+  int rc = 0;
+  if (ftruncate(fd, length) != 0 || fsync(fd) != 0) rc = LastError();
+  if (close(fd) != 0 && rc == 0) rc = LastError();
+  return rc;
 }
 
 int AppendFile(const std::string& name, std::string_view bytes, bool sync) {

@@ -40,6 +40,10 @@ int ReadTextItem(ItemReader& reader, std::string& text);
 /// by a comma. 62 past the end, 13 when the line is no number in range.
 int ReadIntItem(ItemReader& reader, int32_t& value);
 int ReadIntItem(ItemReader& reader, int16_t& value);
+/// A count as the old programs read a number: blanks skipped, an optional
+/// sign, the digits up to the first other character, 0 when there are none,
+/// held within 16 bits. Only 62, past the end, is an error.
+int ReadCountItem(ItemReader& reader, int16_t& value);
 
 /// Reads a whole file; 53 when it is missing, 75 when it is no regular file.
 int ReadWholeFile(const std::string& name, std::string& bytes);
@@ -55,6 +59,15 @@ int ReplaceFile(const std::string& name, std::string_view bytes);
 /// Removes the temporaries of ReplaceFile for this name that a killed
 /// program left behind; one still being written (its writer alive) stays.
 void RemoveStaleTemporaries(const std::string& name);
+/// ReplaceFile for a file named by its path (an output such as the metrics
+/// file): the name is taken as written, and whatever stands there is
+/// replaced, a symbolic link included. The new file gets the mode of the
+/// regular file it replaces, else 0666 & ~umask, never a link target's.
+int ReplaceOutput(const std::string& path, std::string_view bytes);
+/// RemoveStaleTemporaries for such a path.
+void RemoveStaleOutputTemporaries(const std::string& path);
+/// Cuts the file (name resolved) to its first length bytes, fsynced.
+int CutFile(const std::string& name, off_t length);
 /// Appends the bytes with one write (created if missing); fsync when sync.
 /// A failed write leaves the file as it was (a file it created is removed).
 int AppendFile(const std::string& name, std::string_view bytes, bool sync);

@@ -211,6 +211,62 @@ TEST_F(InDir, StaleTemporariesAreRemoved) {
   close(live);
 }
 
+// An output named by its path: whatever stands there is replaced, and the
+// new file's mode is never taken from a link's target (one planted to make
+// the file setuid or world-writable).
+TEST_F(InDir, AnOutputReplacesWhatStandsAtItsPath) {
+  const mode_t oldMask = umask(022);
+  TestFileWrite("target", "secret");
+  ASSERT_EQ(chmod("target", 04777), 0);
+  const struct {
+    const char* name;
+    void (*plant)();
+    mode_t mode;
+  } cases[] = {
+      {"nothing there", [] {}, 0644},
+      {"a regular file keeps its mode", [] {
+         TestFileWrite("out/velkor.prom", "old");
+         chmod("out/velkor.prom", 0640);
+       }, 0640},
+      {"a link is replaced, its target's mode not taken", [] { symlink("../target", "out/velkor.prom"); }, 0644},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(mkdir("out", 0755), 0);
+    c.plant();
+    ASSERT_EQ(ReplaceOutput(dir_ + "/out/velkor.prom", "new\n"), 0) << c.name;
+    struct stat st {};
+    ASSERT_EQ(lstat("out/velkor.prom", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+    EXPECT_EQ(TestFileRead("out/velkor.prom"), "new\n") << c.name;
+    EXPECT_EQ(Listing("out"), "velkor.prom\n") << c.name;
+    TestDirRemove(dir_ + "/out");
+  }
+  EXPECT_EQ(TestFileRead("target"), "secret");
+  umask(oldMask);
+}
+
+// Only the output's own temporaries whose writer is gone are removed.
+TEST_F(InDir, StaleOutputTemporariesAreRemoved) {
+  ASSERT_EQ(mkdir("out", 0755), 0);
+  for (const char* name : {"out/.velkor.prom.a1B2c3", "out/.velkor.prom.live00", "out/.other.prom.a1B2c3"})
+    TestFileWrite(name, "");
+  const int live = open("out/.velkor.prom.live00", O_RDONLY);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  RemoveStaleOutputTemporaries(dir_ + "/out/velkor.prom");
+  EXPECT_EQ(Listing("out"), ".other.prom.a1B2c3\n.velkor.prom.live00\n");
+  close(live);
+}
+
+TEST_F(InDir, CutKeepsTheFirstBytes) {
+  TestFileWrite("vkliste.dax", "keep\x1a\r\n");
+  EXPECT_EQ(CutFile("VKLISTE.DAX", 4), 0);
+  EXPECT_EQ(TestFileRead("vkliste.dax"), "keep");
+  EXPECT_EQ(CutFile("NONE.DAX", 0), ErrFileNotFound);
+  ASSERT_EQ(chmod("vkliste.dax", 0444), 0);
+  EXPECT_EQ(CutFile("vkliste.dax", 0), ErrPermissionDenied);
+}
+
 // An append goes where a reader of the whole file sees it.
 TEST_F(InDir, TextAppendAfterTheTextAndAWholeLastLine) {
   const std::string marks(5000, '\x1a');

@@ -23,11 +23,6 @@ int LeadingNumber(std::string_view piece) {
   return value;
 }
 
-std::string_view Piece(std::string_view text, size_t from, size_t count) {
-  if (from >= text.size()) return {};
-  return text.substr(from, count);
-}
-
 bool AllDigits(std::string_view text) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
@@ -35,6 +30,11 @@ bool AllDigits(std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view Piece(std::string_view text, size_t from, size_t count) {
+  if (from >= text.size()) return {};
+  return text.substr(from, count);
+}
 
 int64_t DayNumber(int year, int month, int day) {
   const int64_t y = year - (month <= 2);

@@ -12,6 +12,10 @@
 
 #include "timedata/CLOCK.h"
 
+/// count characters of text from the 0-based position from, as far as they
+/// exist (empty when text is shorter).
+std::string_view Piece(std::string_view text, size_t from, size_t count);
+
 /// Hours, minutes and seconds of a total text.
 struct TotalTime {
   int hours = 0;

@@ -62,7 +62,7 @@ int ReadDayListEntry(ItemReader& reader, DayListEntry& entry) {
   DayListEntry e;
   int rc = ReadTextItem(reader, e.entryDate);
   if (rc == 0) rc = ReadTextItem(reader, e.entryTotal);
-  if (rc == 0) rc = ReadIntItem(reader, e.entrySessions);
+  if (rc == 0) rc = ReadCountItem(reader, e.entrySessions);
   if (rc == 0) entry = e;
   return rc;
 }
@@ -71,34 +71,29 @@ std::string DayListEntryBytes(const DayListEntry& e) {
   return e.entryDate + kLineEnd + e.entryTotal + kLineEnd + IntItem(e.entrySessions) + kLineEnd;
 }
 
+std::string DayListBytes(const std::vector<DayListEntry>& entries) {
+  std::string bytes;
+  for (const DayListEntry& e : entries) bytes += DayListEntryBytes(e);
+  return bytes;
+}
+
 std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromStart) {
-  std::vector<std::string_view> lines;
-  size_t at = 0;
   if (!fromStart) {  // the first line may begin before the tail
-    at = tail.find('\n');
-    at = at == std::string_view::npos ? tail.size() : at + 1;
+    const size_t nl = tail.find('\n');
+    tail.remove_prefix(nl == std::string_view::npos ? tail.size() : nl + 1);
   }
-  while (at < tail.size()) {
-    size_t nl = tail.find('\n', at);
-    if (nl == std::string_view::npos) nl = tail.size();
-    lines.push_back(tail.substr(at, nl - at));
-    at = nl + 1;
-  }
-  // entries are told from the end: three lines each, the date first
+  // entries are told from the end, three lines each: the first lines that make no whole entry are skipped
+  size_t lines = static_cast<size_t>(std::count(tail.begin(), tail.end(), '\n'));
+  if (!tail.empty() && tail.back() != '\n') ++lines;
+  for (size_t skip = lines % 3; skip > 0; --skip) tail.remove_prefix(tail.find('\n') + 1);
+  ItemReader reader = ItemsFromBytes(tail);
   std::vector<std::string> dates;
-  for (size_t first = lines.size() % 3; first + 3 <= lines.size(); first += 3) {
-    ItemReader reader = ItemsFromBytes(lines[first]);
-    std::string date;
-    ReadTextItem(reader, date);
-    dates.push_back(date);
-  }
+  DayListEntry e;
+  while (ReadDayListEntry(reader, e) == 0) dates.push_back(e.entryDate);
   return dates;
 }
 
-namespace {
-
-// DD.MM.YYYY as YYYYMMDD, so that dates compare in time; -1 for no list date.
-long DateKey(const std::string& date) {
+long ListDateKey(const std::string& date) {
   if (date.size() != 10 || date[2] != '.' || date[5] != '.') return -1;
   const std::string digits = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
   for (char c : digits)
@@ -106,13 +101,15 @@ long DateKey(const std::string& date) {
   return std::stol(digits);
 }
 
+namespace {
+
 // Where a failed run's entries end the list: from the last entry dated as
 // the first new one, the dates rise to the end (a run appends days in date
 // order). Those dates are listed already; npos when there is no such run.
 size_t ListedRun(const std::vector<std::string>& dates, const std::string& firstNew) {
   size_t run = dates.size();
-  while (run > 0 && (run == dates.size() || DateKey(dates[run - 1]) < DateKey(dates[run])) &&
-         DateKey(dates[run - 1]) >= 0) {
+  while (run > 0 && (run == dates.size() || ListDateKey(dates[run - 1]) < ListDateKey(dates[run])) &&
+         ListDateKey(dates[run - 1]) >= 0) {
     --run;
     if (dates[run] == firstNew) return run;
   }
@@ -135,6 +132,3 @@ int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::st
   return FinishTextAppend(append, bytes);
 }
 
-int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling) {
-  return AppendDayListEntries({entry}, spelling);
-}

@@ -47,9 +47,16 @@ std::string StateRecordBytes(const StateRecord& record);
 /// that ParseStateRecord would refuse.
 int WriteStateRecord(const StateRecord& record);
 
-/// The next entry of an open day list: 62 when it is cut short.
+/// The one reader of the day list: the next entry (date and time as texts,
+/// as written; a session count that is no number counts as 0). 62 when the
+/// list ends inside an entry. A mark (byte 26) ends the list, as
+/// ItemsFromBytes says.
 int ReadDayListEntry(ItemReader& reader, DayListEntry& entry);
 std::string DayListEntryBytes(const DayListEntry& entry);
+std::string DayListBytes(const std::vector<DayListEntry>& entries);
+/// DD.MM.YYYY as the number YYYYMMDD, so that dates compare in time; -1 for
+/// a text that is no list date.
+long ListDateKey(const std::string& date);
 /// The dates of the whole entries at the end of a day list, oldest first,
 /// told from its last bytes (the whole list when fromStart).
 std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromStart);
@@ -62,4 +69,3 @@ std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromSta
 /// the same days with other totals, the days listed there are left out. So
 /// two neighbouring entries never share a date. Only the list's tail is read.
 int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling = DayListUpper);
-int AppendDayListEntry(const DayListEntry& entry, const std::string& spelling = DayListUpper);

@@ -76,18 +76,47 @@ TEST(StateRecord, WhatTheWritersProduceIsRead) {
   }
 }
 
-TEST(DayList, EntriesOneAfterAnother) {
-  ItemReader r = ItemsFromBytes(DayListEntryBytes({"03.03.1994", "16:46:30", 2}) +
-                                DayListEntryBytes({"04.03.1994", "00:30:00", 1}) + "05.03.1994\r\n");
-  DayListEntry e;
-  ASSERT_EQ(ReadDayListEntry(r, e), 0);
-  EXPECT_EQ(e.entryDate, "03.03.1994");
-  EXPECT_EQ(e.entryTotal, "16:46:30");
-  EXPECT_EQ(e.entrySessions, 2);
-  ASSERT_EQ(ReadDayListEntry(r, e), 0);
-  EXPECT_EQ(e.entryDate, "04.03.1994");
-  EXPECT_EQ(ReadDayListEntry(r, e), ErrInputPastEnd);  // a list cut short
-  EXPECT_EQ(DayListEntryBytes({"03.03.1994", "16:46:30", 2}), "03.03.1994\r\n16:46:30\r\n 2 \r\n");
+std::string Described(const std::vector<DayListEntry>& entries) {
+  std::string out;
+  for (const DayListEntry& e : entries) out += e.entryDate + "|" + e.entryTotal + "|" + std::to_string(e.entrySessions) + ";";
+  return out;
+}
+
+// The shapes a day list has when it comes from DOS or from our writers, read
+// by the one reader: the entries a report sees and how the reading ends.
+TEST(DayList, TheOneReaderTakesTheDosShapes) {
+  const std::string day = "03.03.1994\r\n16:46:30\r\n 2 \r\n";
+  const std::string next = "04.03.1994\r\n00:30:00\r\n 1 \r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string entries;
+    int end;  // how the last read ends: 0 at the end of the list, or 62
+  } cases[] = {
+      {"as written", day + next, "03.03.1994|16:46:30|2;04.03.1994|00:30:00|1;", 0},
+      {"empty", "", "", 0},
+      {"a trailing mark", day + next + "\x1a", "03.03.1994|16:46:30|2;04.03.1994|00:30:00|1;", 0},
+      {"a mark, then padding", day + "\x1a\r\n\0\0", "03.03.1994|16:46:30|2;", 0},
+      {"a mark hides what follows", day + "\x1a\r\n" + next, "03.03.1994|16:46:30|2;", 0},
+      {"lone LF line ends", "03.03.1994\n16:46:30\n 2 \n", "03.03.1994|16:46:30|2;", 0},
+      {"an unfinished last line", day + "04.03.1994\r\n00:30:00\r\n 1 ", "03.03.1994|16:46:30|2;04.03.1994|00:30:00|1;", 0},
+      {"a day of 100 hours and more", "05.03.1994\r\n101:00:00\r\n 5 \r\n", "05.03.1994|101:00:00|5;", 0},
+      {"a count that is no number counts 0", "05.03.1994\r\n01:00:00\r\n x \r\n", "05.03.1994|01:00:00|0;", 0},
+      {"a count past 16 bits is held", "05.03.1994\r\n01:00:00\r\n 99999 \r\n-40000\r\n00:00:00\r\n7x\r\n",
+       "05.03.1994|01:00:00|32767;-40000|00:00:00|7;", 0},
+      {"cut inside an entry", day + "04.03.1994\r\n", "03.03.1994|16:46:30|2;", ErrInputPastEnd},
+      {"a mark cuts an entry", day + "04.03.1994\r\n00:30:00\x1a\r\n 1 \r\n", "03.03.1994|16:46:30|2;", ErrInputPastEnd},
+  };
+  for (const auto& c : cases) {
+    ItemReader r = ItemsFromBytes(c.bytes);
+    std::vector<DayListEntry> entries;
+    DayListEntry e;
+    int rc = 0;
+    while (!ItemsAtEnd(r) && (rc = ReadDayListEntry(r, e)) == 0) entries.push_back(e);
+    EXPECT_EQ(Described(entries), c.entries) << c.name;
+    EXPECT_EQ(rc, c.end) << c.name;
+  }
+  EXPECT_EQ(DayListEntryBytes({"03.03.1994", "16:46:30", 2}), day);
 }
 
 TEST(DayList, TrailingDatesFromTheTail) {

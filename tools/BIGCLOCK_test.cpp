@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,34 @@ TEST_F(BigDigits, GlyphsAreReadAndTheFileStaysEnciphered) {
   EXPECT_NE(stored.substr(0, 7), GlyphLines[1]);
 }
 
+// The shipped file against the source it is made from: each glyph's rows on
+// the lines the clock reads it from, and no two digits alike.
+TEST_F(BigDigits, ShippedGlyphsSitOnTheirLines) {
+  std::ifstream in(std::string(VK_SOURCE_DIR) + "/data/VKZEICH.glyphs.txt");
+  std::map<char, std::vector<std::string>> source;
+  char name = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("= ") && line.size() == 3) name = line[2];
+    else if (line.starts_with("|") && line.size() >= 2) source[name].push_back(Cp437(line.substr(1, line.size() - 2)));
+  }
+  struct Lines { char glyph; int first, rows; };
+  const Lines lines[] = {{'1', 1, 6},  {'2', 7, 6},  {'3', 13, 6}, {'4', 19, 6}, {'5', 25, 6}, {'6', 31, 6},
+                         {'7', 37, 6}, {'8', 43, 6}, {'9', 49, 6}, {'0', 55, 6}, {':', 61, 5}};
+  ASSERT_EQ(source.size(), std::size(lines));
+  LoadGlyphs();
+  for (const Lines& l : lines) {
+    const std::vector<std::string>& rows = source[l.glyph];
+    ASSERT_EQ(rows.size(), static_cast<size_t>(l.rows)) << l.glyph;
+    for (int k = 0; k < l.rows; ++k) {
+      std::string want = rows[static_cast<size_t>(k)];
+      want.resize(GlyphLines[l.first + k].size(), ' ');
+      EXPECT_EQ(GlyphLines[l.first + k], want) << l.glyph << " row " << k + 1;
+    }
+  }
+  for (char a = '0'; a <= '9'; ++a)
+    for (char b = static_cast<char>(a + 1); b <= '9'; ++b) EXPECT_NE(source[a], source[b]) << a << " and " << b;
+}
+
 TEST_F(BigDigits, MissingOrShortGlyphFileEndsInTheErrorHandler) {
   fs::remove("VKZEICH.SCR");
   EXPECT_THROW(BigClock(), ProgramEnded);
@@ -196,6 +225,8 @@ TEST_F(BigDigits, LargeClockShowsTheTimeUntilEscOrAButton) {
     EXPECT_EQ(ScreenText(1, 72, 8), "12:34:56") << c.how;
     EXPECT_EQ(CellAt(1, 72)->attr, 23) << c.how;
     EXPECT_EQ(ScreenText(2, 31, 19), Cp437("│     Uhrzeit     │")) << c.how;
+    EXPECT_EQ(ScreenText(25, 22, 37), Cp437(" ZURÜCK MIT DER [ESC] ODER MAUSTASTE ")) << c.how;
+    EXPECT_EQ(CellAt(25, 22)->attr, 79) << c.how;
     ExpectStatusLineBack();
   }
 }
@@ -250,6 +281,8 @@ TEST_F(BigDigits, CountdownLeavesEarlyWithTheStatusLineBack) {
     Countdown();
     EXPECT_TRUE(Heard().empty()) << c.how;
     EXPECT_TRUE(ShowsGlyph('9', 40)) << c.how;  // 00:09:5x
+    EXPECT_EQ(ScreenText(25, 17, 48), Cp437("      ABBRUCH MIT DER [ESC] ODER MAUSTASTE      ")) << c.how;
+    EXPECT_EQ(ScreenText(2, 31, 19), Cp437("│   Zeit-Zähler   │")) << c.how;
     ExpectStatusLineBack();
   }
 }
@@ -262,6 +295,9 @@ TEST_F(BigDigits, EntryLeftWithEscOrEmptyOnlySwitchesTheEventOn) {
     Countdown();
     ExpectStatusLineBack();
     EXPECT_EQ(ScreenText(12, 22, 13), Cp437(" ZEITANGABE: "));
+    EXPECT_EQ(ScreenText(15, 22, 40), Cp437("(Es wird rückwärts bis 00:00:00 gezählt)"));
+    EXPECT_EQ(ScreenText(25, 24, 34), "       ABBRUCH NUR MIT [ESC]      ");
+    EXPECT_EQ(CellAt(25, 24)->attr, 79);
     EXPECT_TRUE(Heard().empty());
   }
 }

@@ -29,6 +29,12 @@ std::string BoxTitle(int column) { return ScreenUtf8(8, column + 4, 15); }
 
 }  // namespace
 
+TEST(MonthName, EveryMonthAndNoneOutsideTheYear) {
+  const char* const names[] = {"",     "Januar", "Februar", "März",     "April",   "Mai",      "Juni", "Juli",
+                               "August", "September", "Oktober", "November", "Dezember", ""};
+  for (int m = 0; m <= 13; ++m) EXPECT_STREQ(MonthName(m), names[m]) << m;
+}
+
 TEST(DayNumber, MonthsStartOnTheirWeekdayAndHaveTheirLengths) {
   struct Case { int month, year, weekday, days; };  // weekday 0 = Sunday
   const Case cases[] = {

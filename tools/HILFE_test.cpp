@@ -81,7 +81,9 @@ TEST_F(HelpTest, LinesAreCutAndPaddedToTheWindow) {
   EXPECT_EQ(ScreenUtf8(4, 2, 78), "kurz" + std::string(74, ' '));
   EXPECT_EQ(ScreenUtf8(6, 2, 78), std::string(78, 'y'));
   EXPECT_EQ(ScreenAttr(4, 60), 112);
-  EXPECT_EQ(ScreenUtf8(25, 1, 20), "  BLÄTTERN MIT ↓↑ CU");
+  EXPECT_EQ(ScreenUtf8(25, 1, 79),
+            "  BLÄTTERN MIT ↓↑ CURSOR oder MAUSTASTEN  │           ZURÜCK MIT [ESC]         ");
+  EXPECT_EQ(ScreenAttr(25, 1), 23);
 }
 
 TEST_F(HelpTest, KeysAndButtonsOfTheViewer) {

@@ -1,0 +1,47 @@
+// The German month names of the text reports, found by their rows rather
+// than by line numbers, so that headings may change around them.
+#include "reports/FIGOUT.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The line of text that begins with prefix, or "" when there is none.
+std::string LineStarting(const std::string& text, const std::string& prefix) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.starts_with(prefix)) return line;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(FigureForms, YearTextNamesEveryMonth) {
+  const char* const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                               "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  PeriodReport r;
+  r.kind = PeriodKind::Year;
+  r.label = "1994";
+  for (int m = 1; m <= 12; ++m) {
+    // m minutes in month m tell the rows apart
+    PeriodRow row;
+    row.label = "1994-" + std::string(m < 10 ? "0" : "") + std::to_string(m);
+    row.seconds = m * 60;
+    r.rows.push_back(row);
+  }
+  const std::string text = FindReportForm("text")->write(r);
+  for (int m = 1; m <= 12; ++m) {
+    const std::string line = LineStarting(text, std::string(names[m - 1]) + " ");
+    EXPECT_NE(line.find(" 0:" + std::string(m < 10 ? "0" : "") + std::to_string(m) + ":00 "), std::string::npos)
+        << names[m - 1] << ": " << line;
+  }
+  PeriodReport month;
+  month.label = "1994-03";
+  EXPECT_TRUE(FindReportForm("text")->write(month).starts_with("März 1994\n"));
+}

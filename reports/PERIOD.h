@@ -1,0 +1,34 @@
+#pragma once
+// Stretches of calendar days for the reports: a German date TT.MM.JJJJ or
+// an ISO week JJJJ-Www read into day numbers (timedata/TIMEFORM's
+// DayNumber), the ISO week a day belongs to, and the texts for them. ISO
+// weeks begin on Monday; week 1 is the one that holds the year's first
+// Thursday, so the days around New Year may belong to the other year's week.
+// Pure functions; no clock or file is read here.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// The day of a German date TT.MM.JJJJ (exactly that shape, a real date of
+/// the years 1000 to 9999); false for anything else.
+bool ParseGermanDate(std::string_view text, int64_t& day);
+
+/// An ISO week of a year.
+struct IsoWeek {
+  int year = 0;
+  int week = 0;  // 1-53
+};
+
+/// The ISO week of a day.
+IsoWeek IsoWeekOf(int64_t day);
+/// The Monday of a week; the week must exist (see ParseIsoWeek).
+int64_t MondayOf(const IsoWeek& w);
+/// A week JJJJ-Www (W upper or lower case), years 1000 to 9999; week 53
+/// only in a year that has one. false for anything else.
+bool ParseIsoWeek(std::string_view text, IsoWeek& w);
+/// JJJJ-Www, e.g. "2026-W53".
+std::string IsoWeekText(const IsoWeek& w);
+
+/// YYYY-MM-DD and TT.MM.JJJJ of a day.
+std::string IsoDateOfDay(int64_t day);
+std::string GermanDateOfDay(int64_t day);
