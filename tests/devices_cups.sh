@@ -88,7 +88,7 @@ Sandboxing Relaxed
 EOF
   printf '%s\n' "$CUPS_PPD_TEXT" > "$CUPSDIR/passtext.ppd"
   export CUPS_SERVER=$CUPSDIR/cups.sock
-  trap 'cups_stop; rm -rf "$CUPSDIR"; [ -n "${WORK:-}" ] && rm -rf "$WORK"; [ -n "${TMUX_SOCK:-}" ] && tmux -L "$TMUX_SOCK" kill-server 2>/dev/null || true' EXIT
+  at_exit 'cups_stop; rm -rf "$CUPSDIR"'
 }
 
 cups_start() {

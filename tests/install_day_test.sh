@@ -9,7 +9,7 @@ for p in vkstart vkstartx vkstop vkstopx; do
   [ -x "$VK_BIN/session/$p" ] || { echo "SKIP: $p is not built"; exit 77; }
 done
 install_prefix
-trap '[ -z "${TMUX_SOCK:-}" ] || tmux -L "$TMUX_SOCK" kill-server 2>/dev/null || true; stop_beat; rm -rf "$ROOT"' EXIT
+at_exit 'stop_beat; rm -rf "$ROOT"'
 faketime '2026-03-03 08:00:00' velkor-setup --hook shell > /dev/null
 elsewhere=$ROOT/elsewhere
 mkdir "$elsewhere"

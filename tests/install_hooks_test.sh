@@ -10,7 +10,7 @@
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix "My Programs/.local"
 # a watcher or beat that failed to end must not outlive the test
-trap 'for f in "$ROOT"/*.pid "$WORKDIR/.beat"; do [ -s "$f" ] && kill "$(cat "$f")" 2>/dev/null || true; done; rm -rf "$ROOT"' EXIT
+at_exit 'for f in "$ROOT"/*.pid "$WORKDIR/.beat"; do [ -s "$f" ] && kill "$(cat "$f")" 2>/dev/null || true; done; rm -rf "$ROOT"'
 mkdir "$ROOT/real"
 for p in vkstartx vkstopx velkor; do cp "$PREFIX/lib/velkor/$p" "$ROOT/real/$p"; done
 stub_programs

@@ -7,7 +7,7 @@
 # the temporary directory (default "prefix").
 install_prefix() {
   ROOT=$(mktemp -d "${TMPDIR:-/tmp}/vkinst.XXXXXX")
-  trap 'stop_beat "$WORKDIR" "$ROOT/data/velkor"; rm -rf "$ROOT"' EXIT
+  at_exit 'stop_beat "$WORKDIR" "$ROOT/data/velkor"; rm -rf "$ROOT"'
   PREFIX=$ROOT/${1:-prefix}
   cmake --install "$VK_BIN" --prefix "$PREFIX" >/dev/null
   export HOME=$ROOT/home

@@ -9,7 +9,7 @@
 . "$VK_SOURCE/tests/prom_lib.sh"
 install_prefix
 NODE_PID=""
-trap '[ -z "$NODE_PID" ] || kill "$NODE_PID" 2>/dev/null; stop_beat; rm -rf "$ROOT"' EXIT
+at_exit '[ -z "$NODE_PID" ] || kill "$NODE_PID" 2>/dev/null; stop_beat; rm -rf "$ROOT"'
 mkdir "$ROOT/tf" "$ROOT/tf2"
 start_node_exporter "$ROOT/tf" "$ROOT/node.log"
 

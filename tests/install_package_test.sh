@@ -13,7 +13,7 @@ if dpkg-query -W -f='${Status}' velkor 2>/dev/null | grep -q 'ok installed'; the
 fi
 
 OUT=$(mktemp -d "${TMPDIR:-/tmp}/vkdeb.XXXXXX")
-trap 'dpkg-query -W velkor > /dev/null 2>&1 && apt-get purge -y velkor > /dev/null 2>&1; rm -rf "$OUT"' EXIT
+at_exit 'dpkg-query -W velkor > /dev/null 2>&1 && apt-get purge -y velkor > /dev/null 2>&1; rm -rf "$OUT"'
 (cd "$VK_BIN" && cpack -G DEB -B "$OUT" > "$OUT/cpack.log" 2>&1) || { cat "$OUT/cpack.log" >&2; fail "cpack failed"; }
 set -- "$OUT"/velkor_*.deb
 [ -f "$1" ] || fail "no velkor_*.deb from cpack"

@@ -15,7 +15,7 @@ if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=256k,mode=755 velkor-test "$R
 fi
 export HOME=$ROOT/disk/home
 WORKDIR=$HOME/.local/share/velkor
-trap 'stop_beat; umount "$ROOT/disk" 2>/dev/null || umount -l "$ROOT/disk"; rm -rf "$ROOT"' EXIT
+at_exit 'stop_beat; umount "$ROOT/disk" 2>/dev/null || umount -l "$ROOT/disk"; rm -rf "$ROOT"'
 mkdir "$HOME"
 
 fill() { dd if=/dev/zero of="$ROOT/disk/fill" bs=4k 2>/dev/null || true; }

@@ -12,7 +12,7 @@ for tool in Xvfb kitty xdotool; do command -v "$tool" >/dev/null || fail "$tool 
 new_workdir
 write_state 03-03-1994 29730 3720 123:04:05 2
 PIDS=()
-trap 'kill "${PIDS[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$WORK"' EXIT
+at_exit 'kill "${PIDS[@]}" 2>/dev/null; wait 2>/dev/null'
 
 # the server picks a free display itself and names it on fd 3
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &

@@ -8,10 +8,21 @@ export PATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/bin:$PATH"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# What a test starts or makes is ended or removed when it exits, pass or
+# fail: each step is added with at_exit and they run last first. A test adds
+# its own steps the same way; a trap of its own would drop these.
+VK_AT_EXIT=()
+at_exit() { VK_AT_EXIT+=("$1"); }
+vk_exit_steps() {
+  local i
+  for ((i = ${#VK_AT_EXIT[@]} - 1; i >= 0; i--)); do eval "${VK_AT_EXIT[i]}" || true; done
+}
+trap vk_exit_steps EXIT
+
 # A fresh working directory with the shipped data files; removed at exit.
 new_workdir() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/vktest.XXXXXX")
-  trap 'rm -rf "$WORK"; [ -n "${TMUX_SOCK:-}" ] && tmux -L "$TMUX_SOCK" kill-server 2>/dev/null || true' EXIT
+  at_exit "rm -rf '$WORK'"
   cp "$VK_DATA"/* "$WORK"/ 2>/dev/null || true
 }
 
@@ -23,6 +34,8 @@ write_state() {
 # tmux on a private socket, 80 x 25.
 tmux_start() {
   TMUX_SOCK="vk$$_$RANDOM"
+  # every server of the test, not only the last one started
+  at_exit "tmux -L '$TMUX_SOCK' kill-server 2>/dev/null"
   # remain-on-exit before the pane exists, so that a program that ends at once keeps it
   tmux -L "$TMUX_SOCK" -f /dev/null start-server \; set -g remain-on-exit on \; \
     new-session -d -x 80 -y 25 -c "$WORK" "$@"

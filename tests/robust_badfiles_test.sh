@@ -7,7 +7,7 @@ export LC_ALL=C.UTF-8
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 new_workdir
 cp -r "$WORK" "$WORK.data"
-trap 'rm -rf "$WORK" "$WORK.data"; [ -n "${TMUX_SOCK:-}" ] && tmux -L "$TMUX_SOCK" kill-server 2>/dev/null || true' EXIT
+at_exit 'rm -rf "$WORK.data"'
 GOOD_STATE='03-15-1994\r\n 36000 \r\n 0 \r\n10:00:00\r\n 1 \r\n'
 MB=$(head -c 1048576 /dev/zero | tr '\0' 7)
 

@@ -7,7 +7,8 @@
 . "$VK_SOURCE/tests/lib.sh"
 S=$VK_BIN/session
 ERR=$(mktemp)
-fresh() { [ -n "${WORK:-}" ] && rm -rf "$WORK"; new_workdir; trap 'rm -rf "$WORK" "$ERR"' EXIT; }
+at_exit 'rm -f "$ERR"'
+fresh() { [ -n "${WORK:-}" ] && rm -rf "$WORK"; new_workdir; }
 
 # Bytes as od shows them; "-" for a file that must not exist.
 bytes_of() { if [ -e "$1" ] || [ -L "$1" ]; then od -An -c < "$1"; else echo -; fi; }

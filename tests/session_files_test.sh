@@ -4,8 +4,9 @@
 . "$VK_SOURCE/tests/lib.sh"
 S=$VK_BIN/session
 ERR=$(mktemp)
+at_exit 'rm -f "$ERR"'
 # a fresh directory per case; the one before goes
-fresh() { [ -n "${WORK:-}" ] && rm -rf "$WORK"; new_workdir; trap 'rm -rf "$WORK" "$ERR"' EXIT; }
+fresh() { [ -n "${WORK:-}" ] && rm -rf "$WORK"; new_workdir; }
 
 expect_file() {  # name, expected bytes (printf format)
   local want

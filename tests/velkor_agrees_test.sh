@@ -12,7 +12,7 @@ FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfake
 [ -n "$FAKETIME_LIB" ] || fail "libfaketime not found"
 new_workdir
 T=$(mktemp -d)
-trap 'rm -rf "$WORK" "$T"' EXIT
+at_exit 'rm -rf "$T"'
 
 # at LOCAL-TIME BOOTTIME MONOTONIC PROGRAM [ARG...]: one program at that moment
 at() {

@@ -8,7 +8,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 V=$VK_BIN/reports/velkor
 new_workdir
 ERR_FILE=$(mktemp)
-trap 'rm -rf "$WORK" "$ERR_FILE" "${ROOT:-}"' EXIT
+at_exit 'rm -rf "$ERR_FILE" "${ROOT:-}"'
 write_state 03-03-1994 29730 3720 123:04:05 2
 printf '01.03.1994\r\n02:00:00\r\n 1 \r\n' > "$WORK/VKLISTE.DAX"
 snapshot() { (cd "$WORK" && find . -printf '%p %s %m %T@\n' | sort && cat VKDATEN.DAX VKLISTE.DAX | md5sum); }

@@ -14,7 +14,7 @@ done
 new_workdir
 T=$(mktemp -d)
 PIDS=()
-trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$WORK" "$T"' EXIT
+at_exit 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$T"'
 mkdir "$T/textfile" "$T/tsdb"
 
 # a session begun at 08:20 with 1000 s before it; at 09:00 today is 3400 s
