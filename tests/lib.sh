@@ -18,6 +18,10 @@ vk_exit_steps() {
   for ((i = ${#VK_AT_EXIT[@]} - 1; i >= 0; i--)); do eval "${VK_AT_EXIT[i]}" || true; done
 }
 trap vk_exit_steps EXIT
+# A test's own `trap CMD EXIT` becomes one more step instead of replacing them.
+trap() {
+  if [ $# = 2 ] && [ "$2" = EXIT ]; then at_exit "$1"; else builtin trap "$@"; fi
+}
 
 # A fresh working directory with the shipped data files; removed at exit.
 new_workdir() {
