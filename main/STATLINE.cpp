@@ -54,6 +54,23 @@ const Journal* JournalNow() {
   return gJournal.has ? &gJournal.journal : nullptr;
 }
 
+// The reading of the tick before: a sleep between two ticks is noted in the
+// journal where it happened, so that the figures after a wake-up run at the
+// clock's pace.
+struct LastTick {
+  bool has = false;
+  Reading reading;
+};
+LastTick gLastTick;
+
+[[maybe_unused]] const bool gTickReset = ResetOnAll([] { gLastTick = LastTick{}; });
+
+void NoteSleepSinceLastTick(const Reading& now) {
+  if (gLastTick.has && SleptBetween(gLastTick.reading, now)) NoteSleep(gLastTick.reading, now);
+  gLastTick.has = true;
+  gLastTick.reading = now;
+}
+
 }  // namespace
 
 std::string StatusLineText(const LocalTime& t) {
@@ -63,17 +80,19 @@ std::string StatusLineText(const LocalTime& t) {
   SessionNow now;
   now.local = t;
   now.reading = TakeReading(t);
+  now.figuresOnly = true;
   const Journal* journal = JournalNow();
   if (journal && JournalOf(*journal, record)) now.journal = journal;
   const SessionChange c = EndStep(record, now);
   const int32_t session = static_cast<int32_t>(std::min<int64_t>(c.booked, INT32_MAX));
   return Cp437("  Aktuell: ") + SecondsToClock(session) + Cp437(" │") + "  " + "Heute: " +
-         SecondsToClock(c.record.dayTotal) + Cp437(" │") + "  Sitzung:" + Signed(SessionCount) + Cp437("  │") +
+         SecondsToClock(c.record.dayTotal) + Cp437(" │") + "  Sitzung:" + Signed(c.record.sessionCount) + Cp437("  │") +
          "  Gesamtzeit: " + c.record.grandTotal;
 }
 
 void StatusLineTick() {
   LocalTime t = ClockNow();
+  NoteSleepSinceLastTick(TakeReading(t));
   std::string line = StatusLineText(t);
   TodayText = ListDate(SystemDate(t));
   // The cursor goes back where it was, so that the frame that shows the new

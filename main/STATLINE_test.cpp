@@ -82,8 +82,9 @@ TEST_F(StatusLine, Figures) {
        "  Aktuell: 00:04:30 │  Heute: 01:06:30 │  Sitzung: 2  │  Gesamtzeit: 0:04:30"},
       {"carries at most once per field", {1994, 3, 3, 0, 59, 58}, "03-03-1994", 0, 0, 1, 123, 4, 5,
        "  Aktuell: 00:59:58 │  Heute: 00:59:58 │  Sitzung: 1  │  Gesamtzeit: 124:04:03"},
+      // "Sitzung": today's count as a stop now leaves it, the running session alone
       {"several days on: every day counted", {1994, 3, 6, 1, 0, 0}, "03-03-1994", 82800, 1000, 3, 0, 0, 0,
-       "  Aktuell: 50:00:00 │  Heute: 01:00:00 │  Sitzung: 3  │  Gesamtzeit: 50:00:00"},
+       "  Aktuell: 50:00:00 │  Heute: 01:00:00 │  Sitzung: 1  │  Gesamtzeit: 50:00:00"},
       {"the clock set back past midnight: nothing counted", {1994, 3, 2, 23, 0, 0}, "03-03-1994", 600, 1000, 1, 1, 0,
        0, "  Aktuell: 00:00:00 │  Heute: 00:16:40 │  Sitzung: 1  │  Gesamtzeit: 1:00:00"},
       {"negative count", {1994, 3, 3, 9, 0, 0}, "03-03-1994", 32400, 0, -1, 1, 0, 0,

@@ -50,9 +50,11 @@ struct SnapCase {
 SessionNow Now(const SnapCase& c, Journal& storage) {
   SessionNow now;
   now.local = c.now;
-  now.reading = Reading{"boot", 1000000, 500000000, 500000000};
+  // the clocks read at the session's start and now agree with the record
+  const int64_t start = EpochOfReading(SessionStartOf(c.record)), end = EpochOfReading(c.now);
+  now.reading = Reading{"boot", end, (end - start) * 1000 + 500000000, (end - start) * 1000 + 500000000};
   if (c.journal) {
-    storage = NewJournal(c.record, Reading{"boot", 0, 0, 0});
+    storage = NewJournal(c.record, Reading{"boot", start, 500000000, 500000000});
     now.journal = &storage;
   }
   return now;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 #include "session/JOURNAL.h"
 #include "timedata/DOSFILE.h"
@@ -148,20 +149,28 @@ std::vector<Span> ActiveSpansAt(const ActiveLog& log, int64_t now, bool watcherA
 }
 
 std::vector<ActiveDay> ActiveByDay(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept,
-                                   const std::vector<Span>& active) {
+                                   const std::vector<Span>& active, bool listDays) {
   if (lastDay < firstDay) return {};
-  const std::vector<int64_t> awake = AwakeByDay(firstDay, lastDay, session, slept);
-  std::vector<int64_t> used(awake.size(), 0);
+  // the days as the day list gets them: the first, the awake ones between, the last
+  std::map<int64_t, int64_t> used;
+  used[firstDay] = used[lastDay] = 0;
+  if (listDays) {
+    for (const DayShare& d : AwakeShares(firstDay, lastDay, session, slept, true).between) used[d.day] = 0;
+  }
   for (const Span& a : active) {
     const Span inside{std::max(a.from, session.from), std::min(a.to, session.to)};
     if (inside.to <= inside.from) continue;
-    const std::vector<int64_t> part = AwakeByDay(firstDay, lastDay, inside, slept);
-    for (size_t i = 0; i < part.size() && i < used.size(); ++i) used[i] += part[i];
+    // each span costs the days it touches, not the session's
+    const int64_t from = std::clamp(DayOfEpoch(inside.from), firstDay, lastDay);
+    const int64_t to = std::clamp(DayOfEpoch(inside.to), from, lastDay);
+    const DayShares part = AwakeShares(from, to, inside, slept, listDays);
+    used[from] += part.first;
+    if (to > from) used[to] += part.last;
+    for (const DayShare& d : part.between) {
+      if (auto it = used.find(d.day); it != used.end()) it->second += d.seconds;
+    }
   }
   std::vector<ActiveDay> days;
-  for (size_t i = 0; i < awake.size(); ++i) {
-    const bool own = i == 0 || i + 1 == awake.size() || awake[i] > 0;  // as the day list gets them
-    if (own) days.push_back(ActiveDay{firstDay + static_cast<int64_t>(i), std::min(used[i], awake[i])});
-  }
+  for (const auto& [day, seconds] : used) days.push_back(ActiveDay{day, seconds});
   return days;
 }

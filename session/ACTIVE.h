@@ -61,7 +61,7 @@ struct ActiveDay {
 };
 /// The active time of a session from firstDay to lastDay, counted in
 /// session: one value for each day that gets time of its own (the first,
-/// the last, and any between that the session was awake), slept spans left
-/// out, as the session's time is given to the days.
+/// the last, and, when listDays, any between that the session was awake),
+/// slept spans left out, as the session's time is given to the days.
 std::vector<ActiveDay> ActiveByDay(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept,
-                                   const std::vector<Span>& active);
+                                   const std::vector<Span>& active, bool listDays);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -75,6 +76,8 @@ WallMeanings ZoneMeaningsOfWall(const LocalTime& wall) {
 // wall time depend on its fields and the rules of TZ alone. Room for the
 // midnights of a session a month long.
 constexpr size_t kWallMemoSize = 34;
+// The midnights the status line asks for: the session's first day's end and today's start.
+constexpr size_t kMidnightMemoSize = 8;
 struct WallMemo {
   std::string tz;  // TZ the entries were converted under
   bool tzSet = false;
@@ -82,6 +85,8 @@ struct WallMemo {
   std::array<LocalTime, kWallMemoSize> wall{};
   std::array<WallMeanings, kWallMemoSize> meanings{};
   std::array<uint64_t, kWallMemoSize> lastUse{};  // 0: empty
+  std::array<int64_t, kMidnightMemoSize> midnightDay{}, midnight{};
+  std::array<uint64_t, kMidnightMemoSize> midnightUse{};  // 0: empty
   uint64_t uses = 0;
 };
 WallMemo gWallMemo;
@@ -148,9 +153,24 @@ LocalTime WallOf(int64_t day, int32_t secondsOfDay) {
   return wall;
 }
 
-int64_t DayOfEpoch(int64_t epoch) {
+
+int64_t LocalDayOf(int64_t epoch) {
   const LocalTime t = LocalOfEpoch(epoch);
   return DayNumber(t.year, t.month, t.day);
+}
+
+// The first second whose local date is day or later, found from the local
+// dates of seconds alone: mktime's answer for a midnight the zone skipped
+// (Pacific/Apia's 30.12.2011) depends on the calls before it. A zone's
+// offset lies within a day and a few hours of UTC.
+int64_t FirstSecondOf(int64_t day) {
+  const int64_t utcMidnight = (day - DayNumber(1970, 1, 1)) * 86400;
+  int64_t before = utcMidnight - 2 * 86400, at = utcMidnight + 2 * 86400;  // before: an earlier date
+  while (at - before > 1) {
+    const int64_t mid = before + (at - before) / 2;
+    (LocalDayOf(mid) >= day ? at : before) = mid;
+  }
+  return at;
 }
 
 // The session less the slept spans (which may overlap): its awake parts in order.
@@ -177,7 +197,25 @@ WallMeanings WallToEpoch(int64_t day, int32_t secondsOfDay) {
   return MeaningsOfWall(WallOf(day, std::clamp<int32_t>(secondsOfDay, 0, 86400)));
 }
 
-int64_t MidnightOf(int64_t day) { return WallToEpoch(day, 0).earlier; }
+int64_t MidnightOf(int64_t day) {
+  WallMemoFollowTz();
+  WallMemo& memo = gWallMemo;
+  for (size_t i = 0; i < kMidnightMemoSize; ++i)
+    if (memo.midnightUse[i] != 0 && memo.midnightDay[i] == day) {
+      memo.midnightUse[i] = ++memo.uses;
+      return memo.midnight[i];
+    }
+  WallMemoFollowZoneFile();
+  size_t oldest = 0;
+  for (size_t i = 1; i < kMidnightMemoSize; ++i)
+    if (memo.midnightUse[i] < memo.midnightUse[oldest]) oldest = i;
+  memo.midnightDay[oldest] = day;
+  memo.midnight[oldest] = FirstSecondOf(day);
+  memo.midnightUse[oldest] = ++memo.uses;
+  return memo.midnight[oldest];
+}
+
+int64_t DayOfEpoch(int64_t epoch) { return LocalDayOf(epoch); }
 
 int64_t EpochOfReading(const LocalTime& t) {
   LocalTime wall = t;
@@ -187,20 +225,51 @@ int64_t EpochOfReading(const LocalTime& t) {
   return epoch + (t.hundredths >= 50 ? 1 : 0);
 }
 
-std::vector<int64_t> AwakeByDay(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept) {
-  std::vector<int64_t> awake;
-  if (lastDay < firstDay) return awake;
-  awake.assign(static_cast<size_t>(lastDay - firstDay + 1), 0);
-  // only the days with awake time are looked at: a session may lie over
-  // years of a clock set forward, of which it was awake for hours
-  for (const Span& part : AwakeParts(session, slept)) {
-    int64_t day = std::clamp(DayOfEpoch(part.from), firstDay, lastDay);
-    for (int64_t from = part.from; from < part.to; ++day) {
-      // the first day takes what lies before it, the last what lies after it
-      const int64_t to = day < lastDay ? std::min(part.to, MidnightOf(day + 1)) : part.to;
-      if (to > from) awake[static_cast<size_t>(day - firstDay)] += to - from;
-      from = std::max(from, to);
+namespace {
+
+int64_t Overlap(const Span& part, int64_t from, int64_t to) {
+  return std::max<int64_t>(0, std::min(part.to, to) - std::max(part.from, from));
+}
+
+// Pre: firstDay < lastDay. The days strictly between with awake time.
+std::vector<DayShare> DaysBetween(int64_t firstDay, int64_t lastDay, const std::vector<Span>& parts) {
+  std::vector<DayShare> days;
+  const int64_t from = MidnightOf(firstDay + 1), to = MidnightOf(lastDay);
+  for (const Span& part : parts) {
+    const Span inside{std::max(part.from, from), std::min(part.to, to)};
+    if (inside.to <= inside.from) continue;
+    for (int64_t day = std::max(DayOfEpoch(inside.from), firstDay + 1), at = inside.from; at < inside.to; ++day) {
+      const int64_t end = std::min(inside.to, MidnightOf(day + 1));
+      if (end > at) {
+        if (!days.empty() && days.back().day == day)
+          days.back().seconds += end - at;
+        else
+          days.push_back(DayShare{day, end - at});
+      }
+      at = std::max(at, end);
     }
   }
-  return awake;
+  return days;
+}
+
+}  // namespace
+
+DayShares AwakeShares(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept, bool listDays) {
+  DayShares shares;
+  if (lastDay < firstDay) return shares;
+  const std::vector<Span> parts = AwakeParts(session, slept);
+  for (const Span& part : parts) shares.total += part.to - part.from;
+  if (lastDay == firstDay) {
+    shares.first = shares.last = shares.total;
+    return shares;
+  }
+  // the first day takes what lies before its end, the last what lies after its midnight
+  const int64_t firstEnd = MidnightOf(firstDay + 1), lastMidnight = MidnightOf(lastDay);
+  constexpr int64_t kLongAgo = INT64_MIN / 2, kFarOff = INT64_MAX / 2;
+  for (const Span& part : parts) {
+    shares.first += Overlap(part, kLongAgo, firstEnd);
+    shares.last += Overlap(part, lastMidnight, kFarOff);
+  }
+  if (listDays) shares.between = DaysBetween(firstDay, lastDay, parts);
+  return shares;
 }

@@ -24,8 +24,11 @@ struct WallMeanings {
 };
 /// secondsOfDay counts from midnight; 86400 is the next midnight.
 WallMeanings WallToEpoch(int64_t day, int32_t secondsOfDay);
-/// The local midnight at which a day begins.
+/// The local midnight at which a day begins: its first second. A day the
+/// zone skipped (Pacific/Apia's 30.12.2011) begins where the next one does.
 int64_t MidnightOf(int64_t day);
+/// The local day of a moment (a DayNumber).
+int64_t DayOfEpoch(int64_t epoch);
 /// The moment a clock reading stands for, rounded to the whole second as the
 /// time of day is: the meaning its summer-time flag names, else the earlier.
 int64_t EpochOfReading(const LocalTime& t);
@@ -34,7 +37,19 @@ int64_t EpochOfReading(const LocalTime& t);
 struct Span {
   int64_t from = 0, to = 0;
 };
-/// The awake seconds of each local day from firstDay to lastDay (one value a
-/// day, in order): the part of session within the day, less its overlap with
-/// the slept spans. Days outside [firstDay, lastDay] get nothing.
-std::vector<int64_t> AwakeByDay(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept);
+/// The awake seconds of a session on one local day.
+struct DayShare {
+  int64_t day = 0;
+  int64_t seconds = 0;
+};
+/// The awake time of a session on the local days from firstDay to lastDay:
+/// the session less its overlap with the slept spans. The first day takes
+/// what lies before its end, the last day what lies after its midnight.
+struct DayShares {
+  int64_t total = 0;
+  int64_t first = 0, last = 0;  // both the total when firstDay == lastDay
+  std::vector<DayShare> between;  // the days between with awake time, in order
+};
+/// The sums cost the same for a session of one day and of a million; the
+/// days between are listed only when asked for (listDays), one a day.
+DayShares AwakeShares(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept, bool listDays);

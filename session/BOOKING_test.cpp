@@ -8,6 +8,8 @@
 #include <ctime>
 #include <string>
 
+#include "timedata/RESET.h"
+
 namespace {
 
 class Zone : public ::testing::Test {
@@ -99,13 +101,56 @@ TEST_F(Zone, AwakeTimeGoesToTheDaysItFellOn) {
   const struct {
     const char* what;
     std::vector<Span> slept;
-    std::vector<int64_t> awake;
+    std::vector<int64_t> awake;  // Friday to Monday
   } cases[] = {
       {"awake throughout", {}, {15 * 3600, 86400, 86400, 10 * 3600}},
       {"a weekend asleep", {{friday18, monday8}}, {9 * 3600, 0, 0, 2 * 3600}},
       {"two naps", {{friday18, friday18 + 600}, {monday8, monday8 + 60}}, {15 * 3600 - 600, 86400, 86400, 10 * 3600 - 60}},
   };
-  for (const auto& c : cases) EXPECT_EQ(AwakeByDay(fri, mon, session, c.slept), c.awake) << c.what;
+  for (const auto& c : cases) {
+    const DayShares shares = AwakeShares(fri, mon, session, c.slept, true);
+    std::vector<int64_t> awake(4, 0);
+    awake[0] = shares.first;
+    awake[3] = shares.last;
+    for (const DayShare& d : shares.between) awake[static_cast<size_t>(d.day - fri)] = d.seconds;
+    EXPECT_EQ(awake, c.awake) << c.what;
+    EXPECT_EQ(shares.total, awake[0] + awake[1] + awake[2] + awake[3]) << c.what;
+  }
+}
+
+TEST_F(Zone, TheSumsOfAMillionDaysNeedNoDayByDay) {
+  Use("UTC");
+  const int64_t first = DayNumber(1, 1, 1), last = first + 1000000;
+  const Span session{MidnightOf(first) + 22 * 3600, MidnightOf(last) + 3600};
+  const DayShares shares = AwakeShares(first, last, session, {}, false);
+  EXPECT_EQ(shares.total, session.to - session.from);
+  EXPECT_EQ(shares.first, 7200);
+  EXPECT_EQ(shares.last, 3600);
+  EXPECT_TRUE(shares.between.empty());
+}
+
+// Pacific/Apia went from 29.12.2011 23:59:59 (UTC-10) to 31.12.2011 00:00:00
+// (UTC+14): the 30th never began. mktime answers that midnight by the calls
+// before it, so the day is found from the local dates of seconds.
+TEST_F(Zone, ADayTheZoneSkippedHasNoTime) {
+  Use("Pacific/Apia");
+  const int64_t skipped = DayNumber(2011, 12, 30);
+  const int64_t next = 1325239200;  // 31.12.2011 00:00 +14 = 30.12.2011 10:00 UTC
+  // asked in both orders: the answer must not depend on what came before
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) ResetAll();
+    const int64_t a = round == 0 ? MidnightOf(skipped) : MidnightOf(skipped + 1);
+    const int64_t b = round == 0 ? MidnightOf(skipped + 1) : MidnightOf(skipped);
+    EXPECT_EQ(a, next) << round;
+    EXPECT_EQ(b, next) << round;
+  }
+  EXPECT_EQ(MidnightOf(skipped) - MidnightOf(skipped - 1), 86400);
+  // a session from 29.12 22:00 to 31.12 02:00 (local) is four hours long, all on the 29th and the 31st
+  const Span session{next - 2 * 3600, next + 2 * 3600};
+  const DayShares shares = AwakeShares(skipped - 1, skipped + 1, session, {}, true);
+  EXPECT_EQ(shares.first, 7200);
+  EXPECT_EQ(shares.last, 7200);
+  EXPECT_TRUE(shares.between.empty());
 }
 
 }  // namespace

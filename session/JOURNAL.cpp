@@ -21,11 +21,10 @@ constexpr int kExitFailure = 1;
 // 35 000 years since boot), so that no sum of readings can overflow.
 constexpr int64_t kReadingLimit = int64_t{1} << 40;
 constexpr int64_t kClockMsLimit = int64_t{1} << 50;
-// A wall clock that ran this much ahead of the boot clock between two
-// readings of one boot was set forward (a clock reset to its firmware's
-// date, then corrected): that stretch never passed. Smaller steps (network
-// time, a corrected zone) are taken as the wall clock says.
-constexpr int64_t kWallJumpLimit = 30 * 86400;
+// Between two readings of one boot the wall clock and the boot clock run
+// alike; a difference that moved by this much means the wall clock was set.
+// Up to a second is the rounding of the wall reading to whole seconds.
+constexpr int64_t kWallStepMs = 1500;
 
 // The boot id does not change while a program runs: read once.
 const std::string& BootId() {
@@ -92,25 +91,38 @@ int ReadSpans(ItemReader& reader, std::vector<Span>& spans) {
   return 0;
 }
 
-// A wall clock set forward between two readings of one boot: the time it
-// skipped, taken to follow the earlier reading; none for a smaller step.
-std::optional<Span> JumpBetween(const Reading& a, const Reading& b) {
-  const int64_t jump = (b.wall - a.wall) - (b.bootMs - a.bootMs) / 1000;
-  if (jump <= kWallJumpLimit) return std::nullopt;
-  return Span{a.wall, a.wall + jump};
+// How far the wall clock was set between two readings of one boot, in whole
+// seconds (0: not set).
+int64_t StepBetween(const Reading& a, const Reading& b) {
+  const int64_t movedMs = (b.wall * 1000 - b.bootMs) - (a.wall * 1000 - a.bootMs);
+  if (movedMs > -kWallStepMs && movedMs < kWallStepMs) return 0;
+  return movedMs >= 0 ? (movedMs + 500) / 1000 : -((-movedMs + 500) / 1000);
+}
+
+// The instants read in this boot move with a step of its wall clock, so that
+// every instant is one of the wall clock as it stands now; the boot began at
+// bootedAt by the clock before the step. Earlier boots' instants stay.
+void MoveInstants(Journal& j, int64_t bootedAt, int64_t step) {
+  auto move = [&](int64_t& at) {
+    if (at >= bootedAt) at += step;
+  };
+  move(j.start.wall);
+  move(j.last.wall);
+  for (Span& s : j.slept) {
+    move(s.from);
+    move(s.to);
+    s.to = std::max(s.to, s.from);
+  }
 }
 
 // The sleep between two readings of one boot, placed in the middle of the
-// awake time between them (after a jump of the wall clock); none when the
-// machine did not sleep.
-std::optional<Span> SleepBetween(const Reading& a, const Reading& b, int64_t jump) {
+// awake time between them; none when the machine did not sleep.
+std::optional<Span> SleepBetween(const Reading& a, const Reading& b) {
   const int64_t sleptMs = (b.bootMs - b.monoMs) - (a.bootMs - a.monoMs);
   if (sleptMs < 1000) return std::nullopt;
   const int64_t awake = std::max<int64_t>(0, (b.monoMs - a.monoMs) / 1000);
-  const int64_t from = a.wall + jump + awake / 2;
-  Span s{from, from + (sleptMs + 500) / 1000};
+  Span s{a.wall + awake / 2, a.wall + awake / 2 + (sleptMs + 500) / 1000};
   if (b.wall >= a.wall) {
-    // the wall clock may have been set between the readings
     s.from = std::clamp(s.from, a.wall, b.wall);
     s.to = std::clamp(s.to, s.from, b.wall);
   }
@@ -188,10 +200,12 @@ Journal AdvanceJournal(const Journal& journal, const Reading& now) {
     if (bootedAt > journal.last.wall) next.slept.push_back(Span{journal.last.wall, bootedAt});
     since = Reading{now.bootId, std::max(bootedAt, journal.last.wall), 0, 0};
     next.bootId = now.bootId;
+  } else if (const int64_t step = StepBetween(since, now)) {
+    // the boot clock tells how much time passed, the wall clock now where it lies
+    MoveInstants(next, since.wall - since.bootMs / 1000, step);
+    since.wall += step;
   }
-  const std::optional<Span> jump = JumpBetween(since, now);
-  if (jump) next.slept.push_back(*jump);
-  if (const std::optional<Span> s = SleepBetween(since, now, jump ? jump->to - jump->from : 0)) next.slept.push_back(*s);
+  if (const std::optional<Span> s = SleepBetween(since, now)) next.slept.push_back(*s);
   next.last = now;
   next.last.bootId = next.bootId;
   ++next.checkpoints;
@@ -232,14 +246,47 @@ int WriteJournal(const Journal& journal) { return ReplaceFile(JournalFileName, J
 
 void RemoveJournal() {
   const std::string name = ResolveName(JournalFileName);
-  if (unlink(name.c_str()) == 0) {
+  int rc = 0;
+  while ((rc = unlink(name.c_str())) != 0 && errno == EINTR) {
+  }
+  if (rc == 0) {
     // the removal is as durable as the state file's replacement before it
-    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = -1;
+    while ((fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
     if (fd >= 0) {
-      fsync(fd);
+      while (fsync(fd) != 0 && errno == EINTR) {
+      }
       close(fd);
     }
   }
+}
+
+namespace {
+
+// Pre: the directory lock is held.
+int NoteLocked(const Reading& before, const Reading& now) {
+  Journal journal;
+  StateRecord record;
+  if (ReadJournal(journal) != 0 || ReadStateRecord(record) != 0 || !JournalOf(journal, record)) return 0;
+  Journal next = journal;
+  // the reading before the sleep goes in first, unless a checkpoint came since
+  if (before.bootId == journal.bootId && before.bootMs > journal.last.bootMs) next = AdvanceJournal(next, before);
+  return WriteJournal(AdvanceJournal(next, now));
+}
+
+}  // namespace
+
+int NoteSleep(const Reading& before, const Reading& now) {
+  DirLock lock;
+  if (const int rc = LockDirectory(lock)) return rc;
+  const int rc = NoteLocked(before, now);
+  UnlockDirectory(lock);
+  return rc;
+}
+
+bool SleptBetween(const Reading& before, const Reading& now) {
+  return before.bootId == now.bootId && (now.bootMs - now.monoMs) - (before.bootMs - before.monoMs) >= 1000;
 }
 
 int RunCheckpoint() {

@@ -50,11 +50,13 @@ Reading TakeReading(const LocalTime& local);
 Journal NewJournal(const StateRecord& record, const Reading& now);
 /// Whether the journal belongs to this record (the session it began runs).
 bool JournalOf(const Journal& journal, const StateRecord& record);
-/// The journal moved on to now. A sleep since the last reading is placed in
+/// The journal moved on to now. Within one boot the boot clock tells how
+/// much time passed: when the wall clock was set between the two readings
+/// (the difference of wall and boot clock moved), every instant of this boot
+/// in the journal moves with it. A sleep since the last reading is placed in
 /// the middle of the awake time between the two readings, so its place errs
-/// by at most half the time between checkpoints. After a reboot the time
-/// from the last reading to the boot counts as down; a wall clock that ran
-/// more than 30 days ahead of the boot clock skipped that time.
+/// by at most half the time between them. After a reboot the time from the
+/// last reading to the boot counts as down.
 Journal AdvanceJournal(const Journal& journal, const Reading& now);
 
 std::string JournalBytes(const Journal& journal);
@@ -66,6 +68,13 @@ int WriteJournal(const Journal& journal);
 /// Removes the journal; nothing when there is none.
 void RemoveJournal();
 
+/// Whether the machine slept between two readings of one boot.
+bool SleptBetween(const Reading& before, const Reading& now);
+/// Under the directory lock: notes in the running session's journal a sleep
+/// a program saw as it happened, between its readings before and now, so
+/// that the sleep lies where it was, not in the middle of the time since the
+/// last checkpoint. Nothing when no session runs; an error code.
+int NoteSleep(const Reading& before, const Reading& now);
 /// Under the directory lock: notes the running session's progress in the
 /// journal; writes nothing when no session runs. The exit status of
 /// `velkor checkpoint` (a failure is reported on standard error).

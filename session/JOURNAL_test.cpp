@@ -13,7 +13,7 @@ Reading At(int64_t wall, int64_t bootS, int64_t monoS, const char* boot = "boot-
 }
 
 TEST(Journal, BytesReadBack) {
-  Journal j = AdvanceJournal(NewJournal(kRecord, At(1000, 100, 100)), At(9000, 5100, 2100));
+  Journal j = AdvanceJournal(NewJournal(kRecord, At(1000, 100, 100)), At(9000, 8100, 5100));
   Journal back;
   ASSERT_EQ(ParseJournal(JournalBytes(j), back), 0);
   EXPECT_EQ(JournalBytes(back), JournalBytes(j));
@@ -39,28 +39,43 @@ TEST(Journal, ACheckpointNotesTheSleepSinceTheLastReading) {
     const char* what;
     Reading now;
     std::vector<Span> slept;
+    int64_t startWall;  // where the session's start lies by the wall clock now
   } cases[] = {
-      {"awake throughout", At(1300, 400, 400), {}},
-      {"less than a second's difference", Reading{"boot-a", 1300, 400400, 399600}, {}},
+      {"awake throughout", At(1300, 400, 400), {}, 1000},
+      {"less than a second's difference", Reading{"boot-a", 1300, 400400, 399600}, {}, 1000},
       // 200 s awake and 7200 s asleep: the sleep sits in the middle of the awake time
-      {"a sleep", At(8400, 7500, 300), {{1100, 8300}}},
+      {"a sleep", At(8400, 7500, 300), {{1100, 8300}}, 1000},
       // down from the last reading until the boot 600 s ago, of which 100 s asleep
-      {"a reboot", At(20000, 600, 500, "boot-b"), {{1000, 19400}, {19650, 19750}}},
-      // three years on the wall clock, five minutes on the boot clock: set forward
-      {"a wall clock set forward", At(1000 + 94608000 + 300, 400, 400), {{1000, 94609000}}},
-      {"a wall clock set forward by less than 30 days", At(1000 + 86400 + 300, 400, 400), {}},
+      {"a reboot", At(20000, 600, 500, "boot-b"), {{1000, 19400}, {19650, 19750}}, 1000},
+      // the boot clock says 300 s passed: the wall clock was set, the start moves with it
+      {"a wall clock set forward three years", At(1000 + 94608000 + 300, 400, 400), {}, 1000 + 94608000},
+      {"a wall clock set forward by 90 s", At(1000 + 90 + 300, 400, 400), {}, 1090},
+      {"a wall clock set back by two hours", At(1000 - 7200 + 300, 400, 400), {}, 1000 - 7200},
+      {"set forward a day and then asleep", At(1000 + 86400 + 7400, 7500, 300), {{87500, 94700}}, 87400},
+      {"half a second off: the rounding of the wall reading", Reading{"boot-a", 1300, 400500, 400500}, {}, 1000},
   };
   for (const auto& c : cases) {
     const Journal next = AdvanceJournal(start, c.now);
     EXPECT_EQ(next.checkpoints, 1) << c.what;
     EXPECT_EQ(next.bootId, c.now.bootId) << c.what;
     EXPECT_EQ(next.last.wall, c.now.wall) << c.what;
+    EXPECT_EQ(next.start.wall, c.startWall) << c.what;
     ASSERT_EQ(next.slept.size(), c.slept.size()) << c.what;
     for (size_t i = 0; i < c.slept.size(); ++i) {
       EXPECT_EQ(next.slept[i].from, c.slept[i].from) << c.what;
       EXPECT_EQ(next.slept[i].to, c.slept[i].to) << c.what;
     }
   }
+}
+
+TEST(Journal, AStepMovesTheInstantsOfThisBootOnly) {
+  // a checkpoint in boot-b after a reboot, then the wall clock set back an hour
+  Journal j = AdvanceJournal(NewJournal(kRecord, At(1000, 100, 100)), At(20000, 600, 600, "boot-b"));
+  ASSERT_EQ(j.slept.size(), 1u);  // down from 1000 to the boot at 19400
+  j = AdvanceJournal(j, At(20300 - 3600, 900, 900, "boot-b"));
+  EXPECT_EQ(j.start.wall, 1000);
+  EXPECT_EQ(j.slept[0].from, 1000);
+  EXPECT_EQ(j.slept[0].to, 19400 - 3600);
 }
 
 TEST(Journal, BelongsToTheRecordItBeganWith) {

@@ -48,17 +48,66 @@ SessionChange Unchanged(const StateRecord& old) {
   return c;
 }
 
-// Pre: awake holds one value for every day from the record's to today's.
-void BookOverMidnights(SessionChange& c, const StateRecord& old, int64_t firstDay, const std::vector<int64_t>& awake) {
-  c.closedDays.push_back(ClosedDay(old, old.dayTotal + awake.front()));
-  for (size_t i = 1; i + 1 < awake.size(); ++i) {
-    if (awake[i] == 0) continue;  // slept through: no session on that day
-    const std::string date = SystemDate(DateOfDay(firstDay + static_cast<int64_t>(i)));
-    c.closedDays.push_back(DayListEntry{ListDate(date), SecondsToClock(static_cast<int32_t>(awake[i])), 1});
+// Pre: lastDay > firstDay, the shares from firstDay to lastDay.
+void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares& awake, int64_t lastDay) {
+  c.closedDays.push_back(ClosedDay(old, old.dayTotal + awake.first));
+  for (const DayShare& d : awake.between) {
+    if (d.day >= lastDay) break;
+    c.closedDays.push_back(DayListEntry{ListDate(SystemDate(DateOfDay(d.day))), SecondsToClock(static_cast<int32_t>(d.seconds)), 1});
   }
-  c.record.dayTotal = static_cast<int32_t>(awake.back());  // the part of the session after midnight
+  c.record.dayTotal = static_cast<int32_t>(awake.last);  // the part of the session after midnight
   c.record.sessionStart = 0;
   c.record.sessionCount = 1;  // the running session, begun at midnight
+}
+
+// The record a session known to have begun at start books onto: the record's
+// own, unless the session began on another local day. A record that holds
+// this session alone moves to that day; one dated after the session's day
+// and after today moves there with its figures (the clock showed that date
+// only while it was wrong); an earlier one is closed as it stood before the
+// session, which then counts as the first of its day.
+StateRecord RecordOfStart(const StateRecord& old, int64_t start, int64_t lastDay, std::vector<DayListEntry>& closed) {
+  const int64_t recordDay = DayOfSystemDate(old.recordDate);
+  const int64_t startDay = DayOfEpoch(start);
+  if (startDay == recordDay) return old;
+  StateRecord moved = old;
+  moved.recordDate = SystemDate(DateOfDay(startDay));
+  moved.sessionStart = TimeOfDaySeconds(LocalOfEpoch(start));
+  const bool sessionOnly = old.dayTotal == 0 && old.sessionCount <= 1;
+  if (sessionOnly || (startDay < recordDay && lastDay < recordDay)) return moved;
+  if (startDay < recordDay) return old;  // the record's day takes what lies before it
+  const int16_t before = old.sessionCount > 0 ? static_cast<int16_t>(old.sessionCount - 1) : int16_t{0};
+  closed.push_back(DayListEntry{ListDate(old.recordDate), SecondsToClock(old.dayTotal), before});
+  moved.dayTotal = 0;
+  moved.sessionCount = 1;
+  return moved;
+}
+
+// Pre: session.from <= session.to. The session's awake time booked on the
+// local days from the record's to now's.
+SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span session, const std::vector<Span>& slept,
+                          bool startKnown, bool listDays) {
+  const std::string today = SystemDate(now);
+  const int64_t lastDay = DayOfSystemDate(today);
+  std::vector<DayListEntry> closed;
+  const StateRecord base = startKnown ? RecordOfStart(old, session.from, lastDay, closed) : old;
+  const int64_t firstDay = DayOfSystemDate(base.recordDate);
+  if (lastDay < firstDay) return Unchanged(old);
+  const DayShares awake = AwakeShares(firstDay, lastDay, session, slept, listDays);
+  SessionChange c;
+  c.record = base;
+  c.closedDays = closed;
+  c.booked = awake.total;
+  c.counted = session;
+  c.countedFirstDay = firstDay;
+  c.daysListed = listDays;
+  if (lastDay == firstDay)
+    c.record.dayTotal = static_cast<int32_t>(base.dayTotal + c.booked);
+  else
+    BookOverMidnights(c, base, awake, lastDay);
+  c.record.grandTotal = AddToGrandTotal(old.grandTotal, c.booked);
+  c.record.recordDate = today;
+  return c;
 }
 
 }  // namespace
@@ -68,38 +117,26 @@ SessionChange BeginSession(const StateRecord& old, const LocalTime& now) {
   c.record = old;
   const std::string today = SystemDate(now);
   if (today == old.recordDate || DayOfSystemDate(old.recordDate) > DayOfSystemDate(today)) {
+    // a record dated after today keeps its date: the session's end tells
+    // from the journal whether the clock stood wrong now or then
     c.record.sessionCount = OneMore(old.sessionCount);
   } else {
     c.closedDays.push_back(ClosedDay(old, old.dayTotal));
     c.record.sessionCount = 1;
     c.record.dayTotal = 0;
+    c.record.recordDate = today;
   }
   c.record.sessionStart = TimeOfDaySeconds(now);
-  c.record.recordDate = today;
   return c;
 }
 
 SessionChange EndSession(const StateRecord& old, const LocalTime& now) { return EndSessionAwake(old, now, {}); }
 
 SessionChange EndSessionAwake(const StateRecord& old, const LocalTime& now, const std::vector<Span>& slept) {
-  const std::string today = SystemDate(now);
-  const int64_t firstDay = DayOfSystemDate(old.recordDate);
-  const int64_t lastDay = DayOfSystemDate(today);
   const int64_t end = EpochOfReading(now);
-  const int64_t start = StartEpoch(firstDay, old.sessionStart, end);
-  if (lastDay < firstDay || end < start) return Unchanged(old);
-  const std::vector<int64_t> awake = AwakeByDay(firstDay, lastDay, Span{start, end}, slept);
-  SessionChange c;
-  c.record = old;
-  c.counted = Span{start, end};
-  for (int64_t seconds : awake) c.booked += seconds;
-  if (lastDay == firstDay)
-    c.record.dayTotal = static_cast<int32_t>(old.dayTotal + c.booked);
-  else
-    BookOverMidnights(c, old, firstDay, awake);
-  c.record.grandTotal = AddToGrandTotal(old.grandTotal, c.booked);
-  c.record.recordDate = today;
-  return c;
+  const int64_t start = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);
+  if (end < start) return Unchanged(old);
+  return BookSession(old, now, Span{start, end}, slept, false, true);
 }
 
 LocalTime SessionStartOf(const StateRecord& record) {
@@ -124,28 +161,40 @@ bool LocalTimeBefore(const LocalTime& a, const LocalTime& b) {
 
 namespace {
 
-std::string NotEndedNotice(const StateRecord& old, int64_t bookedTo) {
-  return "Sitzung vom " + ListDate(old.recordDate) + " nicht beendet: bis " +
-         SecondsToClock(TimeOfDaySeconds(LocalOfEpoch(bookedTo))) + " gebucht";
+// The date too when the session was booked to another day than it began.
+std::string NotEndedNotice(int64_t start, int64_t bookedTo) {
+  const std::string from = ListDate(SystemDate(LocalOfEpoch(start)));
+  const LocalTime to = LocalOfEpoch(bookedTo);
+  const std::string day = ListDate(SystemDate(to));
+  return "Sitzung vom " + from + " nicht beendet: bis " + (day == from ? "" : day + " ") +
+         SecondsToClock(TimeOfDaySeconds(to)) + " gebucht";
 }
+
+// The session's real start: the journal's, moved with every step of the
+// wall clock the boot clock saw; never after the end.
+int64_t JournalStart(const Journal& journal, int64_t end) { return std::min(journal.start.wall, end); }
 
 // The session of a journal of another boot, or one never ended, up to its last checkpoint.
 SessionChange BookToLastCheckpoint(const StateRecord& old, const Journal& journal) {
-  SessionChange c = EndSessionAwake(old, LocalOfEpoch(journal.last.wall), journal.slept);
-  if (c.writes) c.notice = NotEndedNotice(old, journal.last.wall);
+  const int64_t end = journal.last.wall;
+  const int64_t start = JournalStart(journal, end);
+  SessionChange c = BookSession(old, LocalOfEpoch(end), Span{start, end}, journal.slept, true, true);
+  if (c.writes) c.notice = NotEndedNotice(start, end);
   return c;
 }
 
 // The active time the journal's watcher noted within the counted stretch.
-void AddActiveTime(SessionChange& c, const StateRecord& old, const Journal& journal, const std::vector<Span>& slept,
-                   const std::string& bootNow) {
+void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<Span>& slept, const std::string& bootNow) {
   ActiveLog log;
   if (!c.writes || journal.tail.empty() || ParseActiveLog(journal.tail, log) || !log.known) return;
   const std::vector<Span> active = ActiveSpansAt(log, c.counted.to, WatcherAlive(log, bootNow));
   c.activeKnown = true;
-  c.activeDays = ActiveByDay(DayOfSystemDate(old.recordDate), DayOfSystemDate(c.record.recordDate), c.counted, slept,
-                             active);
+  c.activeDays = ActiveByDay(c.countedFirstDay, DayOfSystemDate(c.record.recordDate), c.counted, slept, active,
+                             c.daysListed);
 }
+
+// Without a journal the session cannot have begun before this boot.
+int64_t BootedAt(const Reading& r) { return r.wall - r.bootMs / 1000; }
 
 }  // namespace
 
@@ -153,7 +202,7 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
   SessionChange lost;
   if (now.journal && now.journal->checkpoints > 0) {
     lost = BookToLastCheckpoint(old, *now.journal);
-    AddActiveTime(lost, old, *now.journal, now.journal->slept, now.reading.bootId);
+    AddActiveTime(lost, *now.journal, now.journal->slept, now.reading.bootId);
   }
   const bool booked = now.journal && now.journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
@@ -170,14 +219,17 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
 }
 
 SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
-  if (!now.journal) {
-    SessionChange c = EndSession(old, now.local);
-    c.journalUse = SessionChange::JournalUse::Remove;
-    return c;
+  const int64_t end = EpochOfReading(now.local);
+  SessionChange c;
+  if (now.journal) {
+    const Journal j = AdvanceJournal(*now.journal, now.reading);
+    c = BookSession(old, now.local, Span{JournalStart(j, end), end}, j.slept, true, !now.figuresOnly);
+    AddActiveTime(c, *now.journal, j.slept, now.reading.bootId);
+  } else {
+    const int64_t recorded = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);
+    const int64_t start = std::min(std::max(recorded, BootedAt(now.reading)), end);
+    c = end < recorded ? Unchanged(old) : BookSession(old, now.local, Span{start, end}, {}, false, !now.figuresOnly);
   }
-  const std::vector<Span> slept = AdvanceJournal(*now.journal, now.reading).slept;
-  SessionChange c = EndSessionAwake(old, now.local, slept);
-  AddActiveTime(c, old, *now.journal, slept, now.reading.bootId);
   c.journalUse = SessionChange::JournalUse::Remove;
   return c;
 }
@@ -191,6 +243,38 @@ SessionNow SessionNowHere(const StateRecord& record, Journal& storage) {
 }
 
 namespace {
+
+// Seconds of a total or clock text, its hour digits told by its length.
+int64_t TextSeconds(const std::string& text) {
+  const TotalTime t = ReadTotal(text);
+  return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
+}
+
+// The total moved by seconds, either way, within what a total text can show.
+std::string ShiftedTotal(const std::string& total, int64_t seconds) {
+  if (seconds == 0) return total;
+  const int64_t limit = int64_t{kMaxTotalHours} * 3600 + 59 * 60 + 59;
+  const int64_t s = std::clamp<int64_t>(TextSeconds(total) + seconds, 0, limit);
+  return FormatTotal(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+}
+
+// Whether the listed run is the append of a step that closed this very
+// record and failed before its commit: its first day is the record's, with
+// the record's sessions and at least its day total.
+bool ListedFromRecord(const ListedBefore& found, const StateRecord& old) {
+  if (found.run.empty()) return false;
+  const DayListEntry& first = found.run.front();
+  return first.entryDate == ListDate(old.recordDate) && first.entrySessions == old.sessionCount &&
+         TextSeconds(first.entryTotal) >= old.dayTotal;
+}
+
+int64_t ListedShift(const ListedBefore& found, const StateRecord& old) {
+  int64_t shift = 0;
+  for (const DayListEntry& e : found.skipped) shift -= TextSeconds(e.entryTotal);
+  if (ListedFromRecord(found, old))
+    for (const DayListEntry& e : found.run) shift += TextSeconds(e.entryTotal);
+  return shift;
+}
 
 void FinishJournal(const SessionChange& c) {
   // the journal only refines the record: failing to keep it loses nothing recorded
@@ -216,19 +300,23 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   // a state file that cannot be replaced is found before the day is listed: nothing is written
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
   std::string listNotice;
+  SessionChange done = c;
   if (!c.closedDays.empty()) {
     // an entry appended behind an end-of-file mark would be seen by no reader
     ListMend mend;
     if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
       return SessionError{rc, ResolveName(dayList)};
     listNotice = MendNotice(mend, ResolveName(dayList));
-    if (const int rc = AppendDayListEntries(c.closedDays, dayList)) return SessionError{rc, ResolveName(dayList)};
+    ListedBefore found;
+    if (const int rc = AppendDayListEntries(c.closedDays, dayList, &found)) return SessionError{rc, ResolveName(dayList)};
+    done.record.grandTotal = ShiftedTotal(c.record.grandTotal, ListedShift(found, old));
+    done.journal.record.grandTotal = done.record.grandTotal;
   }
-  if (const int rc = WriteStateRecord(c.record)) return SessionError{rc, ResolveName(StateFileName)};
+  if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
   // after the state, before the journal goes: a program killed in between
   // leaves a journal of another record, so no day is booked twice
   if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};
-  FinishJournal(c);
+  FinishJournal(done);
   if (notice) *notice = listNotice.empty() || c.notice.empty() ? listNotice + c.notice : listNotice + "\n" + c.notice;
   return SessionError{};
 }

@@ -126,10 +126,10 @@ TEST(Limits, CountsAndTotalsStopAtTheLargestReadableValue) {
   EXPECT_EQ(ended.record.grandTotal, "99999:59:59");
 }
 
-TEST(BeginSession, ARecordFromTheFutureIsCarriedIntoToday) {
-  // the clock was set back over midnight: the time recorded stays, no day is listed
+TEST(BeginSession, ARecordFromTheFutureKeepsItsDate) {
+  // the clock stands behind the record: which of the two was wrong the end tells
   const SessionChange c = BeginSession({"03-05-1994", 30000, 3720, "5:00:00", 2}, At(3, 4, 8, 0, 0));
-  EXPECT_EQ(Bytes(c), StateRecordBytes({"03-04-1994", 28800, 3720, "5:00:00", 3}));
+  EXPECT_EQ(Bytes(c), StateRecordBytes({"03-05-1994", 28800, 3720, "5:00:00", 3}));
 }
 
 TEST(EndSession, WithoutANewStartCountsAgainFromTheSameStart) {
@@ -174,6 +174,30 @@ TEST_F(StepInDir, AppendsTheDayThenReplacesTheState) {
   ASSERT_EQ(err.code, 0);
   EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, "139:18:35", 1}));
   EXPECT_EQ(TestFileRead("vkliste.dax"), DayListEntryBytes({"03.03.1994", "16:46:30", 2}));
+}
+
+// The list already ends with the day being closed: the total follows what
+// the list holds, so that list and total never drift apart.
+TEST_F(StepInDir, ADayListedAlreadyCountsInTheTotalAsListed) {
+  const struct {
+    const char* why;
+    DayListEntry listed;
+    const char* total;
+  } cases[] = {
+      // an end killed after its append, the same end again
+      {"same figures", {"03.03.1994", "16:46:30", 2}, "139:18:35"},
+      // a start closed the day with its day total and failed before its commit
+      {"a start's figures", {"03.03.1994", "01:02:00", 2}, "123:34:05"},
+      // listed before this record was written (the clock set back onto it): in the total already
+      {"counted already", {"03.03.1994", "05:00:00", 1}, "122:32:05"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);
+    std::ofstream("vkliste.dax", std::ios::binary) << DayListEntryBytes(c.listed);
+    ASSERT_EQ(RunSessionStep(EndStep, DayListLower).code, 0) << c.why;
+    EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, c.total, 1})) << c.why;
+    EXPECT_EQ(TestFileRead("vkliste.dax"), DayListEntryBytes(c.listed)) << c.why;
+  }
 }
 
 TEST_F(StepInDir, AGivenEndIsBookedUnlessASessionBeganAfterIt) {
@@ -236,14 +260,13 @@ TEST(EndStep, TheSleepAcrossMidnightIsLeftOut) {
   EXPECT_EQ(plain.booked, 3 * 3600);
 }
 
-TEST(EndStep, YearsOfAClockSetForwardAreNotCounted) {
+TEST(EndStep, ADateTheClockShowedOnlyWhileWrongIsNotListed) {
   // begun while the clock still showed its firmware's date, then corrected
   const StateRecord record{"01-01-2000", 28800, 0, "1:00:00", 1};
   const LocalTime begun{2000, 1, 1, 8, 0, 0}, now{2026, 12, 24, 10, 0, 0};
   const Journal j = NewJournal(record, Reading{"boot-a", EpochOfReading(begun), 100000, 100000});
   const SessionChange c = EndStep(record, NowWith(now, Reading{"boot-a", EpochOfReading(now), 7300000, 7300000}, &j));
-  EXPECT_EQ(Bytes(c), StateRecordBytes({"12-24-2026", 0, 7200, "3:00:00", 1}) + "| " +
-                          DayListEntryBytes({"01.01.2000", "00:00:00", 1}));
+  EXPECT_EQ(Bytes(c), StateRecordBytes({"12-24-2026", 28800, 7200, "3:00:00", 1}));
 }
 
 TEST(SessionStartOf, DateAndTimeOfTheRecord) {

@@ -43,7 +43,7 @@ autumn day of 25 hours|Europe/Berlin|vkstopx|10-24-2026 82800 0 "" 1|2026-10-26 
 a start in the repeated hour after the end|Europe/Berlin|vkstopx|10-25-2026 9000 0 "" 1|2026-10-25 02:20:00|0|10-25-2026$R 9000 $R 3000 ${R}0:50:00$R 1 $R|-
 set back: the record dated after today|UTC|vkstopx|03-04-1994 600 900 1:00:00 2|1994-03-03 23:20:00|0|=|-
 set back: the end before the start|UTC|vkstopx|03-03-1994 85200 900 1:00:00 2|1994-03-03 23:20:00|0|=|-
-set back: a start keeps the future day's time|UTC|vkstartx|03-05-1994 30000 3720 5:00:00 2|1994-03-04 08:00:00|0|03-04-1994$R 28800 $R 3720 ${R}5:00:00$R 3 $R|-
+set back: a start keeps the future day's date and time|UTC|vkstartx|03-05-1994 30000 3720 5:00:00 2|1994-03-04 08:00:00|0|03-05-1994$R 28800 $R 3720 ${R}5:00:00$R 3 $R|-
 the session count stops at its largest value|UTC|vkstartx|03-04-1994 30000 3720 5:00:00 32767|1994-03-04 08:00:00|0|03-04-1994$R 28800 $R 3720 ${R}5:00:00$R 32767 $R|-
 EOT
 echo ok

@@ -77,16 +77,21 @@ expect VKDATEN.DAX '03-05-1994\r\n 28800 \r\n 0 \r\n1:00:00\r\n 1 \r\n'
 expect VKLISTE.DAX '04.03.1994\r\n00:00:00\r\n 1 \r\n'
 [ ! -s "$WORK/err" ] && [ ! -e "$WORK/logged" ] || fail "a notice without a checkpoint"
 # velkors' status line shows what a session end at that moment books: begun
-# at 08:00, an hour asleep since, 09:30 now
+# at 08:00, an hour asleep since, 09:30 now. The clocks since boot follow the
+# faked wall clock (as faketime's own), the slept hour is the slept file's.
 fresh
 write_state 03-03-1994 0 0 1:00:00 0
-live() {  # LOCAL-TIME SLEPT-SECONDS COMMAND...: the wall clock stands, the clocks since boot run
+echo 0 > "$WORK/slept"
+live() {  # LOCAL-TIME COMMAND...: the clocks run from LOCAL-TIME plus the slept seconds
   echo "cd '$WORK' && TZ=UTC LD_PRELOAD='$FAKEBOOT:$FAKETIME_LIB' FAKETIME='$1' FAKETIME_DONT_FAKE_MONOTONIC=1" \
-    "VK_FAKE_BOOT_ID=boot-a VK_FAKE_BOOTTIME=+$2 ${*:3}"
+    "VK_FAKE_CLOCKS=wall VK_FAKE_SLEPT_FILE='$WORK/slept' ${*:2}"
 }
-sh -c "$(live '1994-03-03 08:00:00' 0 "$S/vkstartx") </dev/null >/dev/null" || fail "vkstartx"
-tmux_start sh -c "$(live '1994-03-03 09:30:00' 3600 "$VK_BIN/main/velkors"); sleep 600"
-tmux_wait_for "Aktuell: 00:30:00 │  Heute: 00:30:00 │  Sitzung: 1  │  Gesamtzeit: 1:30:00" 20
-sh -c "$(live '1994-03-03 09:30:00' 3600 "$S/vkstopx") </dev/null >/dev/null" || fail "vkstopx"
+sh -c "$(live '1994-03-03 08:00:00' "$S/vkstartx") </dev/null >/dev/null" || fail "vkstartx"
+echo 3600 > "$WORK/slept"
+tmux_start sh -c "$(live '@1994-03-03 08:30:00' "$VK_BIN/main/velkors"); sleep 600"
+tmux_wait_for "Aktuell: 00:30:0" 20
+tmux_screen | grep -q "Aktuell: 00:30:0\(.\) │  Heute: 00:30:0\1 │  Sitzung: 1  │  Gesamtzeit: 1:30:0\1" ||
+  { tmux_screen >&2; fail "status line"; }
+sh -c "$(live '1994-03-03 08:30:00' "$S/vkstopx") </dev/null >/dev/null" || fail "vkstopx"
 expect VKDATEN.DAX '03-03-1994\r\n 28800 \r\n 1800 \r\n1:30:00\r\n 1 \r\n'
 echo ok

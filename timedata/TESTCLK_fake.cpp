@@ -26,7 +26,10 @@ LocalTime CivilFromMs(int64_t ms) {
 
 LocalTime TestNow() { return CivilFromMs(gWallMs); }
 int64_t TestMonotonicMs() { return gMonoMs; }
-int64_t TestBootTimeMs() { return gMonoMs + gSleptMs; }
+// The test machine booted long before any clock a test sets: a session
+// recorded without a journal is not cut at the boot.
+constexpr int64_t kUpBeforeMs = int64_t{100} * 365 * 86400000;
+int64_t TestBootTimeMs() { return kUpBeforeMs + gMonoMs + gSleptMs; }
 void TestSleepMs(int64_t ms) { TestClockAdvanceMs(ms); }
 
 const ClockSource kTest{TestNow, TestMonotonicMs, TestSleepMs, TestBootTimeMs};
