@@ -78,38 +78,50 @@ struct OptionRule {
   bool takesValue;
   bool valueOptional = false;  // the next word is its value only when it starts with a digit
   void (*set)(Command& c, const std::string& value);
+  // what the value is, for the shell's completion: dir, file, month, year,
+  // week, date, formats (the report forms); nullptr: a word of its own
+  const char* valueKind = nullptr;
 };
 constexpr OptionRule OptionRules[] = {
     {.option = "--dir", .command = nullptr, .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.dir = v; }},
+     .set = [](Command& c, const std::string& v) { c.dir = v; },
+     .valueKind = "dir"},
     {.option = "--json", .command = "status", .takesValue = false,
      .set = [](Command& c, const std::string&) { c.json = true; }},
     {.option = "--month", .command = "report", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.month = v; }},
+     .set = [](Command& c, const std::string& v) { c.month = v; },
+     .valueKind = "month"},
     {.option = "--year", .command = "report", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.year = v; }},
+     .set = [](Command& c, const std::string& v) { c.year = v; },
+     .valueKind = "year"},
     {.option = "--from", .command = "report", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.from = v; }},
+     .set = [](Command& c, const std::string& v) { c.from = v; },
+     .valueKind = "date"},
     {.option = "--to", .command = "report", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.to = v; }},
+     .set = [](Command& c, const std::string& v) { c.to = v; },
+     .valueKind = "date"},
     {.option = "--week", .command = "report", .takesValue = true, .valueOptional = true,
      .set =
          [](Command& c, const std::string& v) {
            c.week = v;
            c.hasWeek = true;
-         }},
+         },
+     .valueKind = "week"},
     {.option = "--format", .command = "report", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.format = v; }},
+     .set = [](Command& c, const std::string& v) { c.format = v; },
+     .valueKind = "formats"},
     {.option = "--once", .command = "watch", .takesValue = false,
      .set = [](Command& c, const std::string&) { c.watch.once = true; }},
     {.option = "--tty", .command = "watch", .takesValue = true,
-     .set = [](Command& c, const std::string& v) { c.watch.tty = v; }},
+     .set = [](Command& c, const std::string& v) { c.watch.tty = v; },
+     .valueKind = "file"},
     {.option = "--output", .command = "metrics", .takesValue = true,
      .set =
          [](Command& c, const std::string& v) {
            c.output = v;
            c.hasOutput = true;
-         }},
+         },
+     .valueKind = "file"},
 };
 
 std::string Quote(std::string_view s) { return "„" + std::string(s) + "“"; }
@@ -466,6 +478,27 @@ bool Wanted(const std::vector<std::string>& args, std::string_view option) {
 }
 
 }  // namespace
+
+std::vector<std::string> VelkorCommandNames() {
+  std::vector<std::string> names;
+  for (const Subcommand& s : Subcommands) names.emplace_back(s.name);
+  return names;
+}
+
+std::vector<VelkorOption> VelkorOptions() {
+  std::vector<VelkorOption> options;
+  for (const OptionRule& r : OptionRules) {
+    VelkorOption o{r.option, r.command ? r.command : "", r.takesValue, r.valueOptional, "", {}};
+    const std::string_view kind = r.valueKind ? r.valueKind : "";
+    if (kind == "formats") {
+      for (const ReportForm& f : ReportForms()) o.words.emplace_back(f.name);
+    } else {
+      o.kind = kind;
+    }
+    options.push_back(std::move(o));
+  }
+  return options;
+}
 
 int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err) {
   if (Wanted(args, "--help")) {
