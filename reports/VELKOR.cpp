@@ -17,6 +17,7 @@
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/LISTMEND.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/VKFILES.h"
 #include "watch/WATCHER.h"
@@ -27,9 +28,9 @@ constexpr const char* HelpHead =
     "Aufruf: velkor [--dir VERZEICHNIS] BEFEHL [OPTIONEN]\n"
     "\n"
     "Gibt die von VEL-KOR erfasste Betriebszeit für Skripte und die Überwachung\n"
-    "aus. Liest den Zustand VKDATEN.DAX und die Tagesliste VKLISTE.DAX und\n"
-    "schreibt beide nie. Eine laufende Sitzung zählt so, wie ein Sitzungsende\n"
-    "sie jetzt buchen würde; der heutige Tag ist noch offen.\n"
+    "aus. Liest den Zustand VKDATEN.DAX und die Tagesliste VKLISTE.DAX (nur\n"
+    "repair schreibt die Liste). Eine laufende Sitzung zählt so, wie ein\n"
+    "Sitzungsende sie jetzt buchen würde; der heutige Tag ist noch offen.\n"
     "\n"
     "Befehle:\n";
 
@@ -41,9 +42,9 @@ constexpr const char* HelpTail =
     "  --help                   diese Hilfe\n"
     "  --version                die Version\n"
     "\n"
-    "Dateien: VKDATEN.DAX, VKLISTE.DAX, VKAKTIV.DAX (gelesen), VKLAUF.DAX\n"
-    "(checkpoint, watch), vkruhe.dax (watch: Ruheminuten), DATEI von --output\n"
-    "(geschrieben).\n"
+    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen; repair), VKAKTIV.DAX (gelesen),\n"
+    "VKLAUF.DAX (checkpoint, watch), vkruhe.dax (watch: Ruheminuten), DATEI von\n"
+    "--output (geschrieben).\n"
     "\n"
     "Exit-Status:\n"
     "  0  erfolgreich\n"
@@ -325,6 +326,21 @@ int RunMetrics(const Command& c, std::string& out, std::string& err) {
   return VelkorOk;
 }
 
+int RunRepair(const Command&, std::string& out, std::string& err) {
+  std::string report, file;
+  const int rc = RepairDayList(report, file);
+  if (rc == ErrTypeMismatch) {
+    err = report;
+    return VelkorFileError;
+  }
+  if (rc) {
+    err = FileMessage(rc, file);
+    return VelkorFileError;
+  }
+  out = report + "\n";
+  return VelkorOk;
+}
+
 // One subcommand: its lines in the help text, the check of its options
 // beyond their shape, and what it does in the working directory.
 struct Subcommand {
@@ -357,6 +373,11 @@ constexpr Subcommand Subcommands[] = {
               "                           Journal VKLAUF.DAX\n",
      .check = nullptr,
      .run = [](const Command&, std::string&, std::string&) { return RunCheckpoint(); }},
+    {.name = "repair",
+     .usage = "  repair                   macht Einträge hinter einem Dateiende-Zeichen\n"
+              "                           (Strg+Z) in VKLISTE.DAX wieder sichtbar\n",
+     .check = nullptr,
+     .run = RunRepair},
     {.name = "watch",
      .usage = "  watch [--once] [--tty GERÄT]\n"
               "                           verfolgt, ob der PC benutzt wird, und vermerkt die\n"

@@ -38,8 +38,8 @@ while IFS='|' read -r line want; do
   got=$(offered "${words[@]}")
   [ "$got" = "$(eval "echo $want")" ] || fail "[$line]: offered [$got], expected [$(eval "echo $want")]"
 done <<'CASES'
-velkor ''|checkpoint metrics report status watch
-velkor re|report
+velkor ''|checkpoint metrics repair report status watch
+velkor re|repair report
 velkor -|--dir --help --version
 velkor report --|--dir --format --from --help --month --to --version --week --year
 velkor status --|--dir --help --json --version
@@ -54,7 +54,7 @@ velkor report --week 2027-W0|$W
 velkor report --from ''|05.01.2027
 velkor report --from 01.01.2027 --to 0|05.01.2027
 velkor --dir s|sub
-velkor --dir report ''|checkpoint metrics report status watch
+velkor --dir report ''|checkpoint metrics repair report status watch
 velkor --dir = sub st|status
 velkor metrics --output o|out.prom
 velkor report --month 2027-01 ''|
