@@ -260,13 +260,25 @@ int ReadBookedActive(ActiveSums& booked, std::string& err) {
   return 0;
 }
 
+// The clocks and the journal now; a journal there that cannot be read is an
+// error: without it a running session would be told as none.
+int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::string& err) {
+  int code = 0;
+  now = SessionNowHere(record, journal, &code);
+  if (!JournalUnreadable(code)) return 0;
+  err = FileMessage(code, ResolveName(JournalFileName));
+  return VelkorFileError;
+}
+
 int Live(LiveFigures& live, std::string& err) {
   StateRecord record;
   if (const int rc = ReadRecord(record, err)) return rc;
   ActiveSums booked;
   if (const int rc = ReadBookedActive(booked, err)) return rc;
   Journal journal;
-  Snapshot s = TakeSnapshot(record, "", SessionNowHere(record, journal));
+  SessionNow now;
+  if (const int rc = NowHere(record, journal, now, err)) return rc;
+  Snapshot s = TakeSnapshot(record, "", now);
   std::vector<ReportDay> none;
   AddActiveTime(s, booked, none);
   live = s.live;
@@ -293,7 +305,9 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   ActiveSums booked;
   if (const int rc = ReadBookedActive(booked, err)) return rc;
   Journal journal;
-  Snapshot s = TakeSnapshot(record, lastDate, SessionNowHere(record, journal));
+  SessionNow now;
+  if (const int rc = NowHere(record, journal, now, err)) return rc;
+  Snapshot s = TakeSnapshot(record, lastDate, now);
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
   AddActiveTime(s, booked, days);
   PeriodReport r;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -27,13 +28,19 @@ constexpr int64_t kClockMsLimit = int64_t{1} << 50;
 constexpr int64_t kWallStepMs = 1500;
 
 // The boot id does not change while a program runs: read once.
+constexpr const char* BootIdPath = "/proc/sys/kernel/random/boot_id";
+
 const std::string& BootId() {
   static const std::string id = [] {
     std::string text;
-    const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    int fd = -1;
+    while ((fd = open(BootIdPath, O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
     if (fd < 0) return text;
     char buf[64];
-    const ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = -1;
+    while ((n = read(fd, buf, sizeof buf)) < 0 && errno == EINTR) {
+    }
     close(fd);
     if (n > 0) text.assign(buf, static_cast<size_t>(n));
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -141,7 +148,10 @@ int CheckpointLocked() {
   StateRecord record;
   if (const int rc = ReadStateRecord(record)) return rc == ErrFileNotFound ? 0 : Report(rc, ResolveName(StateFileName));
   if (!JournalOf(journal, record)) return 0;  // that session has ended
-  const Journal next = AdvanceJournal(journal, TakeReading(ClockNow()));
+  const Reading now = TakeReading(ClockNow());
+  // without it the next reading would count as another boot: the time since as down
+  if (now.bootId.empty()) return Report(ErrDeviceIO, BootIdPath);
+  const Journal next = AdvanceJournal(journal, now);
   if (const int rc = WriteJournal(next)) return Report(rc, ResolveName(JournalFileName));
   return 0;
 }
@@ -236,6 +246,10 @@ int ParseJournal(std::string_view bytes, Journal& journal) {
   return 0;
 }
 
+bool JournalUnreadable(int code) {
+  return code != 0 && code != ErrFileNotFound && code != ErrTypeMismatch && code != ErrInputPastEnd;
+}
+
 int ReadJournal(Journal& journal) {
   std::string bytes;
   if (const int rc = ReadWholeFile(JournalFileName, bytes)) return rc;
@@ -269,6 +283,7 @@ int NoteLocked(const Reading& before, const Reading& now) {
   Journal journal;
   StateRecord record;
   if (ReadJournal(journal) != 0 || ReadStateRecord(record) != 0 || !JournalOf(journal, record)) return 0;
+  if (now.bootId.empty()) return ErrDeviceIO;  // a reading without its boot would count as another boot
   Journal next = journal;
   // the reading before the sleep goes in first, unless a checkpoint came since
   if (before.bootId == journal.bootId && before.bootMs > journal.last.bootMs) next = AdvanceJournal(next, before);

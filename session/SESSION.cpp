@@ -234,11 +234,13 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
   return c;
 }
 
-SessionNow SessionNowHere(const StateRecord& record, Journal& storage) {
+SessionNow SessionNowHere(const StateRecord& record, Journal& storage, int* journalCode) {
   SessionNow now;
   now.local = ClockNow();
   now.reading = TakeReading(now.local);
-  if (ReadJournal(storage) == 0 && JournalOf(storage, record)) now.journal = &storage;
+  const int rc = ReadJournal(storage);
+  if (journalCode) *journalCode = rc;
+  if (rc == 0 && JournalOf(storage, record) && !now.reading.bootId.empty()) now.journal = &storage;
   return now;
 }
 
@@ -282,6 +284,11 @@ void FinishJournal(const SessionChange& c) {
   if (c.journalUse == SessionChange::JournalUse::Remove) RemoveJournal();
 }
 
+std::string UnreadableNotice(int code) {
+  return std::string(JournalFileName) + " nicht lesbar: " + ErrorName(code) + " (Fehler " + std::to_string(code) +
+         "); bleibt unverändert, die Sitzung zählt nach " + StateFileName;
+}
+
 // Pre: the directory lock is held.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
   // a correction killed halfway is finished first, so the step reads its files together
@@ -293,10 +300,22 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   // another program may have begun a new session since the end was typed
   const bool endFits = end && !LocalTimeBefore(*end, SessionStartOf(old));
   Journal journal;
-  SessionNow now = SessionNowHere(old, journal);
+  int journalCode = 0;
+  SessionNow now = SessionNowHere(old, journal, &journalCode);
   if (endFits) now.local = *end;
-  const SessionChange c = step(old, now);
-  if (!c.writes) return SessionError{};
+  SessionChange c = step(old, now);
+  std::string journalNotice;
+  if (JournalUnreadable(journalCode)) {
+    // its figures may be all that is left of a session: never written over
+    c.journalUse = SessionChange::JournalUse::Keep;
+    journalNotice = UnreadableNotice(journalCode);
+  } else if (c.journalUse == SessionChange::JournalUse::Write && c.journal.bootId.empty()) {
+    c.journalUse = SessionChange::JournalUse::Keep;  // it would count the next reading as another boot
+  }
+  if (!c.writes) {
+    if (notice) *notice = journalNotice;
+    return SessionError{};
+  }
   // a state file that cannot be replaced is found before the day is listed: nothing is written
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
   std::string listNotice;
@@ -317,7 +336,12 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   // leaves a journal of another record, so no day is booked twice
   if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};
   FinishJournal(done);
-  if (notice) *notice = listNotice.empty() || c.notice.empty() ? listNotice + c.notice : listNotice + "\n" + c.notice;
+  if (notice) {
+    std::string all;
+    for (const std::string* line : {&listNotice, &c.notice, &journalNotice})
+      if (!line->empty()) all += (all.empty() ? "" : "\n") + *line;
+    *notice = all;
+  }
   return SessionError{};
 }
 
