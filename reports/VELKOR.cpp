@@ -12,6 +12,7 @@
 #include "reports/FIGOUT.h"
 #include "reports/FIGURES.h"
 #include "reports/PERIOD.h"
+#include "session/ACTDAYS.h"
 #include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
@@ -19,6 +20,7 @@
 #include "timedata/LISTMEND.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/VKFILES.h"
+#include "watch/WATCHER.h"
 
 namespace {
 
@@ -40,8 +42,9 @@ constexpr const char* HelpTail =
     "  --help                   diese Hilfe\n"
     "  --version                die Version\n"
     "\n"
-    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen; repair), VKLAUF.DAX (checkpoint),\n"
-    "DATEI von --output (geschrieben).\n"
+    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen; repair), VKAKTIV.DAX (gelesen),\n"
+    "VKLAUF.DAX (checkpoint, watch), vkruhe.dax (watch: Ruheminuten), DATEI von\n"
+    "--output (geschrieben).\n"
     "\n"
     "Exit-Status:\n"
     "  0  erfolgreich\n"
@@ -65,6 +68,7 @@ struct Command {
   std::string format = "text";
   std::string output;
   bool hasOutput = false;
+  WatchOptions watch;
 };
 
 // Which subcommand takes which option and where its value goes; --dir goes
@@ -107,6 +111,11 @@ constexpr OptionRule OptionRules[] = {
     {.option = "--format", .command = "report", .takesValue = true,
      .set = [](Command& c, const std::string& v) { c.format = v; },
      .valueKind = "formats"},
+    {.option = "--once", .command = "watch", .takesValue = false,
+     .set = [](Command& c, const std::string&) { c.watch.once = true; }},
+    {.option = "--tty", .command = "watch", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.watch.tty = v; },
+     .valueKind = "file"},
     {.option = "--output", .command = "metrics", .takesValue = true,
      .set =
          [](Command& c, const std::string& v) {
@@ -243,6 +252,14 @@ int ReadRecord(StateRecord& record, std::string& err) {
   return 0;
 }
 
+int ReadBookedActive(ActiveSums& booked, std::string& err) {
+  if (const int rc = ReadActiveDays(booked)) {
+    err = FileMessage(rc, ResolveName(ActiveFileName));
+    return VelkorFileError;
+  }
+  return 0;
+}
+
 // The clocks and the journal now; a journal there that cannot be read is an
 // error: without it a running session would be told as none.
 int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::string& err) {
@@ -256,10 +273,15 @@ int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::s
 int Live(LiveFigures& live, std::string& err) {
   StateRecord record;
   if (const int rc = ReadRecord(record, err)) return rc;
+  ActiveSums booked;
+  if (const int rc = ReadBookedActive(booked, err)) return rc;
   Journal journal;
   SessionNow now;
   if (const int rc = NowHere(record, journal, now, err)) return rc;
-  live = TakeSnapshot(record, "", now).live;
+  Snapshot s = TakeSnapshot(record, "", now);
+  std::vector<ReportDay> none;
+  AddActiveTime(s, booked, none);
+  live = s.live;
   return 0;
 }
 
@@ -280,11 +302,14 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   std::vector<ReportDay> days;
   std::string lastDate;
   if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
+  ActiveSums booked;
+  if (const int rc = ReadBookedActive(booked, err)) return rc;
   Journal journal;
   SessionNow now;
   if (const int rc = NowHere(record, journal, now, err)) return rc;
-  const Snapshot s = TakeSnapshot(record, lastDate, now);
+  Snapshot s = TakeSnapshot(record, lastDate, now);
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
+  AddActiveTime(s, booked, days);
   PeriodReport r;
   if (stretch) {
     Stretch st;
@@ -367,6 +392,12 @@ constexpr Subcommand Subcommands[] = {
               "                           (Strg+Z) in VKLISTE.DAX wieder sichtbar\n",
      .check = nullptr,
      .run = RunRepair},
+    {.name = "watch",
+     .usage = "  watch [--once] [--tty GERÄT]\n"
+              "                           verfolgt, ob der PC benutzt wird, und vermerkt die\n"
+              "                           aktive Zeit der laufenden Sitzung im Journal\n",
+     .check = nullptr,
+     .run = [](const Command& c, std::string& out, std::string& err) { return RunWatch(c.watch, out, err); }},
 };
 
 const Subcommand* FindSubcommand(std::string_view name) {
