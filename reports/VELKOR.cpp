@@ -13,6 +13,7 @@
 #include "reports/FIGOUT.h"
 #include "reports/FIGURES.h"
 #include "reports/PERIOD.h"
+#include "session/ACTDAYS.h"
 #include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
@@ -21,6 +22,7 @@
 #include "timedata/TIMEFORM.h"
 #include "timedata/TOGETHER.h"
 #include "timedata/VKFILES.h"
+#include "watch/WATCHER.h"
 
 namespace {
 
@@ -45,8 +47,9 @@ constexpr const char* HelpTail =
     "  --version                die Version\n"
     "\n"
     "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen; geändert von den Korrekturen und\n"
-    "repair), VKLAUF.DAX (checkpoint), VKKORR.DAX (Protokoll der Korrekturen),\n"
-    "DATEI von --output (geschrieben).\n"
+    "repair), VKAKTIV.DAX (gelesen), VKLAUF.DAX (checkpoint, watch), vkruhe.dax\n"
+    "(watch: Ruheminuten), VKKORR.DAX (Protokoll der Korrekturen), DATEI von\n"
+    "--output (geschrieben).\n"
     "\n"
     "Exit-Status:\n"
     "  0  erfolgreich\n"
@@ -70,6 +73,7 @@ struct Command {
   std::string format = "text";
   std::string output;
   bool hasOutput = false;
+  WatchOptions watch;
   std::vector<std::string> words;  // a correction's dates, times and figures
   bool force = false;
 };
@@ -114,6 +118,11 @@ constexpr OptionRule OptionRules[] = {
     {.option = "--format", .command = "report", .takesValue = true,
      .set = [](Command& c, const std::string& v) { c.format = v; },
      .valueKind = "formats"},
+    {.option = "--once", .command = "watch", .takesValue = false,
+     .set = [](Command& c, const std::string&) { c.watch.once = true; }},
+    {.option = "--tty", .command = "watch", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.watch.tty = v; },
+     .valueKind = "file"},
     {.option = "--force", .command = "add", .takesValue = false,
      .set = [](Command& c, const std::string&) { c.force = true; }},
     {.option = "--output", .command = "metrics", .takesValue = true,
@@ -252,6 +261,14 @@ int ReadRecord(StateRecord& record, std::string& err) {
   return 0;
 }
 
+int ReadBookedActive(ActiveSums& booked, std::string& err) {
+  if (const int rc = ReadActiveDays(booked)) {
+    err = FileMessage(rc, ResolveName(ActiveFileName));
+    return VelkorFileError;
+  }
+  return 0;
+}
+
 // The clocks and the journal now; a journal there that cannot be read is an
 // error: without it a running session would be told as none.
 int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::string& err) {
@@ -265,10 +282,15 @@ int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::s
 int Live(LiveFigures& live, std::string& err) {
   StateRecord record;
   if (const int rc = ReadRecord(record, err)) return rc;
+  ActiveSums booked;
+  if (const int rc = ReadBookedActive(booked, err)) return rc;
   Journal journal;
   SessionNow now;
   if (const int rc = NowHere(record, journal, now, err)) return rc;
-  live = TakeSnapshot(record, "", now).live;
+  Snapshot s = TakeSnapshot(record, "", now);
+  std::vector<ReportDay> none;
+  AddActiveTime(s, booked, none);
+  live = s.live;
   return 0;
 }
 
@@ -289,11 +311,14 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   std::vector<ReportDay> days;
   std::string lastDate;
   if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
+  ActiveSums booked;
+  if (const int rc = ReadBookedActive(booked, err)) return rc;
   Journal journal;
   SessionNow now;
   if (const int rc = NowHere(record, journal, now, err)) return rc;
-  const Snapshot s = TakeSnapshot(record, lastDate, now);
+  Snapshot s = TakeSnapshot(record, lastDate, now);
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
+  AddActiveTime(s, booked, days);
   PeriodReport r;
   if (stretch) {
     Stretch st;
@@ -381,6 +406,12 @@ constexpr Subcommand Subcommands[] = {
               "                           (Strg+Z) in VKLISTE.DAX wieder sichtbar\n",
      .check = nullptr,
      .run = RunRepair},
+    {.name = "watch",
+     .usage = "  watch [--once] [--tty GERÄT]\n"
+              "                           verfolgt, ob der PC benutzt wird, und vermerkt die\n"
+              "                           aktive Zeit der laufenden Sitzung im Journal\n",
+     .check = nullptr,
+     .run = [](const Command& c, std::string& out, std::string& err) { return RunWatch(c.watch, out, err); }},
     {.name = "add",
      .usage = "  add DATUM VON [DATUM] BIS [--force]\n"
               "                           bucht eine nicht erfasste Sitzung (TT.MM.JJJJ,\n"

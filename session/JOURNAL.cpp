@@ -49,25 +49,9 @@ const std::string& BootId() {
   return id;
 }
 
-std::string Int64Item(int64_t value) {
-  std::string item(1, value < 0 ? '-' : ' ');
-  item += std::to_string(value < 0 ? -value : value);
-  item += ' ';
-  return item;
-}
-
-int ReadInt64(ItemReader& reader, int64_t& value) {
-  std::string text;
-  if (const int rc = ReadTextItem(reader, text)) return rc;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty() ? 0 : ErrTypeMismatch;
-}
-
 int ReadInt(ItemReader& reader, int& value) {
   int64_t v = 0;
-  if (const int rc = ReadInt64(reader, v)) return rc;
+  if (const int rc = ReadInt64Item(reader, v)) return rc;
   if (v < 0 || v > 1000000000) return ErrTypeMismatch;
   value = static_cast<int>(v);
   return 0;
@@ -78,7 +62,7 @@ std::string ReadingBytes(const Reading& r) {
 }
 
 int ReadInt64Between(ItemReader& reader, int64_t low, int64_t high, int64_t& value) {
-  if (const int rc = ReadInt64(reader, value)) return rc;
+  if (const int rc = ReadInt64Item(reader, value)) return rc;
   return value >= low && value <= high ? 0 : ErrTypeMismatch;
 }
 
@@ -174,6 +158,24 @@ int CheckpointLocked() {
 
 }  // namespace
 
+std::string Int64Item(int64_t value) {
+  std::string item(1, value < 0 ? '-' : ' ');
+  item += std::to_string(value < 0 ? -value : value);
+  item += ' ';
+  return item;
+}
+
+int ReadInt64Item(ItemReader& reader, int64_t& value) {
+  std::string text;
+  if (const int rc = ReadTextItem(reader, text)) return rc;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty() ? 0 : ErrTypeMismatch;
+}
+
+const std::string& CurrentBootId() { return BootId(); }
+
 Reading TakeReading(const LocalTime& local) {
   Reading r;
   r.bootId = BootId();
@@ -225,7 +227,7 @@ std::string JournalBytes(const Journal& j) {
                       ReadingBytes(j.start) + ReadingBytes(j.last) + Int64Item(static_cast<int64_t>(j.slept.size())) +
                       kLineEnd;
   for (const Span& s : j.slept) bytes += Int64Item(s.from) + kLineEnd + Int64Item(s.to) + kLineEnd;
-  return bytes;
+  return bytes + j.tail;
 }
 
 int ParseJournal(std::string_view bytes, Journal& journal) {
@@ -238,6 +240,7 @@ int ParseJournal(std::string_view bytes, Journal& journal) {
   if (rc == 0) rc = ReadReading(reader, j.last);
   if (rc == 0) rc = ReadSpans(reader, j.slept);
   if (rc) return rc;
+  j.tail.assign(reader.bytes, std::min(reader.pos, reader.bytes.size()));
   j.start.bootId = j.last.bootId = j.bootId;
   journal = j;
   return 0;

@@ -13,6 +13,7 @@
 
 #include "session/BOOKING.h"
 #include "timedata/CLOCK.h"
+#include "timedata/DOSFILE.h"
 #include "timedata/VKFILES.h"
 
 constexpr const char* JournalFileName = "VKLAUF.DAX";
@@ -31,7 +32,16 @@ struct Journal {
   int checkpoints = 0;
   Reading start, last;
   std::vector<Span> slept;  // in time order, within the session
+  /// What follows the slept spans (the active-time section of the watcher),
+  /// kept byte for byte by every rewrite.
+  std::string tail;
 };
+
+/// A signed 64-bit number item (a sign position, the digits, a blank) and its reading.
+std::string Int64Item(int64_t value);
+int ReadInt64Item(ItemReader& reader, int64_t& value);
+/// This boot's id (read once).
+const std::string& CurrentBootId();
 
 /// The clocks now, the wall clock read as local.
 Reading TakeReading(const LocalTime& local);

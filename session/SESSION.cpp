@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "session/ACTDAYS.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/LISTMEND.h"
@@ -97,6 +98,9 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
   c.record = base;
   c.closedDays = closed;
   c.booked = awake.total;
+  c.counted = session;
+  c.countedFirstDay = firstDay;
+  c.daysListed = listDays;
   if (lastDay == firstDay)
     c.record.dayTotal = static_cast<int32_t>(base.dayTotal + c.booked);
   else
@@ -179,6 +183,16 @@ SessionChange BookToLastCheckpoint(const StateRecord& old, const Journal& journa
   return c;
 }
 
+// The active time the journal's watcher noted within the counted stretch.
+void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<Span>& slept, const std::string& bootNow) {
+  ActiveLog log;
+  if (!c.writes || journal.tail.empty() || ParseActiveLog(journal.tail, log) || !log.known) return;
+  const std::vector<Span> active = ActiveSpansAt(log, c.counted.to, WatcherAlive(log, bootNow));
+  c.activeKnown = true;
+  c.activeDays = ActiveByDay(c.countedFirstDay, DayOfSystemDate(c.record.recordDate), c.counted, slept, active,
+                             c.daysListed);
+}
+
 // Without a journal the session cannot have begun before this boot.
 int64_t BootedAt(const Reading& r) { return r.wall - r.bootMs / 1000; }
 
@@ -186,13 +200,18 @@ int64_t BootedAt(const Reading& r) { return r.wall - r.bootMs / 1000; }
 
 SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
   SessionChange lost;
-  if (now.journal && now.journal->checkpoints > 0) lost = BookToLastCheckpoint(old, *now.journal);
+  if (now.journal && now.journal->checkpoints > 0) {
+    lost = BookToLastCheckpoint(old, *now.journal);
+    AddActiveTime(lost, *now.journal, now.journal->slept, now.reading.bootId);
+  }
   const bool booked = now.journal && now.journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
   if (booked) {
     c.closedDays.insert(c.closedDays.begin(), lost.closedDays.begin(), lost.closedDays.end());
     c.booked = lost.booked;
     c.notice = lost.notice;
+    c.activeKnown = lost.activeKnown;
+    c.activeDays = lost.activeDays;
   }
   c.journalUse = SessionChange::JournalUse::Write;
   c.journal = NewJournal(c.record, now.reading);
@@ -205,6 +224,7 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
   if (now.journal) {
     const Journal j = AdvanceJournal(*now.journal, now.reading);
     c = BookSession(old, now.local, Span{JournalStart(j, end), end}, j.slept, true, !now.figuresOnly);
+    AddActiveTime(c, *now.journal, j.slept, now.reading.bootId);
   } else {
     const int64_t recorded = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);
     const int64_t start = std::min(std::max(recorded, BootedAt(now.reading)), end);
@@ -312,6 +332,9 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
     done.journal.record.grandTotal = done.record.grandTotal;
   }
   if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
+  // after the state, before the journal goes: a program killed in between
+  // leaves a journal of another record, so no day is booked twice
+  if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};
   FinishJournal(done);
   if (notice) {
     std::string all;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "session/ACTIVE.h"
 #include "session/BOOKING.h"
 #include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
@@ -40,6 +41,15 @@ struct SessionChange {
   bool writes = true;
   /// The real seconds the session counted.
   int64_t booked = 0;
+  /// The stretch of real time it counted, from its start to its end, from
+  /// the local day countedFirstDay on; whether the days between were listed.
+  Span counted;
+  int64_t countedFirstDay = 0;
+  bool daysListed = true;
+  /// The session's active time on the days it touched, when its watcher
+  /// noted any (activeKnown); appended to the active-time day file.
+  bool activeKnown = false;
+  std::vector<ActiveDay> activeDays;
   /// What becomes of the journal once the record is written.
   enum class JournalUse { Keep, Write, Remove } journalUse = JournalUse::Keep;
   Journal journal;

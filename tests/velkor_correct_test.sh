@@ -66,8 +66,8 @@ ls -A "$WORK" | grep -q '^\.\|VKKORR.NEU' && fail "left behind: $(ls -A "$WORK")
 
 # The corrected days in the report and in the month overview.
 csv=$(velkor report --month 2026-12 --format csv)
-grep -q '^2026-12-24,21600,2,false$' <<<"$csv" || fail "report: $csv"
-grep -q '^2026-12-25,7200,1,false$' <<<"$csv" || fail "report: $csv"
+grep -q '^2026-12-24,21600,2,false' <<<"$csv" || fail "report: $csv"
+grep -q '^2026-12-25,7200,1,false' <<<"$csv" || fail "report: $csv"
 tmux_start faketime -f "@$NOW" "$VK_BIN/main/velkors"
 tmux_wait_for "VERSION 2.0"
 tmux_wait_for "Aktuell:"
