@@ -4,9 +4,30 @@
 // four session programs run, with the journal of the running session. The
 // changes are pure functions of the record, the local time, the machine's
 // clocks and the journal, so they are tested without files or a screen.
+//
+// Two files, one commit. A step appends the days it closes to the day list
+// first (fsynced) and replaces the state file last; the state file's rename
+// is the step's commit, and the journal follows it. The grand total counts
+// every listed day plus the record's day total, and so it must stay through
+// any failure or kill at any point: a step that stops between its append
+// and its commit leaves its days listed beside the old record. The next step
+// that closes the same days finds them at the list's end (a run of rising
+// dates from the record's day on) and leaves them as they are: the list only
+// grows, so its figures stand. The total then takes the listed figures in
+// place of the step's own for those days:
+//   total = old total + booked - own figures of the days found listed
+//           + the figures of the listed run,
+// the last term only when that run came from this very record (its first
+// day is the record's, with the record's sessions and at least its day
+// total); a run listed before the record was written (the clock set back
+// onto a listed day) is in the total already. A failed step changes no
+// record, so any number of failed retries reckon the same. A change of both
+// files elsewhere follows the same order and rule: the list first, the state
+// last, the state's total reckoned from what the list then holds.
 #include <string>
 #include <vector>
 
+#include "session/ACTIVE.h"
 #include "session/BOOKING.h"
 #include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
@@ -20,6 +41,15 @@ struct SessionChange {
   bool writes = true;
   /// The real seconds the session counted.
   int64_t booked = 0;
+  /// The stretch of real time it counted, from its start to its end, from
+  /// the local day countedFirstDay on; whether the days between were listed.
+  Span counted;
+  int64_t countedFirstDay = 0;
+  bool daysListed = true;
+  /// The session's active time on the days it touched, when its watcher
+  /// noted any (activeKnown); appended to the active-time day file.
+  bool activeKnown = false;
+  std::vector<ActiveDay> activeDays;
   /// What becomes of the journal once the record is written.
   enum class JournalUse { Keep, Write, Remove } journalUse = JournalUse::Keep;
   Journal journal;
@@ -61,8 +91,9 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now);
 /// what a session end now would book (velkors' status line, `velkor status`).
 SessionChange EndStep(const StateRecord& old, const SessionNow& now);
 /// The journal of the record in the current directory, if there is one; the
-/// clocks read now.
-SessionNow SessionNowHere(const StateRecord& record, Journal& storage);
+/// clocks read now. ReadJournal's code goes to journalCode. Without the boot
+/// id the journal is not used (the session counts as the record says).
+SessionNow SessionNowHere(const StateRecord& record, Journal& storage, int* journalCode = nullptr);
 
 /// A failure: its error code and the file it concerns.
 struct SessionError {
@@ -74,7 +105,10 @@ using SessionStep = SessionChange (*)(const StateRecord&, const SessionNow&);
 
 /// Under the lock on the current directory: reads "VKDATEN.DAX", reads the
 /// clock, applies the step, appends the closed day (spelled dayList) and
-/// then replaces the state file. Nothing is written after a failure.
+/// then replaces the state file, its total reckoned by the rule above.
+/// Nothing is written after a failure. A journal that cannot be read is
+/// left as it is (the session counts as the record says), with a notice; no
+/// journal is written without the boot id.
 /// A given end (a session end typed by the user) is used instead of the
 /// clock unless it lies before the start of the session now recorded. The
 /// step's notice, if any, goes to notice, after one on a day list that had

@@ -176,6 +176,30 @@ TEST_F(StepInDir, AppendsTheDayThenReplacesTheState) {
   EXPECT_EQ(TestFileRead("vkliste.dax"), DayListEntryBytes({"03.03.1994", "16:46:30", 2}));
 }
 
+// The list already ends with the day being closed: the total follows what
+// the list holds, so that list and total never drift apart.
+TEST_F(StepInDir, ADayListedAlreadyCountsInTheTotalAsListed) {
+  const struct {
+    const char* why;
+    DayListEntry listed;
+    const char* total;
+  } cases[] = {
+      // an end killed after its append, the same end again
+      {"same figures", {"03.03.1994", "16:46:30", 2}, "139:18:35"},
+      // a start closed the day with its day total and failed before its commit
+      {"a start's figures", {"03.03.1994", "01:02:00", 2}, "123:34:05"},
+      // listed before this record was written (the clock set back onto it): in the total already
+      {"counted already", {"03.03.1994", "05:00:00", 1}, "122:32:05"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);
+    std::ofstream("vkliste.dax", std::ios::binary) << DayListEntryBytes(c.listed);
+    ASSERT_EQ(RunSessionStep(EndStep, DayListLower).code, 0) << c.why;
+    EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, c.total, 1})) << c.why;
+    EXPECT_EQ(TestFileRead("vkliste.dax"), DayListEntryBytes(c.listed)) << c.why;
+  }
+}
+
 TEST_F(StepInDir, AGivenEndIsBookedUnlessASessionBeganAfterIt) {
   const LocalTime end = At(3, 3, 23, 0, 0);
   std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);

@@ -1,8 +1,10 @@
 """Fault injection on the session programs run without a terminal.
 
-For every write, pwrite, ftruncate, fsync, rename and openat of a clean run
-of each case, one run per fault: the call fails once with ENOSPC, EIO or EACCES, or the
-program is killed with SIGKILL at it. A run loses nothing when
+For every write, pwrite, ftruncate, fsync, rename, openat and flock of a
+clean run of each case, one run per fault: the call fails once with ENOSPC,
+EIO or EACCES, or the program is killed with SIGKILL at it; and once the
+directory is locked, each call is interrupted once (EINTR), which the
+program must retry: it ends as the clean run does. A run loses nothing when
 - the state file is the old record or the new one, byte for byte;
 - the day list is the old list or the old list plus the closed day (an
   empty list counts as a missing one);
@@ -12,7 +14,9 @@ program is killed with SIGKILL at it. A run loses nothing when
   one clean run gives at the start (no day entered twice);
 - the other kind of program run next (a start after a killed end, an end
   after a killed start) leaves a readable record, a list of whole entries in
-  which no two neighbours share a date, and no temporary file.
+  which no two neighbours share a date, and no temporary file; and the
+  grand total is again the list's sum plus the day total (give or take what
+  the fixture starts with): no session is in the list but not in the total.
 
 Usage: robust_faults.py BIN_DIR [JOBS]; prints one line per case and the
 totals, exits 1 when a run lost something.
@@ -25,13 +29,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 
 BIN = os.path.abspath(sys.argv[1])
 JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
 PRELOAD = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # a sanitizer build: the leak checker cannot run under strace, faketime's preload comes first
 os.environ["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0:detect_leaks=0"
-CALLS = ("write", "pwrite64", "ftruncate", "fsync", "rename", "openat")
+CALLS = ("write", "pwrite64", "ftruncate", "fsync", "rename", "openat", "flock")
 FAULTS = ("error=ENOSPC", "error=EIO", "error=EACCES", "signal=SIGKILL")
 
 STATE = b"03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2 \r\n"
@@ -48,8 +53,23 @@ CASES = [
 ]
 # the other kind of program and when it runs next
 NEXT = {"vkstartx": ("vkstopx", "1994-03-07 12:00:00"), "vkstopx": ("vkstartx", "1994-03-07 08:00:00")}
+INTERRUPT = "error=EINTR"
+LAST = threading.local()  # the standard error of this thread's last run
 RECORD = re.compile(rb"\d\d-\d\d-\d{4}\r\n[ -]\d+ \r\n[ -]\d+ \r\n(\d{1,5}:\d\d:\d\d)?\r\n[ -]\d+ \r\n\Z")
-ENTRY = re.compile(rb"(\d\d\.\d\d\.\d{4})\r\n\d\d:\d\d:\d\d\r\n[ -]\d+ \r\n")
+ENTRY = re.compile(rb"(\d\d\.\d\d\.\d{4})\r\n(\d\d+:\d\d:\d\d)\r\n[ -]\d+ \r\n")
+
+
+def seconds(text):
+    h, m, s = text.split(b":")
+    return int(h or 0) * 3600 + int(m) * 60 + int(s)
+
+
+def balance(state, daylist):
+    """The list's sum plus the day total minus the grand total, in seconds."""
+    lines = state.split(b"\r\n")
+    total = seconds(lines[3]) if b":" in lines[3] else 0
+    listed = sum(seconds(m.group(2)) for m in ENTRY.finditer(daylist.split(b"\x1a")[0]))
+    return listed + int(lines[2]) - total
 
 
 def prepare(listing):
@@ -82,8 +102,24 @@ def run(work, prog, when, inject=None, trace=None):
         cmd += ["-e", "trace=" + ",".join(CALLS)]
     cmd.append(os.path.join(BIN, "session", prog))
     p = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=30)
+                       stderr=subprocess.PIPE, timeout=30)
+    LAST.stderr = p.stderr
+    if p.returncode < 0:
+        drop_stale_faketime_shm()
     return p.returncode
+
+
+def drop_stale_faketime_shm():
+    """A killed program leaves the fake clock's shared memory behind, named by
+    its process id; a later program given the same id then fails to start.
+    Removes those of processes that no longer run."""
+    for name in os.listdir("/dev/shm"):
+        m = re.fullmatch(r"(?:sem\.)?faketime_(?:sem|shm)_(\d+)", name)
+        if m and not os.path.exists(f"/proc/{m.group(1)}"):
+            try:
+                os.remove(os.path.join("/dev/shm", name))
+            except FileNotFoundError:
+                pass
 
 
 def clean(prog, when, listing):
@@ -97,6 +133,7 @@ def clean(prog, when, listing):
     rc = run(work, prog, when, trace=trace)
     counts = collections.Counter()
     calls = collections.defaultdict(list)
+    locked = set()  # (call, n) made while the directory is locked
     with open(trace) as f:
         for line in f:
             m = re.match(r"\s*\d+\s+(\w+)\((.*)", line)
@@ -105,30 +142,36 @@ def clean(prog, when, listing):
             counts[m.group(1)] += 1
             if not any(x in m.group(2) for x in ("faketime", "/dev/shm/sem.", "<pipe:")):
                 calls[m.group(1)].append(counts[m.group(1)])
+                if locked or (m.group(1) == "flock" and "LOCK_EX)" in m.group(2)):
+                    locked.add((m.group(1), counts[m.group(1)]))
     os.remove(trace)
     state, daylist = files(work)
     shutil.rmtree(work)
     if rc != 0:
         sys.exit(f"clean run of {prog} at {when} failed with {rc}")
-    return (state, daylist), calls
+    return (state, daylist), calls, locked
 
 
-def other_program_after(work, prog):
+def other_program_after(work, prog, listing):
     """Runs the other kind of program next; returns a problem text or None."""
     other, when = NEXT[prog]
+    before = balance(STATE, listing or b"")
     rc = run(work, other, when)
     state, daylist = files(work)
     text = daylist.split(b"\x1a")[0]
     entries = list(ENTRY.finditer(text))
     dates = [m.group(1) for m in entries]
     if rc != 0 or not RECORD.match(state or b""):
-        return f"{other} afterwards: exit {rc}, record {state!r}"
+        return f"{other} afterwards: exit {rc} ({LAST.stderr!r}), record {state!r}"
     if sum(len(m.group(0)) for m in entries) != len(text):
         return f"{other} afterwards: the day list holds more than whole entries: {daylist!r}"
     if any(a == b for a, b in zip(dates, dates[1:])):
         return f"{other} afterwards: a day is listed twice: {daylist!r}"
     if any(re.fullmatch(r"\.VKDATEN\.DAX\.\w{6}", n) for n in os.listdir(work)):
         return f"{other} afterwards: a temporary file was left behind"
+    if balance(state, daylist) != before:
+        return (f"{other} afterwards: list and total {balance(state, daylist) - before} s apart: "
+                f"{state!r} {daylist!r}")
     return None
 
 
@@ -137,10 +180,21 @@ def one(prog, when, listing, new, call, n, fault):
     old = (STATE, listing or b"")
     work = prepare(listing)
     try:
-        rc = run(work, prog, when, inject=f"{call}:{fault}:when={n}")
+        trace = os.path.join(work, ".trace") if fault == INTERRUPT else None
+        rc = run(work, prog, when, inject=f"{call}:{fault}:when={n}", trace=trace)
+        if trace:
+            with open(trace) as f:
+                hit = [line for line in f if "(INJECTED)" in line]
+            os.remove(trace)
+            # the fake clock's library opens a varying number of its own files
+            # first, so the n-th call may be one of those: not the program's
+            if any(x in line for line in hit for x in ("faketime", "/dev/shm/")):
+                return None, rc
         got = files(work)
         killed = fault.startswith("signal")
         problems = []
+        if fault == INTERRUPT and (rc != 0 or got != new):
+            problems.append("an interrupted call was not made again")
         if got[0] not in (old[0], new[0]):
             problems.append("state file is neither the old nor the new record")
         if got[1] not in (old[1], new[1]):
@@ -155,7 +209,7 @@ def one(prog, when, listing, new, call, n, fault):
             other = work + ".other"
             shutil.copytree(work, other, symlinks=True)
             try:
-                problem = other_program_after(other, prog)
+                problem = other_program_after(other, prog, listing)
             finally:
                 shutil.rmtree(other)
             if problem:
@@ -174,11 +228,11 @@ def main():
     failed = []
     with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
         for prog, name, when, listing in CASES:
-            new, counts = clean(prog, when, listing)
+            new, counts, locked = clean(prog, when, listing)
             jobs = {}
             for call in CALLS:
                 for n in counts[call]:
-                    for fault in FAULTS:
+                    for fault in FAULTS + ((INTERRUPT,) if (call, n) in locked else ()):
                         jobs[pool.submit(one, prog, when, listing, new, call, n, fault)] = (call, n, fault)
             ok = 0
             for fut, (call, n, fault) in jobs.items():

@@ -12,8 +12,9 @@ printf '02.03.1994\r\n05:00:00\r\n 3 \r\n' > "$WORK/VKLISTE.DAX"
 # a date the programs would turn into a new day entry, were they to run
 FAKE="faketime -f '1994-03-04 11:00:00'"
 # names, inodes, sizes, times and contents; the directory's own time shows a
-# file made and removed again
-snapshot() { (cd "$WORK" && ls -lai --time-style=full-iso | grep -v ' \.\.$' && sha256sum -- *); }
+# file made and removed again (listed apart: the parent's link count, which
+# other tests change, would set the column widths)
+snapshot() { (cd "$WORK" && ls -ldi --time-style=full-iso . && ls -lAi --time-style=full-iso && sha256sum -- *); }
 before=$(snapshot)
 prog() { case $1 in velkors) echo "$VK_BIN/main/velkors" ;; *) echo "$VK_BIN/session/$1" ;; esac; }
 

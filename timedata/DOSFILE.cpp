@@ -24,6 +24,23 @@ constexpr char kEndOfFile = '\x1a';
 
 int LastError() { return DosErrorFromErrno(errno); }
 
+// A call a signal interrupted is made again: EINTR says nothing about the
+// file, and reporting it would fail a session step for no reason.
+template <class Call>
+auto Retried(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+DIR* OpenDirRetried(const std::string& dir) {
+  for (;;) {
+    DIR* d = opendir(dir.c_str());
+    if (d || errno != EINTR) return d;
+  }
+}
+
 // The next line of the reader, without its line end; false past the end.
 bool NextLine(ItemReader& reader, std::string_view& line) {
   if (ItemsAtEnd(reader)) return false;
@@ -78,9 +95,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 int SyncDirectory(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = Retried([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) return LastError();
-  const int rc = fsync(fd) == 0 ? 0 : LastError();
+  const int rc = Retried([&] { return fsync(fd); }) == 0 ? 0 : LastError();
   close(fd);
   return rc;
 }
@@ -121,7 +138,7 @@ bool IsReadOnly(const std::string& path, const struct stat& st) {
 // missing is fine for a caller that creates it.
 int CheckKind(const std::string& path, struct stat& st, bool& exists) {
   exists = false;
-  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : LastError();
+  if (Retried([&] { return stat(path.c_str(), &st); }) != 0) return errno == ENOENT ? 0 : LastError();
   exists = true;
   return S_ISREG(st.st_mode) ? 0 : ErrPathFileAccess;
 }
@@ -130,7 +147,7 @@ int CheckKind(const std::string& path, struct stat& st, bool& exists) {
 // end for ever, and with it every program waiting for the directory lock.
 // The kind is checked again on the open file, which may have been swapped.
 int OpenRegular(const std::string& path, int flags, int& fd, struct stat& st) {
-  fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  fd = Retried([&] { return open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666); });
   // ENXIO: a FIFO without a reader, or a socket
   if (fd < 0) return errno == ENXIO ? ErrPathFileAccess : LastError();
   int rc = 0;
@@ -161,7 +178,7 @@ Place SplitPath(const std::string& path) {
 int PlaceOf(const std::string& name, Place& place) {
   std::string path = name;
   struct stat st {};
-  if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (Retried([&] { return lstat(name.c_str(), &st); }) == 0 && S_ISLNK(st.st_mode)) {
     char* real = realpath(name.c_str(), nullptr);
     if (!real) return LastError();
     path = real;
@@ -202,17 +219,21 @@ mode_t NewFileMode() {
 int ReplaceAt(const Place& place, std::string_view bytes, mode_t mode) {
   const std::string path = PathOf(place);
   std::string temp = place.dir + "/" + TemporaryPrefix(place) + "XXXXXX";
-  std::vector<char> pattern(temp.begin(), temp.end());
-  pattern.push_back('\0');
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  std::vector<char> pattern;
+  const int fd = Retried([&] {
+    pattern.assign(temp.begin(), temp.end());  // a failed try leaves its letters in the pattern
+    pattern.push_back('\0');
+    return mkostemp(pattern.data(), O_CLOEXEC);
+  });
   if (fd < 0) return LastError();
   temp = pattern.data();
   // held until the end: a temporary whose lock can be taken has lost its writer
-  flock(fd, LOCK_EX | LOCK_NB);
+  Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); });
   int rc = 0;
-  if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) rc = LastError();
-  if (rc == 0 && rename(temp.c_str(), path.c_str()) != 0) rc = LastError();
-  if (rc != 0) unlink(temp.c_str());
+  if (Retried([&] { return fchmod(fd, mode); }) != 0 || !WriteAll(fd, bytes) || Retried([&] { return fsync(fd); }) != 0)
+    rc = LastError();
+  if (rc == 0 && Retried([&] { return rename(temp.c_str(), path.c_str()); }) != 0) rc = LastError();
+  if (rc != 0) Retried([&] { return unlink(temp.c_str()); });
   // closed only now, so that the temporary is never without its lock; the
   // bytes were fsynced, a failing close loses nothing
   close(fd);
@@ -226,15 +247,16 @@ int ReplaceAt(const Place& place, std::string_view bytes, mode_t mode) {
 // The temporaries of ReplaceAt for this place whose writer is gone (their lock is free).
 void RemoveStaleIn(const Place& place) {
   const std::string prefix = TemporaryPrefix(place);
-  DIR* d = opendir(place.dir.c_str());
+  DIR* d = OpenDirRetried(place.dir);
   if (!d) return;
   while (const dirent* e = readdir(d)) {
     if (!IsTemporaryName(e->d_name, prefix)) continue;
     const std::string path = place.dir + "/" + e->d_name;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = Retried([&] { return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC); });
     if (fd < 0) continue;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); }) == 0)
       unlink(path.c_str());
     close(fd);
   }
@@ -267,7 +289,7 @@ int ReadTextTail(int fd, TextAppend& a) {
 // Back to the old bytes after a failed append: the text and its end-of-file
 // marks. Best effort: the text itself was never overwritten.
 void RestoreText(const TextAppend& a) {
-  if (ftruncate(a.fd, a.end) == 0) PwriteAll(a.fd, std::string(static_cast<size_t>(a.size - a.end), kEndOfFile), a.end);
+  if (Retried([&] { return ftruncate(a.fd, a.end); }) == 0) PwriteAll(a.fd, std::string(static_cast<size_t>(a.size - a.end), kEndOfFile), a.end);
 }
 
 }  // namespace
@@ -278,11 +300,11 @@ int ResolveExisting(const std::string& name, std::string& resolved, const std::s
   std::string upper = name;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   struct stat st {};
-  if (lstat((dir + "/" + upper).c_str(), &st) == 0) {
+  if (Retried([&] { return lstat((dir + "/" + upper).c_str(), &st); }) == 0) {
     resolved = upper;
     return 0;
   }
-  DIR* d = opendir(dir.c_str());
+  DIR* d = OpenDirRetried(dir);
   if (!d) return LastError();
   // one rule for every spelling: the programs spell some names differently
   std::string found;
@@ -403,7 +425,7 @@ int ReplaceOutput(const std::string& path, std::string_view bytes) {
   if (place.base.empty()) return DosErrorFromErrno(EISDIR);
   // a link planted in the file's place is replaced, its target's mode never taken
   struct stat old {};
-  const bool regular = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool regular = Retried([&] { return lstat(path.c_str(), &old); }) == 0 && S_ISREG(old.st_mode);
   return ReplaceAt(place, bytes, regular ? old.st_mode & 07777 : NewFileMode());
 }
 
@@ -425,7 +447,7 @@ int CutFile(const std::string& name, off_t length) {
   int fd = -1;
   if (const int rc = OpenRegular(target, O_WRONLY, fd, st)) return rc;
   int rc = 0;
-  if (ftruncate(fd, length) != 0 || fsync(fd) != 0) rc = LastError();
+  if (Retried([&] { return ftruncate(fd, length); }) != 0 || Retried([&] { return fsync(fd); }) != 0) rc = LastError();
   if (close(fd) != 0 && rc == 0) rc = LastError();
   return rc;
 }
@@ -445,8 +467,8 @@ int AppendFile(const std::string& name, std::string_view bytes, bool sync) {
   if (!written) {
     rc = LastError();
     // a short write (disk full, size limit) leaves no piece of the bytes behind
-    if (ftruncate(fd, existed ? before.st_size : 0) != 0) rc = LastError();
-  } else if (sync && fsync(fd) != 0) {
+    if (Retried([&] { return ftruncate(fd, existed ? before.st_size : 0); }) != 0) rc = LastError();
+  } else if (sync && Retried([&] { return fsync(fd); }) != 0) {
     rc = LastError();
   }
   if (close(fd) != 0 && rc == 0) rc = LastError();
@@ -464,7 +486,7 @@ int BeginTextAppend(const std::string& name, TextAppend& a) {
   if (const int rc = OpenRegular(a.path, O_RDWR | O_CREAT, a.fd, st)) return rc;
   // a dangling link gets its target made; the link itself is never removed
   struct stat link {};
-  a.created = !exists && lstat(a.path.c_str(), &link) == 0 && S_ISREG(link.st_mode);
+  a.created = !exists && Retried([&] { return lstat(a.path.c_str(), &link); }) == 0 && S_ISREG(link.st_mode);
   a.size = st.st_size;
   if (const int rc = ReadTextTail(a.fd, a)) {
     FinishTextAppend(a, "");
@@ -481,7 +503,8 @@ int FinishTextAppend(TextAppend& a, std::string_view bytes) {
     if (!a.tail.empty() && a.tail.back() != '\n') out = a.tail.back() == '\r' ? "\n" : "\r\n";
     out += bytes;
     const off_t stop = a.end + static_cast<off_t>(out.size());
-    if (!PwriteAll(a.fd, out, a.end) || (stop < a.size && ftruncate(a.fd, stop) != 0) || fsync(a.fd) != 0) {
+    if (!PwriteAll(a.fd, out, a.end) || (stop < a.size && Retried([&] { return ftruncate(a.fd, stop); }) != 0) ||
+        Retried([&] { return fsync(a.fd); }) != 0) {
       rc = LastError();
       RestoreText(a);
     }
@@ -493,7 +516,7 @@ int FinishTextAppend(TextAppend& a, std::string_view bytes) {
 }
 
 int LockDirectory(DirLock& lock, const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = Retried([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return LastError();
   while (flock(fd, LOCK_EX) != 0) {
     if (errno == EINTR) continue;

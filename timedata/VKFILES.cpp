@@ -9,9 +9,20 @@ namespace {
 
 const char* const kLineEnd = "\r\n";
 
+// 01-01-1980 is the first day a DOS clock can show: an earlier record (or
+// one of a day that never was) is damaged, and booking from it would count
+// decades, or list days that do not exist.
+bool IsRecordDate(const std::string& date) {
+  if (!IsSystemDate(date)) return false;
+  const int month = std::stoi(date.substr(0, 2)), day = std::stoi(date.substr(3, 2)), year = std::stoi(date.substr(6));
+  if (year < 1980 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  const LocalTime back = DateOfDay(DayNumber(year, month, day));  // 30 February comes back as 2 March
+  return back.day == day && back.month == month;
+}
+
 int ReadDate(ItemReader& reader, std::string& date) {
   if (const int rc = ReadTextItem(reader, date)) return rc;
-  return IsSystemDate(date) ? 0 : ErrTypeMismatch;
+  return IsRecordDate(date) ? 0 : ErrTypeMismatch;
 }
 
 // A number that is out of the range the record's arithmetic relies on.
@@ -77,7 +88,7 @@ std::string DayListBytes(const std::vector<DayListEntry>& entries) {
   return bytes;
 }
 
-std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromStart) {
+std::vector<DayListEntry> TrailingListedEntries(std::string_view tail, bool fromStart) {
   if (!fromStart) {  // the first line may begin before the tail
     const size_t nl = tail.find('\n');
     tail.remove_prefix(nl == std::string_view::npos ? tail.size() : nl + 1);
@@ -87,9 +98,15 @@ std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromSta
   if (!tail.empty() && tail.back() != '\n') ++lines;
   for (size_t skip = lines % 3; skip > 0; --skip) tail.remove_prefix(tail.find('\n') + 1);
   ItemReader reader = ItemsFromBytes(tail);
-  std::vector<std::string> dates;
+  std::vector<DayListEntry> entries;
   DayListEntry e;
-  while (ReadDayListEntry(reader, e) == 0) dates.push_back(e.entryDate);
+  while (ReadDayListEntry(reader, e) == 0) entries.push_back(e);
+  return entries;
+}
+
+std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromStart) {
+  std::vector<std::string> dates;
+  for (const DayListEntry& e : TrailingListedEntries(tail, fromStart)) dates.push_back(e.entryDate);
   return dates;
 }
 
@@ -118,17 +135,26 @@ size_t ListedRun(const std::vector<std::string>& dates, const std::string& first
 
 }  // namespace
 
-int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling) {
+int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, ListedBefore* found) {
   TextAppend append;
   if (const int rc = BeginTextAppend(spelling, append)) return rc;
-  const std::vector<std::string> dates = TrailingListedDates(append.tail, append.fromStart);
+  const std::vector<DayListEntry> tail = TrailingListedEntries(append.tail, append.fromStart);
+  std::vector<std::string> dates;
+  for (const DayListEntry& e : tail) dates.push_back(e.entryDate);
   const size_t run = entries.empty() ? std::string::npos : ListedRun(dates, entries.front().entryDate);
+  ListedBefore listed;
+  if (run != std::string::npos) listed.run.assign(tail.begin() + static_cast<long>(run), tail.end());
   std::string bytes;
   for (const DayListEntry& e : entries) {
-    const bool listed = run != std::string::npos && std::find(dates.begin() + static_cast<long>(run), dates.end(),
-                                                              e.entryDate) != dates.end();
-    if (!listed) bytes += DayListEntryBytes(e);
+    const bool there = run != std::string::npos && std::find(dates.begin() + static_cast<long>(run), dates.end(),
+                                                             e.entryDate) != dates.end();
+    if (there)
+      listed.skipped.push_back(e);
+    else
+      bytes += DayListEntryBytes(e);
   }
-  return FinishTextAppend(append, bytes);
+  const int rc = FinishTextAppend(append, bytes);
+  if (rc == 0 && found) *found = listed;
+  return rc;
 }
 

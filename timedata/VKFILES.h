@@ -37,7 +37,8 @@ struct DayListEntry {
 constexpr int32_t DayTotalLimit = 99999 * 3600 + 59 * 60 + 59;
 
 /// The five items in line order: 62 when there are fewer, 13 when a number
-/// is none, the date is no system date, the total no total text, the start
+/// is none, the date is no day from 01-01-1980 on in the system date form
+/// (month 13, day 00 and 30 February are none), the total no total text, the start
 /// no time of day (0 to 86400) or the day total beyond DayTotalLimit.
 int ParseStateRecord(std::string_view bytes, StateRecord& record);
 /// 53 when the file is missing, else as ParseStateRecord.
@@ -57,9 +58,17 @@ std::string DayListBytes(const std::vector<DayListEntry>& entries);
 /// DD.MM.YYYY as the number YYYYMMDD, so that dates compare in time; -1 for
 /// a text that is no list date.
 long ListDateKey(const std::string& date);
-/// The dates of the whole entries at the end of a day list, oldest first,
-/// told from its last bytes (the whole list when fromStart).
+/// The whole entries at the end of a day list, oldest first, told from its
+/// last bytes (the whole list when fromStart); and their dates.
+std::vector<DayListEntry> TrailingListedEntries(std::string_view tail, bool fromStart);
 std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromStart);
+/// What an append found listed already: the entries the list ends with from
+/// the first new entry's date on (a failed run's append, as it stands in the
+/// list), and the new entries left out for them.
+struct ListedBefore {
+  std::vector<DayListEntry> run;
+  std::vector<DayListEntry> skipped;
+};
 /// Appends the entries (a day closed, or days in date order) with one write,
 /// fsynced, so that every reader sees them: after a trailing end-of-file mark
 /// is dropped and an unfinished last line finished. The list is created if
@@ -68,4 +77,6 @@ std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromSta
 /// new entry on, dates rising to the end), maybe of another program closing
 /// the same days with other totals, the days listed there are left out. So
 /// two neighbouring entries never share a date. Only the list's tail is read.
-int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling = DayListUpper);
+/// What was found listed goes to found.
+int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling = DayListUpper,
+                         ListedBefore* found = nullptr);

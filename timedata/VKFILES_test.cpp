@@ -61,6 +61,25 @@ TEST(StateRecord, DamagedFilesAreReported) {
   }
 }
 
+// A record before the first day of a DOS clock, or of a day that never was,
+// would be booked day by day back to it or listed as such a day.
+TEST(StateRecord, DatesThatAreNoDaysAreDamaged) {
+  const struct {
+    const char* date;
+    int rc;
+  } cases[] = {
+      {"01-01-1980", 0},   {"02-29-2024", 0},  {"12-31-9999", 0},
+      {"12-31-1979", ErrTypeMismatch}, {"01-01-1901", ErrTypeMismatch}, {"01-01-0001", ErrTypeMismatch},
+      {"00-00-0000", ErrTypeMismatch}, {"00-03-2026", ErrTypeMismatch}, {"13-01-2026", ErrTypeMismatch},
+      {"03-00-2026", ErrTypeMismatch}, {"02-30-2026", ErrTypeMismatch}, {"02-29-2023", ErrTypeMismatch},
+      {"04-31-2026", ErrTypeMismatch}, {"01-32-2026", ErrTypeMismatch},
+  };
+  for (const auto& c : cases) {
+    StateRecord r;
+    EXPECT_EQ(ParseStateRecord(std::string(c.date) + "\r\n 0 \r\n 0 \r\n0:00:00\r\n 1 \r\n", r), c.rc) << c.date;
+  }
+}
+
 // What the writers can produce is read back: five session ends on one day
 // without a start between them, the widest day total, a count at its end.
 TEST(StateRecord, WhatTheWritersProduceIsRead) {
