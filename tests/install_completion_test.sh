@@ -42,10 +42,11 @@ while IFS='|' read -r line want; do
   [ "$got" = "$(eval "echo $want")" ] || fail "[$line]: offered [$got], expected [$(eval "echo $want")]"
 done <<'CASES'
 velkor ''|$C
-velkor re|repair report
+velkor re|remove repair report
 velkor -|--dir --help --version
 velkor report --|--dir --format --from --help --month --to --version --week --year
 velkor status --|--dir --help --json --version
+velkor add --|--dir --force --help --version
 velkor metrics --o|--output
 velkor report --format ''|csv json text
 velkor report --format = j|json
