@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # velkor add, set, remove and undo as a table: after each row the exact bytes
 # of the day list, the state file and the log VKKORR.DAX; a refused row
-# (exit 2, a German line) leaves all three as they were. Then a running
-# session: an add over it is refused unless --force, and the session runs
-# on with its journal. Last, velkor report and the month overview of
-# velkors show the corrected day.
+# (exit 2, a German line) leaves all three as they were. Then the month
+# overview of velkors and velkor report show the corrected days (velkors
+# finishing a correction killed halfway). Last, a running session: an add
+# over it is refused unless --force, and the session runs on with its
+# journal.
 source "$VK_SOURCE/tests/lib.sh"
 export LC_ALL=C.UTF-8 TZ=Europe/Berlin
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
@@ -64,18 +65,30 @@ done
 [ "$(velkor log)" = "$(printf '%s' "$log" | tr -d '\r')" ] || fail "velkor log: $(velkor log)"
 ls -A "$WORK" | grep -q '^\.\|VKKORR.NEU' && fail "left behind: $(ls -A "$WORK")"
 
-# The corrected days in the report and in the month overview.
-csv=$(velkor report --month 2026-12 --format csv)
-grep -q '^2026-12-24,21600,2,false' <<<"$csv" || fail "report: $csv"
-grep -q '^2026-12-25,7200,1,false' <<<"$csv" || fail "report: $csv"
+# The corrected days in the month overview and in the report. The last
+# correction is killed at its third rename (the day list replaced, the state
+# file not yet): velkors finishes it as it starts.
+if command -v strace >/dev/null; then
+  (cd "$WORK" && ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" strace -f -qq -o /dev/null -e trace=rename \
+    -e inject=rename:signal=SIGKILL:when=3 faketime -f "$NOW" "$VK_BIN/reports/velkor" set 25.12.2026 03:00:00 1 \
+    >/dev/null 2>&1) && fail "the correction was not killed"
+  [ -f "$WORK/VKKORR.NEU" ] || fail "no pending change after the kill"
+else
+  velkor set 25.12.2026 03:00:00 1 >/dev/null
+fi
 tmux_start faketime -f "@$NOW" "$VK_BIN/main/velkors"
 tmux_wait_for "VERSION 2.0"
 tmux_wait_for "Aktuell:"
 tmux_open_current_month "Dec 2026"
 screen=$(tmux_screen)
 grep -qF "24.12.26   06:00:00" <<<"$screen" || fail "month overview: $screen"
-grep -qF "25.12.26   02:00:00" <<<"$screen" || fail "month overview: $screen"
+grep -qF "25.12.26   03:00:00" <<<"$screen" || fail "month overview: $screen"
 tmux -L "$TMUX_SOCK" kill-server
+[ -f "$WORK/VKKORR.NEU" ] && fail "velkors left the pending change"
+grep -qaF "131:04:05" "$WORK/VKDATEN.DAX" || fail "the total after the finished change: $(cat -A "$WORK/VKDATEN.DAX")"
+csv=$(velkor report --month 2026-12 --format csv)
+grep -q '^2026-12-24,21600,2,false' <<<"$csv" || fail "report: $csv"
+grep -q '^2026-12-25,10800,1,false' <<<"$csv" || fail "report: $csv"
 
 # A running session: begun at 10:00, checkpointed; an add over it is refused,
 # with --force booked, and the session runs on as its journal says.
