@@ -108,7 +108,8 @@ ActiveLog ApplySample(const ActiveLog& log, const ActiveSample& sample) {
       if (next.openSince < 0) Begin(next, from);
       break;
     case ActiveSample::Kind::Ended:
-      if (sample.to > log.lockedAt) Ended(next, from, sample.to);
+      // an input before the lock counts for nothing after it
+      if (sample.from >= log.lockedAt) Ended(next, from, sample.to);
       break;
     case ActiveSample::Kind::Locked:
       // a lock seen again changes nothing: the first sight of it is the barrier
