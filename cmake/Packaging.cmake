@@ -39,6 +39,7 @@ set(vk_hook_sources
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-session.service.in|${VK_USERUNITDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-checkpoint.service.in|${VK_USERUNITDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-checkpoint.timer.in|${VK_USERUNITDIR}"
+  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-watch.service.in|${VK_USERUNITDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-autostart.desktop.in|${VK_HOOKDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-profile.sh.in|${VK_HOOKDIR}")
 install(CODE "
@@ -91,6 +92,24 @@ install(CODE "
     file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${dest}\" TYPE FILE FILES \"\${vk_scratch}/\${sub}/\${name}.gz\")
   endforeach()
 ")
+
+# The bash completion (made in reports/ from velkor's tables), one file per
+# command as bash-completion loads them: where its pkg-config file says,
+# taken below the prefix being installed to, so that a prefix of one's own
+# works as well (bash-completion also looks in $XDG_DATA_DIRS).
+set(vk_completion_rel "share/bash-completion/completions")
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_get_variable(vk_bc_dir bash-completion completionsdir)
+  pkg_get_variable(vk_bc_prefix bash-completion prefix)
+  if(vk_bc_dir AND vk_bc_prefix AND vk_bc_dir MATCHES "^${vk_bc_prefix}/(.+)$")
+    set(vk_completion_rel "${CMAKE_MATCH_1}")
+  endif()
+endif()
+set(VK_COMPLETIONDIR "${vk_completion_rel}" CACHE STRING "Directory of the bash completions, below the prefix")
+file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/completion")
+install(FILES "${PROJECT_BINARY_DIR}/completion/velkor" DESTINATION "${VK_COMPLETIONDIR}")
+install(FILES "${PROJECT_BINARY_DIR}/completion/velkor" DESTINATION "${VK_COMPLETIONDIR}" RENAME velkor-setup)
 
 # The package's documents as Debian keeps them: the copyright file in the
 # machine-readable format and the changelog in Debian's format, compressed.

@@ -15,3 +15,17 @@ constexpr int VelkorUsage = 2;      // bad arguments; nothing was touched
 /// prints goes to out, its one-line messages to err (UTF-8). The current
 /// directory is the same afterwards.
 int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err);
+
+/// One option of velkor for the shell's completion, from its tables.
+struct VelkorOption {
+  std::string option;    // --name
+  std::string command;   // the subcommand it goes with; "" for every one
+  bool takesValue = false;
+  bool valueOptional = false;
+  std::string kind;      // of the value: dir, file, month, year, week, date, or "" for free words
+  std::vector<std::string> words;  // the values it takes, where they are few (the report formats)
+};
+/// The subcommands, in the order of the help text.
+std::vector<std::string> VelkorCommandNames();
+/// Every option but --help and --version (which need no subcommand).
+std::vector<VelkorOption> VelkorOptions();

@@ -31,9 +31,25 @@ namespace {
 
 // A scripted event that sets the whole button mask at once.
 constexpr int kAbsoluteMask = 1;
+// Every button is up where the pointer was last seen (the focus changed).
+constexpr int kAllUpHere = 2;
+
+// A motion report without a button while one is held: the button went up
+// where the terminal no longer reported (outside the window).
+bool ShowsAllUp(const InputEvent& ev) {
+  return ev.kind == InputKind::MouseMove && ev.value == 0 && ev.button == 0 && gMouse.buttons != 0;
+}
+
+bool ReleaseAll() {
+  if (gMouse.buttons == 0) return false;
+  gMouse.buttons = 0;
+  ++gMouse.serial;
+  return true;
+}
 
 // Applies one event; true when it changed the buttons.
 bool Apply(const InputEvent& ev) {
+  if (ev.value == kAllUpHere) return ReleaseAll();
   MoveTo((ev.column - 1) * 8, (ev.row - 1) * 8);
   ++gMouse.serial;
   const int before = gMouse.buttons;
@@ -91,9 +107,18 @@ bool MouseEventsWaiting() { return !gPending.empty(); }
 void MouseStep() {
   while (!gPending.empty()) {
     const InputEvent ev = gPending.front();
+    // the release first, where the button was last seen held; the move next
+    if (ShowsAllUp(ev) && ReleaseAll()) return;
     gPending.pop_front();
     if (Apply(ev)) return;
   }
+}
+
+void MouseAllUp() {
+  InputEvent ev;
+  ev.kind = InputKind::MouseUp;
+  ev.value = kAllUpHere;
+  gPending.push_back(ev);
 }
 
 InputEvent MouseAtEvent(int row, int column, int buttons) {

@@ -44,8 +44,12 @@ void MouseEvent(const InputEvent& ev);
 bool MouseEventPresses(const InputEvent& ev);
 /// The pointer at a cell with a whole button mask at once.
 InputEvent MouseAtEvent(int row, int column, int buttons);
-/// Once per poll: applies the waiting events up to one button change.
+/// Once per poll: applies the waiting events up to one button change. A
+/// motion report without a button releases any held one.
 void MouseStep();
+/// The terminal shows no button can be held (its focus changed): after the
+/// waiting events, every button is up where the pointer was last seen.
+void MouseAllUp();
 bool MouseEventsWaiting();
 /// Where the presenter draws the pointer; false while it is not drawn.
 bool MousePointerCell(int& row, int& column);

@@ -91,6 +91,33 @@ TEST_F(MouseTest, PressesBeyondTheScreenAreNoClicks) {
   EXPECT_EQ(count, 1) << "only the press on the screen counts";
 }
 
+// A terminal that does not report a release outside its window: the
+// button is up as soon as a motion without a button or a focus change
+// shows it, released where it was last seen held.
+TEST_F(MouseTest, AButtonReleasedUnseenIsForgotten) {
+  struct {
+    const char* bytes;
+    int code, row, column;
+  } rows[] = {
+      {"\x1b[<0;10;5M", 1000, 5, 10}, {"\x1b[<32;11;5M", 1000, 5, 11}, {"", 1000, 5, 11},
+      {"\x1b[<35;30;20M", 0, 5, 11}, {"", 0, 20, 30},  // up where last seen, then moved
+      {"\x1b[<35;31;20M", 0, 20, 31},                  // nothing held: only a move
+      {"\x1b[<2;4;4M", 1001, 4, 4}, {"\x1b[O", 0, 4, 4}, {"\x1b[I", 0, 4, 4},
+      {"\x1b[<0;6;6M", 1000, 6, 6}, {"\x1b[I", 0, 6, 6},
+  };
+  for (const auto& r : rows) {
+    ScriptBytes(r.bytes);
+    EXPECT_EQ(PollInput(row, column), r.code) << r.bytes + 1;
+    EXPECT_EQ(row, r.row) << r.bytes + 1;
+    EXPECT_EQ(column, r.column) << r.bytes + 1;
+  }
+  ScriptBytes("\x1b[<0;8;8M");
+  EXPECT_EQ(PollInput(row, column), 1000);
+  ScriptBytes("\x1b[O", 100);
+  ScriptBytes("x", 200);
+  EXPECT_EQ(WaitInput(row, column), 'x') << "the wait for no button held ends";
+}
+
 TEST_F(MouseTest, WaitInputDiscardsEarlierKeysAndAHeldButton) {
   PushKey(KeyCode{'a', 30});
   ScriptMouse(2, 2, 1);

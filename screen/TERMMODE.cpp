@@ -8,8 +8,10 @@
 
 namespace {
 
-// meta sends escape, no autowrap, focus reports, SGR mouse with drags
-constexpr char kModes[] = "\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?1004h\x1b[?1002h\x1b[?1006h";
+// meta sends escape, no autowrap, focus reports, SGR mouse with drags and,
+// where the terminal offers them, all motions: one without a button shows a
+// button released outside the window (which some terminals do not report)
+constexpr char kModes[] = "\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?1004h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 
 // Back from a stop: the shell had the terminal meanwhile.
 void Resume() {

@@ -86,7 +86,7 @@ void RestorePrepare() {
   const TermState& t = Term();
   std::string s;
   if (t.kittyPushed) s += "\x1b[<u";
-  s += "\x1b[?1006l\x1b[?1002l\x1b[?1004l\x1b[?1036r";
+  s += "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1004l\x1b[?1036r";
   // autowrap stays off where it was found off (reset, or reset for good)
   if (t.foundAutowrap != 2 && t.foundAutowrap != 4) s += "\x1b[?7h";
   s += "\x1b[0m\x1b[" + std::to_string(t.foundCursorStyle >= 0 ? t.foundCursorStyle : 0) + " q\x1b[?25h";

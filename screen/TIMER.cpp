@@ -88,6 +88,10 @@ void Dispatch(const InputEvent& ev) {
     case InputKind::MouseMove:
       if (MouseEventPresses(ev)) KeyboardMousePress();
       return MouseEvent(ev);
+    case InputKind::FocusIn:
+    case InputKind::FocusOut:
+      MouseAllUp();
+      return KeyboardEvent(ev);
     default:
       return KeyboardEvent(ev);
   }

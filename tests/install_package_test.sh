@@ -50,6 +50,7 @@ dpkg -L velkor > "$OUT/files"
 for f in /usr/bin/velkor-setup /usr/lib/systemd/user/velkor-session.service \
          /usr/share/velkor/hooks/velkor-profile.sh /usr/share/man/man1/velkor-setup.1.gz \
          /usr/share/man/man7/velkor.7.gz /usr/share/man/de/man7/velkor.7.gz \
+         /usr/share/bash-completion/completions/velkor /usr/share/bash-completion/completions/velkor-setup \
          /usr/share/doc/velkor/copyright /usr/share/doc/velkor/changelog.gz; do
   grep -qx "$f" "$OUT/files" || fail "package lacks $f"
 done

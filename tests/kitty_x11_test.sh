@@ -3,7 +3,10 @@
 # with xdotool, the screen read back through kitty's remote control: a lone
 # Alt selects the bar, also the first Alt after the window lost focus with
 # Alt held; Caps Lock switched on and off shows and hides " CAP " in the
-# countdown's entry field at once; "ENDE" / "Ja" leaves a cleared screen
+# countdown's entry field at once; a button pressed in the month overview
+# and released outside the window (kitty reports no such release) is up as
+# soon as the pointer is back over the window or the focus went away and
+# came back, so the keys work again; "ENDE" / "Ja" leaves a cleared screen
 # and kitty's keyboard protocol off. Skips (77) only when no X server can be
 # started.
 . "$VK_SOURCE/tests/lib.sh"
@@ -11,6 +14,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 for tool in Xvfb kitty xdotool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
 new_workdir
 write_state 03-03-1994 29730 3720 123:04:05 2
+printf '%s\r\n' 01.03.1994 01:30:35 ' 2 ' > "$WORK/VKLISTE.DAX"
 PIDS=()
 at_exit 'kill "${PIDS[@]}" 2>/dev/null; wait 2>/dev/null'
 
@@ -110,6 +114,35 @@ for _ in $(seq 20); do [ "$(cells 25 69 5)" = "     " ] && break; sleep 0.1; don
 [ "$(cells 25 69 5)" = "     " ] || fail "Caps Lock off: row 25 is '$(cells 25 1 80)'"
 keys key Escape
 wait_for "Aktuell:"
+
+# The left button pressed in the month overview (a month back), dragged off
+# the window and released there; then the pointer back over the window
+# without a button, or the focus elsewhere and back: the button is up, and
+# Esc leaves.
+open_overview() {
+  keys key alt+a
+  wait_for "│ Aktuell   │"
+  keys key Return
+  wait_for "Gesamtüberblick"
+}
+drag_out() {
+  xdotool mousemove --window "$MAIN" 185 190 sleep 0.2 mousedown 1 sleep 0.2 \
+    mousemove 1270 1010 sleep 0.2 mouseup 1
+  sleep 0.5
+}
+for back in "mousemove --window $MAIN 400 300" "focus"; do
+  open_overview
+  drag_out
+  if [ "$back" = focus ]; then
+    focus "$OTHER"
+    focus "$MAIN"
+  else
+    keys $back
+  fi
+  keys key Escape
+  wait_gone "Gesamtüberblick"
+  wait_for "Aktuell:"
+done
 
 # ENDE / Ja: the end, and kitty's keyboard protocol off again (flags 0)
 keys key alt+e

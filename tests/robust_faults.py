@@ -104,7 +104,22 @@ def run(work, prog, when, inject=None, trace=None):
     p = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.PIPE, timeout=30)
     LAST.stderr = p.stderr
+    if p.returncode < 0:
+        drop_stale_faketime_shm()
     return p.returncode
+
+
+def drop_stale_faketime_shm():
+    """A killed program leaves the fake clock's shared memory behind, named by
+    its process id; a later program given the same id then fails to start.
+    Removes those of processes that no longer run."""
+    for name in os.listdir("/dev/shm"):
+        m = re.fullmatch(r"(?:sem\.)?faketime_(?:sem|shm)_(\d+)", name)
+        if m and not os.path.exists(f"/proc/{m.group(1)}"):
+            try:
+                os.remove(os.path.join("/dev/shm", name))
+            except FileNotFoundError:
+                pass
 
 
 def clean(prog, when, listing):

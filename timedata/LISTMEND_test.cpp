@@ -63,11 +63,11 @@ TEST_F(Mend, EachShapeIsMendedInPlace) {
 TEST_F(Mend, WhatIsSaid) {
   ListMend m = ExamineDayList(d4 + d5 + "\x1a\r\n" + d3 + d5other);
   EXPECT_EQ(MendNotice(m, "VKLISTE.DAX"),
-            "VKLISTE.DAX: das Dateiende-Zeichen (Strg+Z) an Byte 54 verbarg 2 Einträge; die Liste ist neu "
+            "VKLISTE.DAX: das Dateiende-Zeichen (Strg+Z) nach 54 Bytes verbarg 2 Einträge; die Liste ist neu "
             "geschrieben, 3 Einträge nach Datum; doppelt, entfernt: 05.03.1994 09:00:00 3");
   EXPECT_EQ(MendNotice(ExamineDayList(d3 + "\x1a\r\n"), "VKLISTE.DAX"), "");
   EXPECT_EQ(MendNotice(ExamineDayList(d3 + "\x1a" "x"), "VKLISTE.DAX"),
-            "VKLISTE.DAX: hinter dem Dateiende-Zeichen (Strg+Z) an Byte 27 stehen Daten, die keine Einträge sind; "
+            "VKLISTE.DAX: hinter dem Dateiende-Zeichen (Strg+Z) nach 27 Bytes stehen Daten, die keine Einträge sind; "
             "die Liste bleibt, wie sie ist");
 }
 
