@@ -31,7 +31,6 @@ at() {
 same() {  # what, expected bytes (printf format), file
   [ -e "$3" ] && [ "$(printf "$2" | od -c)" = "$(od -c < "$3")" ] || { od -c "$3" >&2 || true; fail "$name: $1"; }
 }
-clock() { printf '%02d:%02d:%02d' $(($1 / 3600)) $(($1 / 60 % 60)) $(($1 % 60)); }
 
 # name | TZ | state before (date start day-total total count) | steps (PROG@UTC@BOOT-ID@BOOT-SECONDS[@TZ],
 # ";" between; the last is the one status is compared with) | state after | day list after ("-": none) |
@@ -48,10 +47,13 @@ while IFS='|' read -r name tz before steps after list booked notice; do
     [ "$prog" = checkpoint ] && cmd=("$VELKOR" checkpoint) || cmd=("$S/$prog")
     if [ "$i" = $((${#runs[@]} - 1)) ] && [ "$booked" != - ]; then
       # what a stop at this instant would book: the figures the stop then writes
-      at "${ztz:-$tz}" "$when" "$boot" "$up" "$VELKOR" status
+      at "${ztz:-$tz}" "$when" "$boot" "$up" "$VELKOR" status --json
       read -r d1 s1 t1 g1 c1 <<< "$after"
-      want="Aktuell: $(clock "$booked")  Heute: $(clock "$t1")  Sitzungen heute: $c1  Gesamtzeit: ${g1//\"/}"
-      [ "$(cat "$WORK/out")" = "$want" ] || fail "$name: velkor status: '$(cat "$WORK/out")', not '$want'"
+      IFS=: read -r gh gm gs <<< "${g1//\"/}"
+      for want in "\"running\": true," "\"session_seconds\": $booked," "\"today_seconds\": $t1," \
+        "\"sessions_today\": $c1," "\"total_seconds\": $((gh * 3600 + 10#$gm * 60 + 10#$gs))[,}]"; do
+        grep -qE -- "$want" "$WORK/out" || fail "$name: velkor status: '$(cat "$WORK/out")', not '$want'"
+      done
     fi
     at "${ztz:-$tz}" "$when" "$boot" "$up" "${cmd[@]}"
   done
