@@ -307,6 +307,7 @@ Check PlanSet(const Books& b, const CorrectRequest& r, Change& c) {
   if (!Digits(w[2]) || w[2].size() > 5 || Number(w[2]) > kMaxSessions)
     return "ungültige Zahl der Sitzungen " + Quote(w[2]) + " (0 bis 32767)";
   if (const Check d = DayUsable(b, e.day); !d.empty()) return d;
+  if (b.running && e.day == b.stateDay && Number(w[2]) < 1) return "die laufende Sitzung zählt mit: mindestens 1 Sitzung";
   e.before = FiguresOf(b, e.day);
   e.after = Figures{true, secs, Number(w[2])};
   c.edits.push_back(e);
@@ -450,44 +451,60 @@ void ApplyEdit(Books& b, StateRecord& state, const DayEdit& e) {
 
 }  // namespace
 
+namespace {
+
+// The day edits of the request, or why not.
+Check PlanEdits(const Books& b, const CorrectRequest& r, Change& c, int& undone) {
+  Check why;
+  if (r.command == "add") why = PlanAdd(b, r, c);
+  else if (r.command == "set") why = PlanSet(b, r, c);
+  else if (r.command == "remove") why = PlanRemove(b, r, c);
+  else if (r.command == "undo") why = PlanUndo(b, r, c, undone);
+  else why = "unbekannte Korrektur " + Quote(r.command);
+  if (!why.empty() || r.command == "undo" || r.command == "remove") return why;
+  // an undo or a remove puts figures back or takes them out: only new ones must fit
+  for (const DayEdit& e : c.edits)
+    if (const Check fits = FitsTheDay(b, e); !fits.empty()) return fits;
+  return "";
+}
+
+Check TotalFits(int64_t total) {
+  if (total < 0) return "die Gesamtzeit würde kleiner als null";
+  if (total <= kMaxTotal) return "";
+  return "die Gesamtzeit hätte " +
+         HoursText(static_cast<int>(total / 3600), static_cast<int>(total / 60 % 60), static_cast<int>(total % 60)) +
+         ", höchstens 99999:59:59";
+}
+
+CorrectPlan Damaged() {
+  CorrectPlan p;
+  p.status = CorrectFileError;
+  p.message = "Tagesliste beschädigt";
+  return p;
+}
+
+}  // namespace
+
 CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& input) {
   Books b;
   b.in = &input;
   b.stateDay = DayOfSystemDate(input.state.recordDate);
   b.today = DayNumber(input.now.local.year, input.now.local.month, input.now.local.day);
   b.running = input.now.journal != nullptr;
-  if (ReadListItems(input.listBytes, b.items) != 0) {
-    CorrectPlan p;
-    p.status = CorrectFileError;
-    p.message = "Tagesliste beschädigt";
-    return p;
-  }
+  if (ReadListItems(input.listBytes, b.items) != 0) return Damaged();
   Change c;
   int undone = 0;
-  Check why;
-  if (request.command == "add") why = PlanAdd(b, request, c);
-  else if (request.command == "set") why = PlanSet(b, request, c);
-  else if (request.command == "remove") why = PlanRemove(b, request, c);
-  else if (request.command == "undo") why = PlanUndo(b, request, c, undone);
-  else why = "unbekannte Korrektur " + Quote(request.command);
-  if (!why.empty()) return Refused(why);
-  if (request.command == "add" || request.command == "set") {
-    for (const DayEdit& e : c.edits)
-      if (const Check fits = FitsTheDay(b, e); !fits.empty()) return Refused(fits);
-  }
+  if (const Check why = PlanEdits(b, request, c, undone); !why.empty()) return Refused(why);
   int64_t moved = 0;
   for (const DayEdit& e : c.edits) moved += e.after.seconds - e.before.seconds;
   const int64_t totalBefore = TotalSeconds(input.state.grandTotal);
   const int64_t totalAfter = totalBefore + moved;
-  if (totalAfter > kMaxTotal) return Refused("die Gesamtzeit hätte " + HoursText(static_cast<int>(totalAfter / 3600), static_cast<int>(totalAfter / 60 % 60),
-                                     static_cast<int>(totalAfter % 60)) +
-                   ", höchstens 99999:59:59");
-  if (totalAfter < 0) return Refused("die Gesamtzeit würde kleiner als null");
+  if (const Check why = TotalFits(totalAfter); !why.empty()) return Refused(why);
 
   CorrectPlan p;
   p.state = input.state;
   for (const DayEdit& e : c.edits) {
-    if (!(e.before == e.after)) p.changes = true;
+    p.changes = p.changes || !(e.before == e.after);
     ApplyEdit(b, p.state, e);
   }
   if (moved != 0) p.state.grandTotal = TotalText(totalAfter);
@@ -550,7 +567,8 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
     }
   }
   files.push_back(FileBytes{CorrectLogName, p.logBytes});
-  if (const int rc = ReplaceTogether(files)) return Failed(rc, files.front().name, err);
+  std::string failed;
+  if (const int rc = ReplaceTogether(files, &failed)) return Failed(rc, failed, err);
   out = p.message + "\n";
   return CorrectOk;
 }

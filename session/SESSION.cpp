@@ -69,13 +69,13 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
 StateRecord RecordOfStart(const StateRecord& old, int64_t start, int64_t lastDay, std::vector<DayListEntry>& closed) {
   const int64_t recordDay = DayOfSystemDate(old.recordDate);
   const int64_t startDay = DayOfEpoch(start);
-  if (startDay == recordDay) return old;
   StateRecord moved = old;
+  moved.sessionStart = TimeOfDaySeconds(LocalOfEpoch(start));  // where it truly began
+  if (startDay == recordDay) return moved;
   moved.recordDate = SystemDate(DateOfDay(startDay));
-  moved.sessionStart = TimeOfDaySeconds(LocalOfEpoch(start));
   const bool sessionOnly = old.dayTotal == 0 && old.sessionCount <= 1;
   if (sessionOnly || (startDay < recordDay && lastDay < recordDay)) return moved;
-  if (startDay < recordDay) return old;  // the record's day takes what lies before it
+  if (startDay < recordDay) return old;  // the record's day takes what lies before it, as a clock set back
   const int16_t before = old.sessionCount > 0 ? static_cast<int16_t>(old.sessionCount - 1) : int16_t{0};
   closed.push_back(DayListEntry{ListDate(old.recordDate), SecondsToClock(old.dayTotal), before});
   moved.dayTotal = 0;
