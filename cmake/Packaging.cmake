@@ -39,6 +39,7 @@ set(vk_hook_sources
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-session.service.in|${VK_USERUNITDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-checkpoint.service.in|${VK_USERUNITDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-checkpoint.timer.in|${VK_USERUNITDIR}"
+  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-watch.service.in|${VK_USERUNITDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-autostart.desktop.in|${VK_HOOKDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-profile.sh.in|${VK_HOOKDIR}")
 install(CODE "

@@ -11,6 +11,7 @@
 #include "screen/VIDEO.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/TIMEFORM.h"
+#include "timedata/TOGETHER.h"
 #include "timedata/VKFILES.h"
 #include "timedata/RESET.h"
 
@@ -30,6 +31,8 @@ void ReadPrinterKind() {
 
 void ReadState() {
   ErrorFileIndex = 2;
+  // a correction killed halfway is finished first, so the state and the list agree
+  FailOnError(FinishPendingLocked());
   StateRecord record;
   FailOnError(ReadStateRecord(record));
   RecordDate = record.recordDate;

@@ -1,5 +1,7 @@
 #include "reports/FIGOUT.h"
 
+#include <optional>
+
 #include "reports/MONTHSUM.h"
 #include "timedata/TIMEFORM.h"
 
@@ -43,13 +45,19 @@ std::string GermanDate(std::string_view iso) {  // YYYY-MM-DD
   return std::string(iso.substr(8, 2)) + "." + std::string(iso.substr(5, 2)) + "." + std::string(iso.substr(0, 4));
 }
 
+// Blank where the active time is not known.
+std::string ActiveNum(const std::optional<int64_t>& seconds) { return seconds ? Num(*seconds) : ""; }
+std::string ActiveJson(const std::optional<int64_t>& seconds) { return seconds ? Num(*seconds) : "null"; }
+
 std::string SumLine(const PeriodRow& t) {
-  return "Summe: " + Num(t.days) + (t.days == 1 ? " Tag, " : " Tage, ") + Hms(t.seconds) + ", " + Num(t.sessions) +
-         (t.sessions == 1 ? " Sitzung\n" : " Sitzungen\n");
+  std::string out = "Summe: " + Num(t.days) + (t.days == 1 ? " Tag, " : " Tage, ") + Hms(t.seconds) + ", " +
+                    Num(t.sessions) + (t.sessions == 1 ? " Sitzung" : " Sitzungen");
+  if (t.activeSeconds) out.append(", aktiv ").append(Hms(*t.activeSeconds));
+  return out + "\n";
 }
 
 // The columns of the text forms; a heading is set as its figures are.
-constexpr size_t LabelWidth = 10, TimeWidth = 12, SessionsWidth = 11, DaysWidth = 6;
+constexpr size_t LabelWidth = 10, TimeWidth = 12, SessionsWidth = 11, DaysWidth = 6, ActiveWidth = 12;
 
 // The day or month still open: its time grows while a session runs.
 std::string Marker(const PeriodReport& r, const PeriodRow& row) {
@@ -57,21 +65,31 @@ std::string Marker(const PeriodReport& r, const PeriodRow& row) {
   return r.running ? "  (läuft)\n" : "  (offen)\n";
 }
 
+// The active time's column, only where a row of the report knows it (then
+// blank in a row that does not).
+std::string ActiveColumn(const PeriodReport& r, const std::optional<int64_t>& seconds) {
+  if (!r.total.activeSeconds) return "";
+  return Right(seconds ? Hms(*seconds) : "", ActiveWidth);
+}
+std::string ActiveHeading(const PeriodReport& r) { return r.total.activeSeconds ? Right("aktiv", ActiveWidth) : ""; }
+
 std::string DayRowsAsText(const PeriodReport& r) {
-  std::string out = Left("Datum", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) + "\n";
+  std::string out = Left("Datum", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) +
+                    ActiveHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
     out += Left(GermanDate(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
-           Right(Num(row.sessions), SessionsWidth) + Marker(r, row);
+           Right(Num(row.sessions), SessionsWidth) + ActiveColumn(r, row.activeSeconds) + Marker(r, row);
   }
   return out + SumLine(r.total);
 }
 
 std::string YearRowsAsText(const PeriodReport& r) {
   std::string out = Left("Monat", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) +
-                    Right("Tage", DaysWidth) + "\n";
+                    Right("Tage", DaysWidth) + ActiveHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
     out += Left(MonthName(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
-           Right(Num(row.sessions), SessionsWidth) + Right(Num(row.days), DaysWidth) + Marker(r, row);
+           Right(Num(row.sessions), SessionsWidth) + Right(Num(row.days), DaysWidth) +
+           ActiveColumn(r, row.activeSeconds) + Marker(r, row);
   }
   return out + SumLine(r.total);
 }
@@ -92,11 +110,11 @@ std::string AsText(const PeriodReport& r) {
 // the columns before it are not disturbed)
 std::string AsCsv(const PeriodReport& r) {
   const bool year = r.kind == PeriodKind::Year;
-  std::string out = year ? "month,seconds,sessions,days,open\n" : "date,seconds,sessions,open\n";
+  std::string out = year ? "month,seconds,sessions,days,open,active_seconds\n" : "date,seconds,sessions,open,active_seconds\n";
   for (const PeriodRow& row : r.rows) {
     out += row.label + "," + Num(row.seconds) + "," + Num(row.sessions);
     if (year) out.append(",").append(Num(row.days));
-    out.append(",").append(Bool(row.open)) += '\n';
+    out.append(",").append(Bool(row.open)).append(",").append(ActiveNum(row.activeSeconds)) += '\n';
   }
   return out;
 }
@@ -105,7 +123,7 @@ std::string RowJson(const PeriodRow& row, const char* labelKey, bool withDays) {
   std::string out = "{\"" + std::string(labelKey) + "\": " + Quoted(row.label) + ", \"seconds\": " + Num(row.seconds) +
                     ", \"sessions\": " + Num(row.sessions);
   if (withDays) out += ", \"days\": " + Num(row.days);
-  return out + ", \"open\": " + Bool(row.open) + "}";
+  return out + ", \"open\": " + Bool(row.open) + ", \"active_seconds\": " + ActiveJson(row.activeSeconds) + "}";
 }
 
 std::string JsonHead(const PeriodReport& r) {
@@ -128,7 +146,8 @@ std::string AsJson(const PeriodReport& r) {
   }
   out += r.rows.empty() ? "],\n" : "\n],\n";
   out += " \"total\": {\"seconds\": " + Num(r.total.seconds) + ", \"sessions\": " + Num(r.total.sessions) +
-         ", \"days\": " + Num(r.total.days) + ", \"open\": " + Bool(r.total.open) + "}}\n";
+         ", \"days\": " + Num(r.total.days) + ", \"open\": " + Bool(r.total.open) +
+         ", \"active_seconds\": " + ActiveJson(r.total.activeSeconds) + "}}\n";
   return out;
 }
 
@@ -147,6 +166,8 @@ std::string Gauge(const char* name, const char* help, int64_t value) {
 std::string StatusText(const LiveFigures& f) {
   std::string out = f.running ? "Aktuell: " + SecondsToClock(static_cast<int32_t>(f.sessionSeconds)) : "Keine Sitzung";
   out += "  Heute: " + SecondsToClock(static_cast<int32_t>(f.todaySeconds));
+  out += "  aktiv: ";
+  out += f.activeSeconds ? SecondsToClock(static_cast<int32_t>(*f.activeSeconds)) : std::string("unbekannt");
   out += "  Sitzungen heute: " + Num(f.sessionsToday);
   return out + "  Gesamtzeit: " + Hms(f.totalSeconds) + "\n";
 }
@@ -154,7 +175,8 @@ std::string StatusText(const LiveFigures& f) {
 std::string StatusJson(const LiveFigures& f) {
   return "{\"date\": " + Quoted(f.date) + ", \"running\": " + Bool(f.running) +
          ", \"session_seconds\": " + Num(f.sessionSeconds) + ", \"today_seconds\": " + Num(f.todaySeconds) +
-         ", \"sessions_today\": " + Num(f.sessionsToday) + ", \"total_seconds\": " + Num(f.totalSeconds) + "}\n";
+         ", \"sessions_today\": " + Num(f.sessionsToday) + ", \"total_seconds\": " + Num(f.totalSeconds) +
+         ", \"active_seconds\": " + ActiveJson(f.activeSeconds) + "}\n";
 }
 
 std::span<const ReportForm> ReportForms() { return Forms; }
@@ -179,6 +201,11 @@ std::string MetricsText(const LiveFigures& f) {
                f.todayMidnight) +
          Gauge("velkor_total_seconds", "Gesamte Betriebszeit in Sekunden, die laufende Sitzung eingeschlossen.",
                f.totalSeconds) +
+         // an unknown active time has no sample: never a zero that was not measured
+         (f.activeSeconds ? Gauge("velkor_today_active_seconds",
+                                  "Aktive Zeit von heute in Sekunden (nicht gesperrt, Eingaben in den Ruheminuten).",
+                                  *f.activeSeconds)
+                          : std::string()) +
          "# HELP velkor_build_info Version der Programme, als Kennzeichen; der Wert ist immer 1.\n"
          "# TYPE velkor_build_info gauge\n"
          "velkor_build_info{version=\"" VK_VERSION "\"} 1\n";

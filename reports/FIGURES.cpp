@@ -26,7 +26,7 @@ DayListEntry DayOfRecord(const StateRecord& record) {
 // (a session program that failed after its append).
 void AddUnlisted(Snapshot& s, const std::string& lastListed, const DayListEntry& entry, bool open) {
   if (!open && entry.entryDate == lastListed) return;
-  s.unlisted.push_back(ReportDay{entry, open});
+  s.unlisted.push_back(ReportDay{entry, open, std::nullopt});
 }
 
 // As the booking reads it: in the repeated autumn hour the later meaning,
@@ -44,6 +44,8 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& lastL
   s.live.sessionSeconds = c.writes ? c.booked : 0;
   s.live.todaySeconds = c.record.dayTotal;
   s.live.sessionsToday = c.record.sessionCount;
+  s.activeKnown = c.activeKnown;
+  for (const ActiveDay& d : c.activeDays) s.active[ListDate(SystemDate(DateOfDay(d.day)))] += d.seconds;
   // as the append does: the days up to one the list ends with are listed
   size_t first = 0;
   for (size_t i = 0; i < c.closedDays.size(); ++i)
@@ -63,7 +65,11 @@ void AddIdle(Snapshot& s, const StateRecord& record, const std::string& lastList
 }
 
 PeriodRow RowOf(std::string label, const MonthTotals& t, bool open) {
-  return PeriodRow{std::move(label), SecondsOf(t), t.sessions, t.days, open};
+  return PeriodRow{std::move(label), SecondsOf(t), t.sessions, t.days, open, std::nullopt};
+}
+
+void AddActive(std::optional<int64_t>& sum, const std::optional<int64_t>& seconds) {
+  if (seconds) sum = sum.value_or(0) + *seconds;
 }
 
 std::string DayLabel(const DayListEntry& e, int month, const std::string& year) {
@@ -86,33 +92,57 @@ Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, 
   return s;
 }
 
+std::optional<int64_t> ActiveOfDay(const Snapshot& s, const ActiveSums& booked, const std::string& listDate) {
+  std::optional<int64_t> seconds;
+  if (const auto b = booked.find(listDate); b != booked.end()) seconds = b->second;
+  if (s.activeKnown) {
+    const auto r = s.active.find(listDate);
+    seconds = seconds.value_or(0) + (r == s.active.end() ? 0 : r->second);
+  }
+  return seconds;
+}
+
+void AddActiveTime(Snapshot& s, const ActiveSums& booked, std::vector<ReportDay>& days) {
+  const std::string& iso = s.live.date;  // YYYY-MM-DD
+  s.live.activeSeconds = ActiveOfDay(s, booked, iso.substr(8, 2) + "." + iso.substr(5, 2) + "." + iso.substr(0, 4));
+  for (ReportDay& d : days) d.activeSeconds = ActiveOfDay(s, booked, d.entry.entryDate);
+}
+
 PeriodReport MonthReport(const std::vector<ReportDay>& days, int month, const std::string& year) {
   PeriodReport r;
   r.kind = PeriodKind::Month;
   r.label = year + "-" + ZeroPadded(month, 2);
   MonthTotals sum;
+  std::optional<int64_t> active;
   for (const ReportDay& d : days) {
     if (!EntrySelected(d.entry.entryDate, month, year)) continue;
     MonthTotals one;
     AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
     AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
     r.rows.push_back(RowOf(DayLabel(d.entry, month, year), one, d.open));
+    r.rows.back().activeSeconds = d.activeSeconds;
+    AddActive(active, d.activeSeconds);
     r.total.open = r.total.open || d.open;
   }
   r.total = RowOf(r.label, sum, r.total.open);
+  r.total.activeSeconds = active;
   return r;
 }
 
 PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& year) {
   MonthTotals months[12];
   bool open[12] = {};
+  std::optional<int64_t> active[12];
   MonthTotals sum;
+  std::optional<int64_t> activeSum;
   for (const ReportDay& d : days) {
     const int m = TextValue(MonthText(d.entry.entryDate));
     if (m < 1 || m > 12 || !EntrySelected(d.entry.entryDate, m, year)) continue;
     AddToTotals(months[m - 1], d.entry.entryTotal, d.entry.entrySessions);
     AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
     open[m - 1] = open[m - 1] || d.open;
+    AddActive(active[m - 1], d.activeSeconds);
+    AddActive(activeSum, d.activeSeconds);
   }
   PeriodReport r;
   r.kind = PeriodKind::Year;
@@ -120,9 +150,11 @@ PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& y
   bool anyOpen = false;
   for (int m = 1; m <= 12; ++m) {
     r.rows.push_back(RowOf(year + "-" + ZeroPadded(m, 2), months[m - 1], open[m - 1]));
+    r.rows.back().activeSeconds = active[m - 1];
     anyOpen = anyOpen || open[m - 1];
   }
   r.total = RowOf(year, sum, anyOpen);
+  r.total.activeSeconds = activeSum;
   return r;
 }
 
@@ -134,6 +166,7 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
   r.to = IsoDateOfDay(toDay);
   MonthTotals sum;
   bool open = false;
+  std::optional<int64_t> active;
   for (const ReportDay& d : days) {
     int64_t day = 0;
     if (!ParseGermanDate(d.entry.entryDate, day) || day < fromDay || day > toDay) continue;
@@ -141,8 +174,11 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
     AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
     AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
     r.rows.push_back(RowOf(IsoDateOfDay(day), one, d.open));
+    r.rows.back().activeSeconds = d.activeSeconds;
+    AddActive(active, d.activeSeconds);
     open = open || d.open;
   }
   r.total = RowOf(r.from + ".." + r.to, sum, open);
+  r.total.activeSeconds = active;
   return r;
 }

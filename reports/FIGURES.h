@@ -6,9 +6,11 @@
 // and the clocks, and the list's entries; the caller reads the files and
 // never writes them.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "session/ACTDAYS.h"
 #include "session/SESSION.h"
 #include "timedata/VKFILES.h"
 
@@ -21,6 +23,7 @@ struct LiveFigures {
   int64_t totalSeconds = 0;    // the overall total, the running session included
   int64_t sessionStart = 0;    // the running session's start, Unix time; 0 when none runs
   int64_t todayMidnight = 0;   // the local midnight that began today, Unix time
+  std::optional<int64_t> activeSeconds;  // today's active time; none when not known
 };
 
 /// A day of the reports: a list entry, a day the state record holds that is
@@ -28,11 +31,14 @@ struct LiveFigures {
 struct ReportDay {
   DayListEntry entry;
   bool open = false;
+  std::optional<int64_t> activeSeconds;
 };
 
 struct Snapshot {
   LiveFigures live;
   std::vector<ReportDay> unlisted;  // the days a stop now would list, then today
+  bool activeKnown = false;         // the running session's watcher noted its active time
+  ActiveSums active;                // the running session's active time by list date
 };
 
 /// Whether a session runs: its journal is there (a session's start writes
@@ -46,6 +52,12 @@ bool SessionRunning(const SessionNow& now);
 /// not added again.
 Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now);
 
+/// The active seconds of a day (list date DD.MM.YYYY): the booked ones and
+/// the running session's share; none when neither is known.
+std::optional<int64_t> ActiveOfDay(const Snapshot& s, const ActiveSums& booked, const std::string& listDate);
+/// Today's active time into s.live, and each day's into days.
+void AddActiveTime(Snapshot& s, const ActiveSums& booked, std::vector<ReportDay>& days);
+
 /// Sums of one month or one year, by the month rule.
 struct PeriodRow {
   std::string label;  // YYYY-MM-DD for a day, YYYY-MM for a month
@@ -53,6 +65,7 @@ struct PeriodRow {
   int sessions = 0;
   int days = 0;
   bool open = false;
+  std::optional<int64_t> activeSeconds;  // of the days whose active time is known
 };
 
 enum class PeriodKind { Month, Year, Days };

@@ -93,9 +93,9 @@ TEST(Figures, SnapshotAsTable) {
 
 TEST(Figures, YearTotalsAgreeWithTheMonths) {
   const std::vector<ReportDay> days = {
-      {{"31.01.1994", "00:00:35", 1}, false}, {{"01.02.1994", "00:00:40", 2}, false},
-      {{"02.02.1994", "23:59:50", 1}, true},  {{"02.02.1993", "05:00:00", 1}, false},
-      {{"xx.13.1994", "05:00:00", 1}, false},
+      {{"31.01.1994", "00:00:35", 1}, false, std::nullopt}, {{"01.02.1994", "00:00:40", 2}, false, std::nullopt},
+      {{"02.02.1994", "23:59:50", 1}, true, std::nullopt},  {{"02.02.1993", "05:00:00", 1}, false, std::nullopt},
+      {{"xx.13.1994", "05:00:00", 1}, false, std::nullopt},
   };
   const PeriodReport year = YearReport(days, "1994");
   ASSERT_EQ(year.rows.size(), 12u);

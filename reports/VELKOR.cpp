@@ -8,17 +8,21 @@
 #include <cstring>
 #include <string_view>
 
+#include "reports/CORRECT.h"
 #include "reports/DAYLIST.h"
 #include "reports/FIGOUT.h"
 #include "reports/FIGURES.h"
 #include "reports/PERIOD.h"
+#include "session/ACTDAYS.h"
 #include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/LISTMEND.h"
 #include "timedata/TIMEFORM.h"
+#include "timedata/TOGETHER.h"
 #include "timedata/VKFILES.h"
+#include "watch/WATCHER.h"
 
 namespace {
 
@@ -26,9 +30,11 @@ constexpr const char* HelpHead =
     "Aufruf: velkor [--dir VERZEICHNIS] BEFEHL [OPTIONEN]\n"
     "\n"
     "Gibt die von VEL-KOR erfasste Betriebszeit für Skripte und die Überwachung\n"
-    "aus. Liest den Zustand VKDATEN.DAX und die Tagesliste VKLISTE.DAX (nur\n"
-    "repair schreibt die Liste). Eine laufende Sitzung zählt so, wie ein\n"
-    "Sitzungsende sie jetzt buchen würde; der heutige Tag ist noch offen.\n"
+    "aus. Liest den Zustand VKDATEN.DAX und die Tagesliste VKLISTE.DAX; nur die\n"
+    "Korrekturen (add, set, remove, undo) ändern beide, jede mit einer Zeile im\n"
+    "Protokoll VKKORR.DAX, und repair schreibt die Liste. Eine laufende Sitzung\n"
+    "zählt so, wie ein Sitzungsende sie jetzt buchen würde; der heutige Tag ist\n"
+    "noch offen.\n"
     "\n"
     "Befehle:\n";
 
@@ -40,13 +46,15 @@ constexpr const char* HelpTail =
     "  --help                   diese Hilfe\n"
     "  --version                die Version\n"
     "\n"
-    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen; repair), VKLAUF.DAX (checkpoint),\n"
-    "DATEI von --output (geschrieben).\n"
+    "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen; geändert von den Korrekturen und\n"
+    "repair), VKAKTIV.DAX (gelesen), VKLAUF.DAX (checkpoint, watch), vkruhe.dax\n"
+    "(watch: Ruheminuten), VKKORR.DAX (Protokoll der Korrekturen), DATEI von\n"
+    "--output (geschrieben).\n"
     "\n"
     "Exit-Status:\n"
     "  0  erfolgreich\n"
     "  1  eine Datei fehlt, ist beschädigt oder konnte nicht geschrieben werden\n"
-    "  2  falscher Aufruf; nichts wurde gelesen oder geschrieben\n";
+    "  2  falscher Aufruf oder abgelehnte Korrektur; nichts wurde geschrieben\n";
 
 constexpr const char* VersionText = "velkor (VEL-KOR) " VK_VERSION ", Lizenz: MIT\n";
 
@@ -65,6 +73,9 @@ struct Command {
   std::string format = "text";
   std::string output;
   bool hasOutput = false;
+  WatchOptions watch;
+  std::vector<std::string> words;  // a correction's dates, times and figures
+  bool force = false;
 };
 
 // Which subcommand takes which option and where its value goes; --dir goes
@@ -107,6 +118,13 @@ constexpr OptionRule OptionRules[] = {
     {.option = "--format", .command = "report", .takesValue = true,
      .set = [](Command& c, const std::string& v) { c.format = v; },
      .valueKind = "formats"},
+    {.option = "--once", .command = "watch", .takesValue = false,
+     .set = [](Command& c, const std::string&) { c.watch.once = true; }},
+    {.option = "--tty", .command = "watch", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.watch.tty = v; },
+     .valueKind = "file"},
+    {.option = "--force", .command = "add", .takesValue = false,
+     .set = [](Command& c, const std::string&) { c.force = true; }},
     {.option = "--output", .command = "metrics", .takesValue = true,
      .set =
          [](Command& c, const std::string& v) {
@@ -243,11 +261,36 @@ int ReadRecord(StateRecord& record, std::string& err) {
   return 0;
 }
 
+int ReadBookedActive(ActiveSums& booked, std::string& err) {
+  if (const int rc = ReadActiveDays(booked)) {
+    err = FileMessage(rc, ResolveName(ActiveFileName));
+    return VelkorFileError;
+  }
+  return 0;
+}
+
+// The clocks and the journal now; a journal there that cannot be read is an
+// error: without it a running session would be told as none.
+int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::string& err) {
+  int code = 0;
+  now = SessionNowHere(record, journal, &code);
+  if (!JournalUnreadable(code)) return 0;
+  err = FileMessage(code, ResolveName(JournalFileName));
+  return VelkorFileError;
+}
+
 int Live(LiveFigures& live, std::string& err) {
   StateRecord record;
   if (const int rc = ReadRecord(record, err)) return rc;
+  ActiveSums booked;
+  if (const int rc = ReadBookedActive(booked, err)) return rc;
   Journal journal;
-  live = TakeSnapshot(record, "", SessionNowHere(record, journal)).live;
+  SessionNow now;
+  if (const int rc = NowHere(record, journal, now, err)) return rc;
+  Snapshot s = TakeSnapshot(record, "", now);
+  std::vector<ReportDay> none;
+  AddActiveTime(s, booked, none);
+  live = s.live;
   return 0;
 }
 
@@ -268,9 +311,14 @@ int RunReport(const Command& c, std::string& out, std::string& err) {
   std::vector<ReportDay> days;
   std::string lastDate;
   if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
+  ActiveSums booked;
+  if (const int rc = ReadBookedActive(booked, err)) return rc;
   Journal journal;
-  const Snapshot s = TakeSnapshot(record, lastDate, SessionNowHere(record, journal));
+  SessionNow now;
+  if (const int rc = NowHere(record, journal, now, err)) return rc;
+  Snapshot s = TakeSnapshot(record, lastDate, now);
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
+  AddActiveTime(s, booked, days);
   PeriodReport r;
   if (stretch) {
     Stretch st;
@@ -323,7 +371,12 @@ struct Subcommand {
   const char* usage;
   bool (*check)(const Command& c, std::string& err);  // nullptr: nothing to check
   int (*run)(const Command& c, std::string& out, std::string& err);
+  bool takesWords = false;  // words after the command (a correction's figures)
 };
+
+int RunCorrect(const Command& c, std::string& out, std::string& err) {
+  return RunCorrection(CorrectRequest{.command = c.name, .words = c.words, .force = c.force}, out, err);
+}
 constexpr Subcommand Subcommands[] = {
     {.name = "status",
      .usage = "  status [--json]          laufende Sitzung, heutige Zeit und Sitzungen,\n"
@@ -353,6 +406,38 @@ constexpr Subcommand Subcommands[] = {
               "                           (Strg+Z) in VKLISTE.DAX wieder sichtbar\n",
      .check = nullptr,
      .run = RunRepair},
+    {.name = "watch",
+     .usage = "  watch [--once] [--tty GERÄT]\n"
+              "                           verfolgt, ob der PC benutzt wird, und vermerkt die\n"
+              "                           aktive Zeit der laufenden Sitzung im Journal\n",
+     .check = nullptr,
+     .run = [](const Command& c, std::string& out, std::string& err) { return RunWatch(c.watch, out, err); }},
+    {.name = "add",
+     .usage = "  add DATUM VON [DATUM] BIS [--force]\n"
+              "                           bucht eine nicht erfasste Sitzung (TT.MM.JJJJ,\n"
+              "                           HH:MM:SS); --force auch über die laufende hinweg\n",
+     .check = nullptr,
+     .run = RunCorrect,
+     .takesWords = true},
+    {.name = "set",
+     .usage = "  set DATUM HH:MM:SS SITZUNGEN\n"
+              "                           setzt Zeit und Sitzungen eines Tages\n",
+     .check = nullptr,
+     .run = RunCorrect,
+     .takesWords = true},
+    {.name = "remove",
+     .usage = "  remove DATUM             nimmt einen Tag heraus\n",
+     .check = nullptr,
+     .run = RunCorrect,
+     .takesWords = true},
+    {.name = "undo",
+     .usage = "  undo                     nimmt die letzte Korrektur zurück\n",
+     .check = nullptr,
+     .run = RunCorrect},
+    {.name = "log",
+     .usage = "  log                      zeigt die Korrekturen (VKKORR.DAX)\n",
+     .check = nullptr,
+     .run = [](const Command&, std::string& out, std::string& err) { return RunCorrectLog(out, err); }},
 };
 
 const Subcommand* FindSubcommand(std::string_view name) {
@@ -381,10 +466,14 @@ struct Given {
 
 // Splits the words into options and the one command word; err says why not.
 bool SplitArgs(const std::vector<std::string>& args, std::string& command, std::vector<Given>& given,
-               std::string& err) {
+               std::vector<std::string>& words, std::string& err) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) != 0) {
+      if (!command.empty() && FindSubcommand(command)->takesWords) {
+        words.push_back(a);
+        continue;
+      }
       if (!command.empty()) {
         err = "überzähliges Argument " + Quote(a);
         return false;
@@ -428,7 +517,7 @@ bool SplitArgs(const std::vector<std::string>& args, std::string& command, std::
 
 bool ParseCommand(const std::vector<std::string>& args, Command& c, std::string& err) {
   std::vector<Given> given;
-  if (!SplitArgs(args, c.name, given, err)) return false;
+  if (!SplitArgs(args, c.name, given, c.words, err)) return false;
   for (const Given& g : given) {
     const OptionRule* rule = FindRule(g.option);
     if (rule->command && c.name != rule->command) {
@@ -448,6 +537,11 @@ bool ParseCommand(const std::vector<std::string>& args, Command& c, std::string&
 int RunIn(const Command& c, std::string& out, std::string& err) {
   if (!c.dir.empty() && chdir(c.dir.c_str()) != 0) {
     err = "Verzeichnis " + Quote(c.dir) + ": " + ErrorName(DosErrorFromErrno(errno));
+    return VelkorFileError;
+  }
+  // a correction killed halfway is finished before anything is read
+  if (const int rc = FinishPendingLocked()) {
+    err = std::string(ErrorName(rc)) + ": " + PendingFileName + " (Fehler " + std::to_string(rc) + ")";
     return VelkorFileError;
   }
   return FindSubcommand(c.name)->run(c, out, err);

@@ -111,8 +111,18 @@ void ScreenClose() {
     int length = 0;
     const char* restore = RestoreBytes(length);
     s.append(restore, static_cast<size_t>(length));
+    // A key released after its press ended the program comes in the kitty
+    // protocol until the terminal has read the pop; the answer to a device
+    // query sent behind the pop marks where those reports end, so none of
+    // them reaches the shell as text.
+    const bool settle = t.kittyPushed && !t.inputClosed;
+    if (settle) s += "\x1b[c";
     TermSend(s);
-    tcsetattr(TermInFd, TCSADRAIN, &t.saved);
+    if (settle) {
+      t.queryAnswered = false;
+      TermAwaitQueryAnswer();
+    }
+    tcsetattr(TermInFd, settle ? TCSAFLUSH : TCSADRAIN, &t.saved);
     SignalsRemove();
   }
   t.open = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -27,13 +28,19 @@ constexpr int64_t kClockMsLimit = int64_t{1} << 50;
 constexpr int64_t kWallStepMs = 1500;
 
 // The boot id does not change while a program runs: read once.
+constexpr const char* BootIdPath = "/proc/sys/kernel/random/boot_id";
+
 const std::string& BootId() {
   static const std::string id = [] {
     std::string text;
-    const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    int fd = -1;
+    while ((fd = open(BootIdPath, O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
     if (fd < 0) return text;
     char buf[64];
-    const ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = -1;
+    while ((n = read(fd, buf, sizeof buf)) < 0 && errno == EINTR) {
+    }
     close(fd);
     if (n > 0) text.assign(buf, static_cast<size_t>(n));
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -42,25 +49,9 @@ const std::string& BootId() {
   return id;
 }
 
-std::string Int64Item(int64_t value) {
-  std::string item(1, value < 0 ? '-' : ' ');
-  item += std::to_string(value < 0 ? -value : value);
-  item += ' ';
-  return item;
-}
-
-int ReadInt64(ItemReader& reader, int64_t& value) {
-  std::string text;
-  if (const int rc = ReadTextItem(reader, text)) return rc;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty() ? 0 : ErrTypeMismatch;
-}
-
 int ReadInt(ItemReader& reader, int& value) {
   int64_t v = 0;
-  if (const int rc = ReadInt64(reader, v)) return rc;
+  if (const int rc = ReadInt64Item(reader, v)) return rc;
   if (v < 0 || v > 1000000000) return ErrTypeMismatch;
   value = static_cast<int>(v);
   return 0;
@@ -71,7 +62,7 @@ std::string ReadingBytes(const Reading& r) {
 }
 
 int ReadInt64Between(ItemReader& reader, int64_t low, int64_t high, int64_t& value) {
-  if (const int rc = ReadInt64(reader, value)) return rc;
+  if (const int rc = ReadInt64Item(reader, value)) return rc;
   return value >= low && value <= high ? 0 : ErrTypeMismatch;
 }
 
@@ -157,12 +148,33 @@ int CheckpointLocked() {
   StateRecord record;
   if (const int rc = ReadStateRecord(record)) return rc == ErrFileNotFound ? 0 : Report(rc, ResolveName(StateFileName));
   if (!JournalOf(journal, record)) return 0;  // that session has ended
-  const Journal next = AdvanceJournal(journal, TakeReading(ClockNow()));
+  const Reading now = TakeReading(ClockNow());
+  // without it the next reading would count as another boot: the time since as down
+  if (now.bootId.empty()) return Report(ErrDeviceIO, BootIdPath);
+  const Journal next = AdvanceJournal(journal, now);
   if (const int rc = WriteJournal(next)) return Report(rc, ResolveName(JournalFileName));
   return 0;
 }
 
 }  // namespace
+
+std::string Int64Item(int64_t value) {
+  std::string item(1, value < 0 ? '-' : ' ');
+  item += std::to_string(value < 0 ? -value : value);
+  item += ' ';
+  return item;
+}
+
+int ReadInt64Item(ItemReader& reader, int64_t& value) {
+  std::string text;
+  if (const int rc = ReadTextItem(reader, text)) return rc;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty() ? 0 : ErrTypeMismatch;
+}
+
+const std::string& CurrentBootId() { return BootId(); }
 
 Reading TakeReading(const LocalTime& local) {
   Reading r;
@@ -215,7 +227,7 @@ std::string JournalBytes(const Journal& j) {
                       ReadingBytes(j.start) + ReadingBytes(j.last) + Int64Item(static_cast<int64_t>(j.slept.size())) +
                       kLineEnd;
   for (const Span& s : j.slept) bytes += Int64Item(s.from) + kLineEnd + Int64Item(s.to) + kLineEnd;
-  return bytes;
+  return bytes + j.tail;
 }
 
 int ParseJournal(std::string_view bytes, Journal& journal) {
@@ -228,9 +240,14 @@ int ParseJournal(std::string_view bytes, Journal& journal) {
   if (rc == 0) rc = ReadReading(reader, j.last);
   if (rc == 0) rc = ReadSpans(reader, j.slept);
   if (rc) return rc;
+  j.tail.assign(reader.bytes, std::min(reader.pos, reader.bytes.size()));
   j.start.bootId = j.last.bootId = j.bootId;
   journal = j;
   return 0;
+}
+
+bool JournalUnreadable(int code) {
+  return code != 0 && code != ErrFileNotFound && code != ErrTypeMismatch && code != ErrInputPastEnd;
 }
 
 int ReadJournal(Journal& journal) {
@@ -266,6 +283,7 @@ int NoteLocked(const Reading& before, const Reading& now) {
   Journal journal;
   StateRecord record;
   if (ReadJournal(journal) != 0 || ReadStateRecord(record) != 0 || !JournalOf(journal, record)) return 0;
+  if (now.bootId.empty()) return ErrDeviceIO;  // a reading without its boot would count as another boot
   Journal next = journal;
   // the reading before the sleep goes in first, unless a checkpoint came since
   if (before.bootId == journal.bootId && before.bootMs > journal.last.bootMs) next = AdvanceJournal(next, before);

@@ -13,6 +13,7 @@
 
 #include "session/BOOKING.h"
 #include "timedata/CLOCK.h"
+#include "timedata/DOSFILE.h"
 #include "timedata/VKFILES.h"
 
 constexpr const char* JournalFileName = "VKLAUF.DAX";
@@ -31,7 +32,16 @@ struct Journal {
   int checkpoints = 0;
   Reading start, last;
   std::vector<Span> slept;  // in time order, within the session
+  /// What follows the slept spans (the active-time section of the watcher),
+  /// kept byte for byte by every rewrite.
+  std::string tail;
 };
+
+/// A signed 64-bit number item (a sign position, the digits, a blank) and its reading.
+std::string Int64Item(int64_t value);
+int ReadInt64Item(ItemReader& reader, int64_t& value);
+/// This boot's id (read once).
+const std::string& CurrentBootId();
 
 /// The clocks now, the wall clock read as local.
 Reading TakeReading(const LocalTime& local);
@@ -52,8 +62,13 @@ Journal AdvanceJournal(const Journal& journal, const Reading& now);
 std::string JournalBytes(const Journal& journal);
 /// 62 when it is cut short, 13 when an item is none.
 int ParseJournal(std::string_view bytes, Journal& journal);
-/// 53 when there is none, else as ParseJournal.
+/// 53 when there is none, a read error's code when it cannot be read, else
+/// as ParseJournal.
 int ReadJournal(Journal& journal);
+/// Whether a code of ReadJournal says the journal is there but cannot be read
+/// (no permission, an I/O error, no regular file), rather than missing or
+/// damaged: a session's figures are then not known and it must stay as it is.
+bool JournalUnreadable(int code);
 int WriteJournal(const Journal& journal);
 /// Removes the journal; nothing when there is none.
 void RemoveJournal();
@@ -66,6 +81,7 @@ bool SleptBetween(const Reading& before, const Reading& now);
 /// last checkpoint. Nothing when no session runs; an error code.
 int NoteSleep(const Reading& before, const Reading& now);
 /// Under the directory lock: notes the running session's progress in the
-/// journal; writes nothing when no session runs. The exit status of
+/// journal; writes nothing when no session runs, or when the boot id cannot
+/// be read (exit 1). The exit status of
 /// `velkor checkpoint` (a failure is reported on standard error).
 int RunCheckpoint();

@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "session/ACTDAYS.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/LISTMEND.h"
@@ -68,13 +69,13 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
 StateRecord RecordOfStart(const StateRecord& old, int64_t start, int64_t lastDay, std::vector<DayListEntry>& closed) {
   const int64_t recordDay = DayOfSystemDate(old.recordDate);
   const int64_t startDay = DayOfEpoch(start);
-  if (startDay == recordDay) return old;
   StateRecord moved = old;
+  moved.sessionStart = TimeOfDaySeconds(LocalOfEpoch(start));  // where it truly began
+  if (startDay == recordDay) return moved;
   moved.recordDate = SystemDate(DateOfDay(startDay));
-  moved.sessionStart = TimeOfDaySeconds(LocalOfEpoch(start));
   const bool sessionOnly = old.dayTotal == 0 && old.sessionCount <= 1;
   if (sessionOnly || (startDay < recordDay && lastDay < recordDay)) return moved;
-  if (startDay < recordDay) return old;  // the record's day takes what lies before it
+  if (startDay < recordDay) return old;  // the record's day takes what lies before it, as a clock set back
   const int16_t before = old.sessionCount > 0 ? static_cast<int16_t>(old.sessionCount - 1) : int16_t{0};
   closed.push_back(DayListEntry{ListDate(old.recordDate), SecondsToClock(old.dayTotal), before});
   moved.dayTotal = 0;
@@ -97,6 +98,9 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
   c.record = base;
   c.closedDays = closed;
   c.booked = awake.total;
+  c.counted = session;
+  c.countedFirstDay = firstDay;
+  c.daysListed = listDays;
   if (lastDay == firstDay)
     c.record.dayTotal = static_cast<int32_t>(base.dayTotal + c.booked);
   else
@@ -179,6 +183,16 @@ SessionChange BookToLastCheckpoint(const StateRecord& old, const Journal& journa
   return c;
 }
 
+// The active time the journal's watcher noted within the counted stretch.
+void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<Span>& slept, const std::string& bootNow) {
+  ActiveLog log;
+  if (!c.writes || journal.tail.empty() || ParseActiveLog(journal.tail, log) || !log.known) return;
+  const std::vector<Span> active = ActiveSpansAt(log, c.counted.to, WatcherAlive(log, bootNow));
+  c.activeKnown = true;
+  c.activeDays = ActiveByDay(c.countedFirstDay, DayOfSystemDate(c.record.recordDate), c.counted, slept, active,
+                             c.daysListed);
+}
+
 // Without a journal the session cannot have begun before this boot.
 int64_t BootedAt(const Reading& r) { return r.wall - r.bootMs / 1000; }
 
@@ -186,13 +200,18 @@ int64_t BootedAt(const Reading& r) { return r.wall - r.bootMs / 1000; }
 
 SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
   SessionChange lost;
-  if (now.journal && now.journal->checkpoints > 0) lost = BookToLastCheckpoint(old, *now.journal);
+  if (now.journal && now.journal->checkpoints > 0) {
+    lost = BookToLastCheckpoint(old, *now.journal);
+    AddActiveTime(lost, *now.journal, now.journal->slept, now.reading.bootId);
+  }
   const bool booked = now.journal && now.journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
   if (booked) {
     c.closedDays.insert(c.closedDays.begin(), lost.closedDays.begin(), lost.closedDays.end());
     c.booked = lost.booked;
     c.notice = lost.notice;
+    c.activeKnown = lost.activeKnown;
+    c.activeDays = lost.activeDays;
   }
   c.journalUse = SessionChange::JournalUse::Write;
   c.journal = NewJournal(c.record, now.reading);
@@ -205,6 +224,7 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
   if (now.journal) {
     const Journal j = AdvanceJournal(*now.journal, now.reading);
     c = BookSession(old, now.local, Span{JournalStart(j, end), end}, j.slept, true, !now.figuresOnly);
+    AddActiveTime(c, *now.journal, j.slept, now.reading.bootId);
   } else {
     const int64_t recorded = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);
     const int64_t start = std::min(std::max(recorded, BootedAt(now.reading)), end);
@@ -214,11 +234,13 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
   return c;
 }
 
-SessionNow SessionNowHere(const StateRecord& record, Journal& storage) {
+SessionNow SessionNowHere(const StateRecord& record, Journal& storage, int* journalCode) {
   SessionNow now;
   now.local = ClockNow();
   now.reading = TakeReading(now.local);
-  if (ReadJournal(storage) == 0 && JournalOf(storage, record)) now.journal = &storage;
+  const int rc = ReadJournal(storage);
+  if (journalCode) *journalCode = rc;
+  if (rc == 0 && JournalOf(storage, record) && !now.reading.bootId.empty()) now.journal = &storage;
   return now;
 }
 
@@ -262,6 +284,11 @@ void FinishJournal(const SessionChange& c) {
   if (c.journalUse == SessionChange::JournalUse::Remove) RemoveJournal();
 }
 
+std::string UnreadableNotice(int code) {
+  return std::string(JournalFileName) + " nicht lesbar: " + ErrorName(code) + " (Fehler " + std::to_string(code) +
+         "); bleibt unverändert, die Sitzung zählt nach " + StateFileName;
+}
+
 // Pre: the directory lock is held.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
   // a correction killed halfway is finished first, so the step reads its files together
@@ -273,10 +300,22 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   // another program may have begun a new session since the end was typed
   const bool endFits = end && !LocalTimeBefore(*end, SessionStartOf(old));
   Journal journal;
-  SessionNow now = SessionNowHere(old, journal);
+  int journalCode = 0;
+  SessionNow now = SessionNowHere(old, journal, &journalCode);
   if (endFits) now.local = *end;
-  const SessionChange c = step(old, now);
-  if (!c.writes) return SessionError{};
+  SessionChange c = step(old, now);
+  std::string journalNotice;
+  if (JournalUnreadable(journalCode)) {
+    // its figures may be all that is left of a session: never written over
+    c.journalUse = SessionChange::JournalUse::Keep;
+    journalNotice = UnreadableNotice(journalCode);
+  } else if (c.journalUse == SessionChange::JournalUse::Write && c.journal.bootId.empty()) {
+    c.journalUse = SessionChange::JournalUse::Keep;  // it would count the next reading as another boot
+  }
+  if (!c.writes) {
+    if (notice) *notice = journalNotice;
+    return SessionError{};
+  }
   // a state file that cannot be replaced is found before the day is listed: nothing is written
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
   std::string listNotice;
@@ -293,8 +332,16 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
     done.journal.record.grandTotal = done.record.grandTotal;
   }
   if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
+  // after the state, before the journal goes: a program killed in between
+  // leaves a journal of another record, so no day is booked twice
+  if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};
   FinishJournal(done);
-  if (notice) *notice = listNotice.empty() || c.notice.empty() ? listNotice + c.notice : listNotice + "\n" + c.notice;
+  if (notice) {
+    std::string all;
+    for (const std::string* line : {&listNotice, &c.notice, &journalNotice})
+      if (!line->empty()) all += (all.empty() ? "" : "\n") + *line;
+    *notice = all;
+  }
   return SessionError{};
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "session/ACTIVE.h"
 #include "session/BOOKING.h"
 #include "session/JOURNAL.h"
 #include "timedata/CLOCK.h"
@@ -40,6 +41,15 @@ struct SessionChange {
   bool writes = true;
   /// The real seconds the session counted.
   int64_t booked = 0;
+  /// The stretch of real time it counted, from its start to its end, from
+  /// the local day countedFirstDay on; whether the days between were listed.
+  Span counted;
+  int64_t countedFirstDay = 0;
+  bool daysListed = true;
+  /// The session's active time on the days it touched, when its watcher
+  /// noted any (activeKnown); appended to the active-time day file.
+  bool activeKnown = false;
+  std::vector<ActiveDay> activeDays;
   /// What becomes of the journal once the record is written.
   enum class JournalUse { Keep, Write, Remove } journalUse = JournalUse::Keep;
   Journal journal;
@@ -81,8 +91,9 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now);
 /// what a session end now would book (velkors' status line, `velkor status`).
 SessionChange EndStep(const StateRecord& old, const SessionNow& now);
 /// The journal of the record in the current directory, if there is one; the
-/// clocks read now.
-SessionNow SessionNowHere(const StateRecord& record, Journal& storage);
+/// clocks read now. ReadJournal's code goes to journalCode. Without the boot
+/// id the journal is not used (the session counts as the record says).
+SessionNow SessionNowHere(const StateRecord& record, Journal& storage, int* journalCode = nullptr);
 
 /// A failure: its error code and the file it concerns.
 struct SessionError {
@@ -95,7 +106,9 @@ using SessionStep = SessionChange (*)(const StateRecord&, const SessionNow&);
 /// Under the lock on the current directory: reads "VKDATEN.DAX", reads the
 /// clock, applies the step, appends the closed day (spelled dayList) and
 /// then replaces the state file, its total reckoned by the rule above.
-/// Nothing is written after a failure.
+/// Nothing is written after a failure. A journal that cannot be read is
+/// left as it is (the session counts as the record says), with a notice; no
+/// journal is written without the boot id.
 /// A given end (a session end typed by the user) is used instead of the
 /// clock unless it lies before the start of the session now recorded. The
 /// step's notice, if any, goes to notice, after one on a day list that had

@@ -1,7 +1,9 @@
 #!/bin/sh
-# velkor-beat [--logins] [SECONDS]: every 5 minutes (or SECONDS) a
-# checkpoint of the running session (velkor checkpoint) and, where
-# velkor-setup --metrics chose a directory, a fresh metrics file there. Run
+# velkor-beat [--logins] [--tty DEVICE] [SECONDS]: every 5 minutes (or
+# SECONDS) a checkpoint of the running session (velkor checkpoint) and, where
+# velkor-setup --metrics chose a directory, a fresh metrics file there; the
+# watcher of the session's active time (velkor watch, on the terminal
+# DEVICE where neither logind nor X tells) runs as long as the beat. Run
 # by the autostart watcher, which ends it (and without which it ends), and by
 # the shell hook with --logins: then it ends once no login shell of the list
 # in the working directory is left. One beat at a time. Quiet: a failure is
@@ -9,6 +11,8 @@
 set -u
 logins=no
 [ "${1:-}" = --logins ] && { logins=yes; shift; }
+tty=""
+[ "${1:-}" = --tty ] && { tty=${2:-}; shift 2 2>/dev/null || shift; }
 interval=${1:-300}
 self=$(readlink -f -- "$0")
 bindir=$(dirname -- "$self")/../../bin
@@ -39,7 +43,29 @@ logins_alive() {
 echo $$ > "$dir/.beat"
 owner=$PPID
 sleeper=""
-trap '[ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null; exit 0' HUP INT TERM
+watcher=""
+# the watcher ends with the beat; it says why it stopped only by its status
+start_watcher() {
+  if [ -n "$tty" ]; then
+    "$bindir/velkor" watch --tty "$tty" < /dev/null > /dev/null 2>&1 8>&- &
+  else
+    "$bindir/velkor" watch < /dev/null > /dev/null 2>&1 8>&- &
+  fi
+  watcher=$!
+}
+check_watcher() {
+  [ -n "$watcher" ] && ! kill -0 "$watcher" 2>/dev/null || return 0
+  wait "$watcher"; rc=$?
+  watcher=""
+  [ "$rc" = 0 ] || note "velkor watch: exit status $rc"
+}
+stop() {
+  [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null
+  [ -z "$watcher" ] || kill "$watcher" 2>/dev/null
+  exit 0
+}
+trap stop HUP INT TERM
+start_watcher
 while :; do
   # children get no copy of the lock, or they would hold it after the beat
   sleep "$interval" 8>&- &
@@ -47,8 +73,9 @@ while :; do
   wait "$sleeper"
   sleeper=""
   # the working directory gone, the watcher gone or no login left: no session to note
-  [ -d "$dir" ] || exit 0
-  if [ $logins = yes ]; then logins_alive 2> /dev/null || exit 0; else kill -0 "$owner" 2> /dev/null || exit 0; fi
+  [ -d "$dir" ] || stop
+  if [ $logins = yes ]; then logins_alive 2> /dev/null || stop; else kill -0 "$owner" 2> /dev/null || stop; fi
+  check_watcher
   quietly "$bindir/velkor" checkpoint
   if [ -s "$dir/.metrics" ] && IFS= read -r metrics < "$dir/.metrics"; then
     quietly "$bindir/velkor" metrics --output "$metrics/velkor.prom"

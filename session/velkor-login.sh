@@ -47,6 +47,8 @@ refresh_metrics() {
   quietly "$bindir/velkor" metrics --output "$metrics/velkor.prom" || true
 }
 
+# the login's terminal, for the watcher where neither logind nor X tells
+terminal=$(tty 2>/dev/null) || terminal=""
 list=$dir/.logins
 if ! { exec 9>>"$list"; } 2>/dev/null || ! flock 9; then
   note "velkor-login: cannot use $list"
@@ -72,12 +74,12 @@ case $action in
       refresh_metrics
       # the beat ends by itself once no login of the list is left
       # (without the list's lock, which it would hold otherwise)
-      setsid "$progdir/velkor-beat" --logins < /dev/null > /dev/null 2>&1 9>&- &
+      setsid "$progdir/velkor-beat" --logins --tty "$terminal" < /dev/null > /dev/null 2>&1 9>&- &
     fi
     others="$others $pid"
     ;;
   adopt)
-    [ -n "$others" ] || setsid "$progdir/velkor-beat" --logins < /dev/null > /dev/null 2>&1 9>&- &
+    [ -n "$others" ] || setsid "$progdir/velkor-beat" --logins --tty "$terminal" < /dev/null > /dev/null 2>&1 9>&- &
     others="$others $pid"
     ;;
   out)

@@ -14,7 +14,7 @@ share=$prefix/share/velkor
 bindir=$prefix/bin
 unitdir=$prefix/lib/systemd/user
 unit=velkor-session.service
-beat_units="velkor-checkpoint.timer velkor-checkpoint.service"
+beat_units="velkor-checkpoint.timer velkor-checkpoint.service velkor-watch.service"
 
 usage() {
   cat <<USAGE
@@ -230,7 +230,8 @@ add_systemd() {
   say "$unit eingeschaltet (Sitzungen von der Anmeldung bis zur Abmeldung, Sicherungspunkte alle 5 Minuten)"
 }
 link_beat_units() {
-  systemctl --user link "$unitdir/velkor-checkpoint.timer" "$unitdir/velkor-checkpoint.service" > /dev/null 2>&1 ||
+  systemctl --user link "$unitdir/velkor-checkpoint.timer" "$unitdir/velkor-checkpoint.service" \
+    "$unitdir/velkor-watch.service" > /dev/null 2>&1 ||
     die "systemctl --user link der Sicherungspunkt-Einheiten ging nicht"
 }
 remove_systemd() {

@@ -32,17 +32,21 @@ offered() {
     printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " " | sed "s/ $//"' _ "$file" "$@")
 }
 W=$(printf '2027-W%02d ' $(seq 1 9)); W=${W% }
+# the subcommands as the help text lists them (two blanks, then the name)
+C=$(velkor --help | sed -n '/^Befehle:/,/^$/s/^  \([a-z][a-z]*\).*/\1/p' | sort | tr '\n' ' '); C=${C% }
+case " $C " in *" report "*) ;; *) fail "no subcommands in the help text: $C" ;; esac
 while IFS='|' read -r line want; do
   [ -n "$line" ] || continue
   eval "words=($line)"
   got=$(offered "${words[@]}")
   [ "$got" = "$(eval "echo $want")" ] || fail "[$line]: offered [$got], expected [$(eval "echo $want")]"
 done <<'CASES'
-velkor ''|checkpoint metrics repair report status
-velkor re|repair report
+velkor ''|$C
+velkor re|remove repair report
 velkor -|--dir --help --version
 velkor report --|--dir --format --from --help --month --to --version --week --year
 velkor status --|--dir --help --json --version
+velkor add --|--dir --force --help --version
 velkor metrics --o|--output
 velkor report --format ''|csv json text
 velkor report --format = j|json
@@ -53,7 +57,7 @@ velkor report --week 2027-W0|$W
 velkor report --from ''|05.01.2027
 velkor report --from 01.01.2027 --to 0|05.01.2027
 velkor --dir s|sub
-velkor --dir report ''|checkpoint metrics repair report status
+velkor --dir report ''|$C
 velkor --dir = sub st|status
 velkor metrics --output o|out.prom
 velkor report --month 2027-01 ''|
@@ -70,7 +74,7 @@ case " $got " in *" 2027-W53 "*) fail "2027 has no week 53: $got" ;; esac
 
 # every option the help text names is completed for some command
 help=$(velkor --help | grep -o -- '--[a-z]*' | sort -u)
-all=$( { for c in status report metrics checkpoint; do offered velkor "$c" --; echo; done; } | tr ' ' '\n' | grep . | sort -u)
+all=$( { for c in $C; do offered velkor "$c" --; echo; done; } | tr ' ' '\n' | grep . | sort -u)
 missing=$(comm -23 <(echo "$help") <(echo "$all"))
 [ -z "$missing" ] || fail "options of the help text not completed: $missing"
 echo ok

@@ -28,8 +28,11 @@ rm "$WORKDIR/.logins"
 : > "$ROOT/log"
 # what an interactive shell says without a terminal is its own
 shell_noise() { grep -v -e 'cannot set terminal process group' -e 'no job control in this shell' -e "can't access tty" || true; }
+# (the beat starts the watcher in the background, at no fixed place among
+# the other lines: those are checked where the beat is)
 expect_log() {
-  [ "$(cat "$ROOT/log")" = "$1" ] || fail "$2: ran [$(cat "$ROOT/log")], expected [$1]"
+  [ "$(grep -v "^velkor --dir .* watch" "$ROOT/log")" = "$1" ] ||
+    fail "$2: ran [$(cat "$ROOT/log")], expected [$1]"
   : > "$ROOT/log"
 }
 # Runs the command line KEY= of a unit file as the manager does: a clean
@@ -46,11 +49,16 @@ run_unit() {
 units=$PREFIX/lib/systemd/user
 command -v systemd-analyze > /dev/null || fail "systemd-analyze is missing (Debian package systemd)"
 MANPATH=$PREFIX/share/man systemd-analyze --user verify "$units/velkor-session.service" \
-  "$units/velkor-checkpoint.timer" "$units/velkor-checkpoint.service" || fail "systemd-analyze verify failed"
+  "$units/velkor-checkpoint.timer" "$units/velkor-checkpoint.service" "$units/velkor-watch.service" ||
+  fail "systemd-analyze verify failed"
 grep -qx 'Type=oneshot' "$units/velkor-session.service" && grep -qx 'RemainAfterExit=yes' "$units/velkor-session.service" ||
   fail "not a oneshot that stays active"
 grep -qx 'WantedBy=default.target' "$units/velkor-session.service" || fail "not started with the user's manager"
 grep -qx 'Wants=velkor-checkpoint.timer' "$units/velkor-session.service" || fail "the session does not bring its timer"
+grep -qx 'Wants=velkor-watch.service' "$units/velkor-session.service" || fail "the session does not bring its watcher"
+# the watcher starts after the begin and stops before the end, which books its last span
+grep -qx 'After=velkor-session.service' "$units/velkor-watch.service" &&
+  grep -qx 'PartOf=velkor-session.service' "$units/velkor-watch.service" || fail "the watcher is not bound to the session"
 for line in OnUnitActiveSec=5min AccuracySec=1min PartOf=velkor-session.service; do
   grep -qx "$line" "$units/velkor-checkpoint.timer" || fail "timer lacks $line"
 done
@@ -61,6 +69,9 @@ run_unit "$units/velkor-session.service" ExecStop
 expect_log "vkstartx $WORKDIR
 velkor --dir $WORKDIR checkpoint /
 vkstopx $WORKDIR" "service"
+run_unit "$units/velkor-watch.service" ExecStart
+[ "$(cat "$ROOT/log")" = "velkor --dir $WORKDIR watch /" ] || fail "the watcher's unit ran [$(cat "$ROOT/log")]"
+: > "$ROOT/log"
 
 # --metrics: the timer's service also refreshes the metrics file, in a drop-in,
 # and so does the session service after its start and its stop; a failed
@@ -176,7 +187,7 @@ fi
 printf '%s\n%s\n' "$(cat /proc/sys/kernel/random/boot_id)" "$$" > "$WORKDIR/.logins"
 printf '%s\n' "$ROOT/text files" > "$WORKDIR/.metrics"
 beat=$PREFIX/lib/velkor/velkor-beat
-"$beat" --logins 1 &
+"$beat" --logins --tty /dev/tty9 1 &
 beat1=$!
 i=0; until grep -q metrics "$ROOT/log"; do i=$((i + 1)); [ $i -lt 50 ] || fail "no beat"; sleep 0.1; done
 "$beat" --logins 1 || fail "a second beat failed"
@@ -186,6 +197,7 @@ printf '%s\n%s\n' "$(cat /proc/sys/kernel/random/boot_id)" "$dead" > "$WORKDIR/.
 wait $beat1 || fail "beat exit status"
 grep -qF "velkor --dir $WORKDIR checkpoint " "$ROOT/log" || fail "beat without a checkpoint: $(cat "$ROOT/log")"
 grep -qF "velkor --dir $WORKDIR metrics --output $ROOT/text files/velkor.prom " "$ROOT/log" || fail "beat without metrics"
+grep -qF "velkor --dir $WORKDIR watch --tty /dev/tty9 " "$ROOT/log" || fail "beat without its watcher: $(cat "$ROOT/log")"
 rm "$WORKDIR/.metrics"
 : > "$ROOT/log"
 

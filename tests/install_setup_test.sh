@@ -6,6 +6,8 @@
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix
 umask 022
+# faketime is preloaded ahead of the sanitizer runtime of the debug build
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 # every program the build made is behind a launcher, with its manual page
 for p in vkstart vkstartx vkstop vkstopx velkors velkor; do

@@ -8,14 +8,15 @@ wait_http() {  # url, what
   for _ in $(seq 100); do get "$1" > /dev/null && return 0; sleep 0.2; done
   fail "$2 did not answer at $1"
 }
-# start_node_exporter DIR LOG: the textfile collector alone over DIR; its
-# address in $NODE_URL (the metrics page)
+# start_node_exporter DIR LOG [OPTION...]: the textfile collector over DIR
+# (and the collectors the options add); its address in $NODE_URL (the
+# metrics page)
 start_node_exporter() {
   command -v prometheus-node-exporter > /dev/null || fail "prometheus-node-exporter is not installed (.ci/install-deps)"
   local port
   port=$(free_port)
   prometheus-node-exporter --collector.disable-defaults --collector.textfile \
-    --collector.textfile.directory="$1" --web.listen-address="127.0.0.1:$port" > "$2" 2>&1 &
+    --collector.textfile.directory="$1" --web.listen-address="127.0.0.1:$port" "${@:3}" > "$2" 2>&1 &
   NODE_PID=$!
   NODE_URL=http://127.0.0.1:$port/metrics
   wait_http "$NODE_URL" "the node exporter"

@@ -32,15 +32,15 @@ days() { check '[(d["date"], d["seconds"], d["sessions"], d["open"]) for d in js
 # the weeks at the year ends: Monday to Sunday, whichever year the days are in
 at report --week 2026-W53 --format json | check '{k: v for k, v in json.loads(text).items() if k != "days"}' \
   '{"week": "2026-W53", "from": "2026-12-28", "to": "2027-01-03",
-    "total": {"seconds": 21645, "sessions": 5, "days": 4, "open": False}}' "2026-W53 head and total"
+    "total": {"seconds": 21645, "sessions": 5, "days": 4, "open": False, "active_seconds": None}}' "2026-W53 head and total"
 at report --week=2026-W53 --format=json | days \
   '[("2026-12-28", 5430, 1, False), ("2026-12-31", 1770, 2, False), ("2027-01-01", 14400, 1, False),
-    ("2027-01-03", 45, 1, False), {"seconds": 21645, "sessions": 5, "days": 4, "open": False}]' "2026-W53 days"
+    ("2027-01-03", 45, 1, False), {"seconds": 21645, "sessions": 5, "days": 4, "open": False, "active_seconds": None}]' "2026-W53 days"
 at report --week 2020-W53 --format json | days \
-  '[("2020-12-28", 3600, 1, False), ("2021-01-03", 7200, 1, False), {"seconds": 10800, "sessions": 2, "days": 2, "open": False}]' \
+  '[("2020-12-28", 3600, 1, False), ("2021-01-03", 7200, 1, False), {"seconds": 10800, "sessions": 2, "days": 2, "open": False, "active_seconds": None}]' \
   "2020-W53"
 # 2027-W01 holds today: the running session's hour as the open day; --week alone is this week
-w01='[["date", "seconds", "sessions", "open"], ["2027-01-04", "18000", "1", "false"], ["2027-01-05", "3600", "1", "true"]]'
+w01='[["date", "seconds", "sessions", "open", "active_seconds"], ["2027-01-04", "18000", "1", "false", ""], ["2027-01-05", "3600", "1", "true", ""]]'
 at report --week 2027-W01 --format csv | check 'list(csv.reader(io.StringIO(text)))' "$w01" "2027-W01 CSV"
 at report --week --format csv | check 'list(csv.reader(io.StringIO(text)))' "$w01" "the current week"
 at report --format csv --week | check 'list(csv.reader(io.StringIO(text)))' "$w01" "--week last"
@@ -49,14 +49,14 @@ WHEN='2027-01-11 00:00:00' at report --week --format json | check 'json.loads(te
 
 # --from/--to: across a month's end, and into today
 at report --from 30.11.2026 --to 01.12.2026 --format json | days \
-  '[("2026-11-30", 3600, 1, False), ("2026-12-01", 7200, 2, False), {"seconds": 10800, "sessions": 3, "days": 2, "open": False}]' \
+  '[("2026-11-30", 3600, 1, False), ("2026-12-01", 7200, 2, False), {"seconds": 10800, "sessions": 3, "days": 2, "open": False, "active_seconds": None}]' \
   "across November's end"
 at report --from 01.01.2027 --to 01.01.2027 --format json | days \
-  '[("2027-01-01", 14400, 1, False), {"seconds": 14400, "sessions": 1, "days": 1, "open": False}]' "one day"
+  '[("2027-01-01", 14400, 1, False), {"seconds": 14400, "sessions": 1, "days": 1, "open": False, "active_seconds": None}]' "one day"
 at report --from 02.12.2026 --to 26.12.2026 --format json | days \
-  '[{"seconds": 0, "sessions": 0, "days": 0, "open": False}]' "days without entries"
+  '[{"seconds": 0, "sessions": 0, "days": 0, "open": False, "active_seconds": None}]' "days without entries"
 at report --from 28.12.2020 --to 31.12.2099 --format json | check 'json.loads(text)["total"]' \
-  '{"seconds": 108045, "sessions": 14, "days": 12, "open": True}' "every day"
+  '{"seconds": 108045, "sessions": 14, "days": 12, "open": True, "active_seconds": None}' "every day"
 
 # the text form: each heading ends where its figures end; today runs
 printf '%s\n' '31.12.2026 bis 05.01.2027' \

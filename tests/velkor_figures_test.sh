@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # velkor status, report and metrics on a small fixture against figures worked
-# out by hand: a session running over midnight (the closed day and the open
+# out by hand (no watcher noted active time here: it is unknown, never 0):
+# a session running over midnight (the closed day and the open
 # day in the reports), a carry of seconds and minutes, an entry of the same
 # month in another year, a fresh set-up with no session. CSV and JSON are
 # parsed, not compared as text; nothing in the directory changes.
@@ -26,38 +27,38 @@ if got != want:
     sys.exit('got  %r\nwant %r' % (got, want))" || fail "$3"
 }
 
-[ "$(at status)" = "Aktuell: 02:00:00  Heute: 01:00:00  Sitzungen heute: 1  Gesamtzeit: 12:00:00" ] ||
+[ "$(at status)" = "Aktuell: 02:00:00  Heute: 01:00:00  aktiv: unbekannt  Sitzungen heute: 1  Gesamtzeit: 12:00:00" ] ||
   fail "status line: $(at status)"
 at status --json | check 'json.loads(text)' \
   '{"date": "1994-03-04", "running": True, "session_seconds": 7200, "today_seconds": 3600,
-    "sessions_today": 1, "total_seconds": 43200}' "status --json"
+    "sessions_today": 1, "total_seconds": 43200, "active_seconds": None}' "status --json"
 
 # March: two listed days (35 + 40 seconds carry), the 3rd as the stop would
 # close it (1000 + 3600 s), the 4th open; 1993 and February left out
-month_rows='[["date", "seconds", "sessions", "open"], ["1994-03-01", "7235", "1", "false"],
-             ["1994-03-02", "5440", "3", "false"], ["1994-03-03", "4600", "1", "false"], ["1994-03-04", "3600", "1", "true"]]'
+month_rows='[["date", "seconds", "sessions", "open", "active_seconds"], ["1994-03-01", "7235", "1", "false", ""],
+             ["1994-03-02", "5440", "3", "false", ""], ["1994-03-03", "4600", "1", "false", ""], ["1994-03-04", "3600", "1", "true", ""]]'
 at report --month 1994-03 --format csv | check 'list(csv.reader(io.StringIO(text)))' "$month_rows" "month CSV"
 at report --format=json --month=1994-03 | check 'json.loads(text)' \
   '{"month": "1994-03", "days": [
-     {"date": "1994-03-01", "seconds": 7235, "sessions": 1, "open": False},
-     {"date": "1994-03-02", "seconds": 5440, "sessions": 3, "open": False},
-     {"date": "1994-03-03", "seconds": 4600, "sessions": 1, "open": False},
-     {"date": "1994-03-04", "seconds": 3600, "sessions": 1, "open": True}],
-   "total": {"seconds": 20875, "sessions": 6, "days": 4, "open": True}}' "month JSON"
+     {"date": "1994-03-01", "seconds": 7235, "sessions": 1, "open": False, "active_seconds": None},
+     {"date": "1994-03-02", "seconds": 5440, "sessions": 3, "open": False, "active_seconds": None},
+     {"date": "1994-03-03", "seconds": 4600, "sessions": 1, "open": False, "active_seconds": None},
+     {"date": "1994-03-04", "seconds": 3600, "sessions": 1, "open": True, "active_seconds": None}],
+   "total": {"seconds": 20875, "sessions": 6, "days": 4, "open": True, "active_seconds": None}}' "month JSON"
 at report --month 1994-04 --format json | check 'json.loads(text)' \
-  '{"month": "1994-04", "days": [], "total": {"seconds": 0, "sessions": 0, "days": 0, "open": False}}' "empty month"
+  '{"month": "1994-04", "days": [], "total": {"seconds": 0, "sessions": 0, "days": 0, "open": False, "active_seconds": None}}' "empty month"
 
-year_rows='[["month", "seconds", "sessions", "days", "open"]] + [["1994-%02d" % m, "0", "0", "0", "false"] for m in range(1, 13)]'
-year_rows="$year_rows"'; want[2] = ["1994-02", "36000", "4", "1", "false"]; want[3] = ["1994-03", "20875", "6", "4", "true"]'
+year_rows='[["month", "seconds", "sessions", "days", "open", "active_seconds"]] + [["1994-%02d" % m, "0", "0", "0", "false", ""] for m in range(1, 13)]'
+year_rows="$year_rows"'; want[2] = ["1994-02", "36000", "4", "1", "false", ""]; want[3] = ["1994-03", "20875", "6", "4", "true", ""]'
 at report --year 1994 --format csv | /usr/bin/python3 -c "
 import csv, sys
 got = list(csv.reader(sys.stdin))
 want = $year_rows
 sys.exit(0 if got == want else 'got  %r\nwant %r' % (got, want))" || fail "year CSV"
 at report --year 1994 --format json | check '[(m["month"], m["seconds"], m["open"]) for m in json.loads(text)["months"] if m["days"]] + [json.loads(text)["total"]]' \
-  '[("1994-02", 36000, False), ("1994-03", 20875, True), {"seconds": 56875, "sessions": 10, "days": 5, "open": True}]' "year JSON"
+  '[("1994-02", 36000, False), ("1994-03", 20875, True), {"seconds": 56875, "sessions": 10, "days": 5, "open": True, "active_seconds": None}]' "year JSON"
 at report --year 1993 --format json | check 'json.loads(text)["total"]' \
-  '{"seconds": 18000, "sessions": 2, "days": 1, "open": False}' "another year"
+  '{"seconds": 18000, "sessions": 2, "days": 1, "open": False, "active_seconds": None}' "another year"
 at report --month 1994-03 | tail -1 | check 'text' '"Summe: 4 Tage, 5:47:55, 6 Sitzungen\n"' "month text sum line"
 
 # metrics: the exposition format, with the same figures as status
@@ -94,14 +95,14 @@ rm "$WORK/vkliste.dax"
 write_state 03-04-1994 0 0 '' 0
 at status --json | check 'json.loads(text)' \
   '{"date": "1994-03-04", "running": False, "session_seconds": 0, "today_seconds": 0,
-    "sessions_today": 0, "total_seconds": 0}' "fresh set-up"
-at report --month 1994-03 --format csv | check 'text' '"date,seconds,sessions,open\n"' "fresh set-up report"
+    "sessions_today": 0, "total_seconds": 0, "active_seconds": None}' "fresh set-up"
+at report --month 1994-03 --format csv | check 'text' '"date,seconds,sessions,open,active_seconds\n"' "fresh set-up report"
 
 # after a session end nothing runs: its hour is not counted a second time
 (cd "$WORK" && faketime '1994-03-04 00:10:00' "$VK_BIN/session/vkstartx" </dev/null) || fail "vkstartx"
 (cd "$WORK" && faketime '1994-03-04 00:40:00' "$VK_BIN/session/vkstopx" </dev/null) || fail "vkstopx"
 at status --json | check 'json.loads(text)' \
   '{"date": "1994-03-04", "running": False, "session_seconds": 0, "today_seconds": 1800,
-    "sessions_today": 1, "total_seconds": 1800}' "after a session end"
+    "sessions_today": 1, "total_seconds": 1800, "active_seconds": None}' "after a session end"
 at metrics | grep -qx 'velkor_session_running 0' || fail "metrics after a session end"
 at metrics | grep -qx 'velkor_session_start_time_seconds 0' || fail "a session start after the session's end"

@@ -87,10 +87,13 @@ void DropPending() {
 }
 
 // Pre: the change is stored. Each replace may run again: it writes whole bytes.
-int ReplaceEach(const std::vector<FileBytes>& files) {
+int ReplaceEach(const std::vector<FileBytes>& files, std::string* failed) {
   for (const FileBytes& f : files) {
     RemoveStaleTemporaries(f.name);
-    if (const int rc = ReplaceFile(f.name, f.bytes)) return rc;
+    if (const int rc = ReplaceFile(f.name, f.bytes)) {
+      if (failed) *failed = f.name;
+      return rc;
+    }
   }
   DropPending();
   return 0;
@@ -98,18 +101,28 @@ int ReplaceEach(const std::vector<FileBytes>& files) {
 
 }  // namespace
 
-int ReplaceTogether(const std::vector<FileBytes>& files) {
+int ReplaceTogether(const std::vector<FileBytes>& files, std::string* failed) {
   RemoveStaleTemporaries(PendingFileName);
+  std::string none;
+  std::string& name = failed ? *failed : none;
   // a file that cannot be replaced is found before anything is written
-  for (const FileBytes& f : files)
-    if (const int rc = CheckReplaceable(f.name)) return rc;
+  for (const FileBytes& f : files) {
+    if (const int rc = CheckReplaceable(f.name)) {
+      name = f.name;
+      return rc;
+    }
+  }
   if (files.empty()) return 0;
-  if (const int rc = ReplaceFile(PendingFileName, PendingBytes(files))) return rc;
-  if (const int rc = ReplaceFile(files.front().name, files.front().bytes)) {
-    DropPending();  // nothing has changed yet
+  if (const int rc = ReplaceFile(PendingFileName, PendingBytes(files))) {
+    name = PendingFileName;
     return rc;
   }
-  return ReplaceEach(std::vector<FileBytes>(files.begin() + 1, files.end()));
+  if (const int rc = ReplaceFile(files.front().name, files.front().bytes)) {
+    DropPending();  // nothing has changed yet
+    name = files.front().name;
+    return rc;
+  }
+  return ReplaceEach(std::vector<FileBytes>(files.begin() + 1, files.end()), &name);
 }
 
 int FinishPending() {
@@ -123,7 +136,7 @@ int FinishPending() {
     DropPending();
     return 0;
   }
-  return ReplaceEach(files);
+  return ReplaceEach(files, nullptr);
 }
 
 bool ChangePending() {

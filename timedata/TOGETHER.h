@@ -27,7 +27,8 @@ int ParsePending(std::string_view bytes, std::vector<FileBytes>& files);
 /// Pre: the directory lock is held. Replaces the files in the order given.
 /// When the first one cannot be written nothing has changed and the change
 /// is dropped; a failure after that leaves it pending for the next program.
-int ReplaceTogether(const std::vector<FileBytes>& files);
+/// failed, when given, names the file that could not be written.
+int ReplaceTogether(const std::vector<FileBytes>& files, std::string* failed = nullptr);
 /// Pre: the directory lock is held. Finishes a pending change, if any: 0
 /// when none is left. A pending file that is no change (made by hand) is
 /// removed unread.

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Timelines of one session over its journal VKLAUF.DAX, with the wall clock,
+# the boot id and the clocks since boot faked for every run (faketime at an
+# instant given in UTC, so that a repeated hour says which pass it is; our
+# own preload for the rest). Each row names the fault it catches. After the
+# last step the state file and the day list are compared byte for byte, and
+# `velkor status` run at the instant of the last step, before it, shows the
+# figures that step then books.
+. "$VK_SOURCE/tests/lib.sh"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
+S=$VK_BIN/session
+VELKOR=$VK_BIN/reports/velkor
+FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so
+FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
+[ -n "$FAKETIME_LIB" ] || fail "libfaketime not found"
+new_workdir
+mkdir "$WORK/bin"
+printf '#!/bin/sh\necho "$*" >> "%s/logged"\n' "$WORK" > "$WORK/bin/logger"
+chmod +x "$WORK/bin/logger"
+R='\r\n'
+
+# at TZ UTC-INSTANT BOOT-ID BOOT-SECONDS PROGRAM [ARG]: run it then (the
+# machine awake: the monotonic clock is the boot clock), stdout in $WORK/out
+at() {
+  local epoch
+  epoch=$(date -u -d "$2" +%s)
+  (cd "$WORK" && PATH="$WORK/bin:$PATH" TZ=$1 LD_PRELOAD="$FAKEBOOT:$FAKETIME_LIB" FAKETIME_FMT=%s FAKETIME="$epoch" \
+    VK_FAKE_BOOT_ID=$3 VK_FAKE_BOOTTIME=$4 VK_FAKE_MONOTONIC=$4 "${@:5}" </dev/null >"$WORK/out" 2>>"$WORK/err") ||
+    { cat "$WORK/err" >&2; fail "$name: $5 at $2: exit status $?"; }
+}
+same() {  # what, expected bytes (printf format), file
+  [ -e "$3" ] && [ "$(printf "$2" | od -c)" = "$(od -c < "$3")" ] || { od -c "$3" >&2 || true; fail "$name: $1"; }
+}
+
+# name | TZ | state before (date start day-total total count) | steps (PROG@UTC@BOOT-ID@BOOT-SECONDS[@TZ],
+# ";" between; the last is the one status is compared with) | state after | day list after ("-": none) |
+# seconds the session books at the last step ("-": none runs) | stderr ("-": nothing)
+while IFS='|' read -r name tz before steps after list booked notice; do
+  [ -n "$name" ] || continue
+  rm -f "$WORK"/VKDATEN.DAX "$WORK"/VKLISTE.DAX "$WORK"/vkliste.dax "$WORK"/VKLAUF.DAX "$WORK/err" "$WORK/logged"
+  read -r d0 s0 t0 g0 c0 <<< "$before"
+  write_state "$d0" "$s0" "$t0" "${g0//\"/}" "$c0"
+  IFS=';' read -ra runs <<< "$steps"
+  for i in "${!runs[@]}"; do
+    IFS='@' read -r prog when boot up ztz <<< "${runs[$i]}"
+    prog=${prog# }
+    [ "$prog" = checkpoint ] && cmd=("$VELKOR" checkpoint) || cmd=("$S/$prog")
+    if [ "$i" = $((${#runs[@]} - 1)) ] && [ "$booked" != - ]; then
+      # what a stop at this instant would book: the figures the stop then writes
+      at "${ztz:-$tz}" "$when" "$boot" "$up" "$VELKOR" status --json
+      read -r d1 s1 t1 g1 c1 <<< "$after"
+      IFS=: read -r gh gm gs <<< "${g1//\"/}"
+      for want in "\"running\": true," "\"session_seconds\": $booked," "\"today_seconds\": $t1," \
+        "\"sessions_today\": $c1," "\"total_seconds\": $((gh * 3600 + 10#$gm * 60 + 10#$gs))[,}]"; do
+        grep -qE -- "$want" "$WORK/out" || fail "$name: velkor status: '$(cat "$WORK/out")', not '$want'"
+      done
+    fi
+    at "${ztz:-$tz}" "$when" "$boot" "$up" "${cmd[@]}"
+  done
+  read -r d1 s1 t1 g1 c1 <<< "$after"
+  same "state file" "$d1$R $s1 $R $t1 $R${g1//\"/}$R $c1 $R" "$WORK/VKDATEN.DAX"
+  # the start programs spell the list in upper case, the end programs in lower case
+  listed=$(ls "$WORK" | grep -ix vkliste.dax || true)
+  if [ "$list" = - ]; then
+    [ -z "$listed" ] || { od -c "$WORK/$listed" >&2; fail "$name: a day was listed"; }
+  else
+    same "day list" "$list" "$WORK/${listed:-VKLISTE.DAX}"
+  fi
+  if [ "$notice" = - ]; then
+    [ ! -s "$WORK/err" ] || fail "$name: stderr: $(cat "$WORK/err")"
+  else
+    [ "$(cat "$WORK/err")" = "$notice" ] || fail "$name: stderr: '$(cat "$WORK/err")'"
+  fi
+done <<EOT
+start in the repeated hour, its first pass: 02:30 CEST to 03:00 CET|Europe/Berlin|10-29-2023 0 0 "" 0|vkstartx@2023-10-29 00:30:00@b@1000;vkstopx@2023-10-29 02:00:00@b@6400|10-29-2023 9000 5400 1:30:00 1|-|5400|-
+start in the repeated hour, New York: 01:30 EDT to 02:00 EST|America/New_York|11-05-2023 0 0 "" 0|vkstartx@2023-11-05 05:30:00@b@1000;vkstopx@2023-11-05 07:00:00@b@6400|11-05-2023 5400 5400 1:30:00 1|-|5400|-
+start in the repeated half hour of Lord Howe: 01:40 +11 to 01:50 +10:30|Australia/Lord_Howe|04-02-2023 0 0 "" 0|vkstartx@2023-04-01 14:40:00@b@1000;vkstopx@2023-04-01 15:20:00@b@3400|04-02-2023 6000 2400 0:40:00 1|-|2400|-
+clock reset to 01.01.2000 at boot, then network time: the day before keeps its date|UTC|03-05-2024 50000 7200 10:00:00 2|vkstartx@2000-01-01 00:00:30@b@30;checkpoint@2024-03-06 09:05:00@b@300;vkstopx@2024-03-06 10:00:00@b@3600|03-06-2024 32430 3570 10:59:30 1|05.03.2024${R}02:00:00$R 2 $R|3570|-
+clock a day behind at login, corrected an hour later: no day invented|UTC|03-05-2024 36000 7200 10:00:00 2|vkstartx@2024-03-05 08:00:00@b@100;checkpoint@2024-03-06 09:00:00@b@3700;vkstopx@2024-03-06 11:00:00@b@10900|03-06-2024 28800 10800 13:00:00 1|05.03.2024${R}02:00:00$R 2 $R|10800|-
+hardware clock 2 h fast at login (local time of another system), corrected minutes later|UTC|03-06-2024 30000 3600 10:00:00 1|vkstartx@2024-03-06 12:00:00@b@60;checkpoint@2024-03-06 10:05:00@b@360;vkstopx@2024-03-06 11:00:00@b@3660|03-06-2024 36000 7200 11:00:00 2|-|3600|-
+hardware clock 2 h slow at login, corrected minutes later|UTC|03-06-2024 30000 3600 10:00:00 1|vkstartx@2024-03-06 08:00:00@b@60;vkstopx@2024-03-06 11:00:00@b@3660|03-06-2024 36000 7200 11:00:00 2|-|3600|-
+a step of 90 s back during the hour|UTC|03-06-2024 0 0 "" 0|vkstartx@2024-03-06 10:00:00@b@60;vkstopx@2024-03-06 10:58:30@b@3660|03-06-2024 35910 3600 1:00:00 1|-|3600|-
+zone changed east: 20:00 in New York to 09:00 in Berlin is 7 h on Berlin's day|UTC|03-06-2024 0 0 "" 0|vkstartx@2024-03-07 01:00:00@b@60@America/New_York;vkstopx@2024-03-07 08:00:00@b@25260@Europe/Berlin|03-07-2024 7200 25200 7:00:00 1|-|25200|-
+zone changed west: 09:00 in Berlin to 07:00 in New York is 4 h|UTC|03-07-2024 0 0 "" 0|vkstartx@2024-03-07 08:00:00@b@60@Europe/Berlin;vkstopx@2024-03-07 12:00:00@b@14460@America/New_York|03-07-2024 10800 14400 4:00:00 1|-|14400|-
+no journal (a directory from DOS): no day before this boot|UTC|03-03-1994 29730 3720 123:04:05 2|vkstopx@2026-03-06 10:00:00@b@3600|03-06-2026 0 3600 124:04:05 1|03.03.1994${R}01:02:00$R 2 $R|-|-
+a crash after midnight: the notice names both dates|UTC|03-05-2024 0 0 "" 0|vkstartx@2024-03-05 22:00:00@a@100;checkpoint@2024-03-06 01:00:00@a@10900;vkstartx@2024-03-06 08:00:00@b@60|03-06-2024 28800 3600 3:00:00 2|05.03.2024${R}02:00:00$R 1 $R|-|Sitzung vom 05.03.2024 nicht beendet: bis 06.03.2024 01:00:00 gebucht
+EOT
+echo ok

@@ -1,0 +1,165 @@
+"""Fault injection on the corrections of velkor.
+
+Each correction (an add, one over midnight, a set, a remove, an undo) runs
+once cleanly for its new files, then once per fault at every write, fsync,
+rename, openat and unlink of that run: the call fails once (ENOSPC, EIO) or
+the program is killed with SIGKILL there. Then the next program runs:
+`velkor status` in one copy, `vkstopx` in another. A run loses nothing when
+after it the day list, the state file and the log VKKORR.DAX are all three
+the old ones or all three the new ones, byte for byte (for vkstopx: what it
+makes of the old or of the new ones), and no pending change is left.
+
+Usage: velkor_correct_faults.py BIN_DIR [JOBS]; prints one line per
+correction, exits 1 when a run lost something.
+"""
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BIN = os.path.abspath(sys.argv[1])
+JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
+PRELOAD = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+NOW = "2026-12-26 12:00:00"
+FILES = ("VKLISTE.DAX", "VKDATEN.DAX", "VKKORR.DAX")
+CALLS = ("write", "fsync", "rename", "openat", "unlink")
+FAULTS = ("error=ENOSPC", "error=EIO", "signal=SIGKILL")
+STATE = b"12-26-2026\r\n 28800 \r\n 3600 \r\n123:04:05\r\n 2 \r\n"
+LIST = b"23.12.2026\r\n05:00:00\r\n 2 \r\n24.12.2026\r\n02:00:00\r\n 1 \r\n"
+CORRECTIONS = [
+    ["add", "24.12.2026", "08:00:00", "12:00:00"],
+    ["add", "25.12.2026", "22:00:00", "26.12.2026", "01:30:00"],
+    ["set", "23.12.2026", "04:30:00", "1"],
+    ["remove", "24.12.2026"],
+    ["undo"],
+]
+ENV = dict(os.environ, TZ="UTC")
+
+
+def run(work, args, strace=None):
+    trace = os.path.join(work, "..", "trace")
+    cmd = args
+    env = dict(ENV, LD_PRELOAD=PRELOAD, FAKETIME=NOW)
+    if strace:
+        cmd = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + strace[0], "-e", "inject=%s:%s:when=%d" % strace,
+               "-E", "LD_PRELOAD=" + PRELOAD, "-E", "FAKETIME=" + NOW] + args
+        env = ENV
+    for _ in range(20):
+        done = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE)
+        err = done.stderr.decode(errors="replace")
+        injected = strace and forget_killed(trace)
+        # faketime keeps an object in /dev/shm per process id, and one a killed
+        # program left makes a later process with that id stop before main
+        if "ft_shm_create" not in err or injected:
+            break
+    run.err = err
+    return done.returncode
+
+
+def forget_killed(trace):
+    """Removes what faketime kept for the processes traced here (a killed one,
+    or one whose removal of it failed by a fault); whether the fault was injected."""
+    text = open(trace).read()
+    for pid in set(re.findall(r"^(\d+) ", text, re.M)):
+        for name in ("faketime_shm_" + pid, "sem.faketime_sem_" + pid):
+            try:
+                os.unlink("/dev/shm/" + name)
+            except FileNotFoundError:
+                pass
+    return "INJECTED" in text or "killed by SIGKILL" in text
+
+
+def files(work):
+    out = []
+    for name in FILES:
+        path = os.path.join(work, name)
+        data = open(path, "rb").read() if os.path.exists(path) else None
+        # when a fault hits faketime's own start the real clock dates the log line
+        if name == "VKKORR.DAX" and data:
+            data = re.sub(rb" \| \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d \| ", b" | WHEN | ", data)
+        out.append(data)
+    return tuple(out)
+
+
+def fixture(root, name):
+    work = os.path.join(root, name)
+    os.makedirs(work)
+    open(os.path.join(work, "VKDATEN.DAX"), "wb").write(STATE)
+    open(os.path.join(work, "VKLISTE.DAX"), "wb").write(LIST)
+    # one change before, for the undo to take back
+    rc = run(work, [BIN + "/reports/velkor", "add", "22.12.2026", "08:00:00", "09:00:00"])
+    assert rc == 0, "the first change: %d %s" % (rc, run.err)
+    return work
+
+
+def next_programs(work):
+    """The files after velkor status, and after vkstopx, each on a copy."""
+    other = work + ".stop"
+    shutil.copytree(work, other)
+    rc = run(work, [BIN + "/reports/velkor", "status"])
+    left = ["%s (velkor status: %d %s)" % (n, rc, run.err) for n in os.listdir(work) if n == "VKKORR.NEU"]
+    run(other, [BIN + "/session/vkstopx"])
+    return files(work), files(other), left
+
+
+def expected(words):
+    root = tempfile.mkdtemp()
+    try:
+        old = fixture(root, "old")
+        new = fixture(root, "new")
+        run(new, [BIN + "/reports/velkor"] + words)
+        return next_programs(old)[:2], next_programs(new)[:2]
+    finally:
+        shutil.rmtree(root)
+
+
+def one_run(words, call, fault, n, old, new):
+    """None when the fault was never reached, else the mismatch or ''."""
+    root = tempfile.mkdtemp()
+    try:
+        work = fixture(root, "w")
+        run(work, [BIN + "/reports/velkor"] + words, (call, fault, n))
+        trace = open(os.path.join(root, "trace")).read()
+        if "INJECTED" not in trace and "killed by SIGKILL" not in trace:
+            return None
+        got = next_programs(work)
+        if got[2]:
+            return "a pending change left: %s" % got[2]
+        if got[:2] not in (old, new):
+            return "a mix: %r" % (got[0],)
+        return ""
+    finally:
+        shutil.rmtree(root)
+
+
+def main():
+    bad = 0
+    for words in CORRECTIONS:
+        old, new = expected(words)
+        assert old != new, words
+        runs = mismatches = 0
+        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+            for call in CALLS:
+                for fault in FAULTS:
+                    n = 1
+                    while True:
+                        batch = [pool.submit(one_run, words, call, fault, k, old, new) for k in range(n, n + JOBS)]
+                        results = [b.result() for b in batch]
+                        for k, r in zip(range(n, n + JOBS), results):
+                            if r:
+                                print("%s: %s %s at call %d: %s" % (" ".join(words), call, fault, k, r))
+                                mismatches += 1
+                        runs += sum(1 for r in results if r is not None)
+                        if None in results:
+                            break
+                        n += JOBS
+        print("%s: %d faulted runs, %d mismatches" % (" ".join(words), runs, mismatches))
+        bad += mismatches
+    sys.exit(1 if bad else 0)
+
+
+main()

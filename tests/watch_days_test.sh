@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Active time over a midnight and a suspend, as the session time is split:
+# at the instant of the session's end, `velkor status` and `velkor report`
+# show the active time the end then books into VKAKTIV.DAX, row by row.
+# logind's hints come from a stand-in on a private bus, the boot clocks
+# from the test's preload.
+. "$VK_SOURCE/tests/lib.sh"
+new_workdir
+. "$VK_SOURCE/tests/watch_lib.sh"
+start_logind c1
+export XDG_SESSION_ID=c1
+
+# at_end TIME BOOT MONO ROWS: status and report at the end's instant, the
+# end, and the rows it booked (printf format), which the figures must equal
+at_end() {
+  at "$1" "$2" "$3" "$VELKOR" status --json
+  local today=${out##*\"active_seconds\": }
+  today=${today%\}}
+  at "$1" "$2" "$3" "$VELKOR" report --month 1994-03 --format csv
+  local report=$out
+  at "$1" "$2" "$3" "$S/vkstopx"
+  expect VKAKTIV.DAX "$4"
+  local last=$(tail -1 "$WORK/VKAKTIV.DAX" | tr -d '\r')
+  [ "$today" = "$(date -u -d "1970-01-01 ${last#* }" +%s)" ] || fail "status said $today, the end booked $last"
+  while IFS=' ' read -r date hms; do
+    hms=${hms%$'\r'}
+    iso=${date:6:4}-${date:3:2}-${date:0:2}
+    grep -q "^$iso,.*,$(date -u -d "1970-01-01 $hms" +%s)$" <<<"$report" ||
+      fail "the report at the end does not show $date $hms: $report"
+  done < "$WORK/VKAKTIV.DAX"
+  rm "$WORK/VKAKTIV.DAX"
+}
+
+# in use from 23:00 without a break, suspended 23:40 to 01:40 (between the
+# checkpoints of 23:30 and 01:50), the end at 02:00: the slept time is no
+# active time, as it is no session time
+write_state 03-03-1994 0 0 "" 0
+at '1994-03-03 23:00:00' 1000 1000 "$S/vkstartx"
+at '1994-03-03 23:00:00' 1000 1000 "$VELKOR" watch --once
+at '1994-03-03 23:30:00' 2800 2800 "$VELKOR" checkpoint
+at '1994-03-04 01:50:00' 11200 4000 "$VELKOR" checkpoint
+at_end '1994-03-04 02:00:00' 11800 4600 '03.03.1994 00:40:00\r\n04.03.1994 00:20:00\r\n'
+expect vkliste.dax '03.03.1994\r\n00:40:00\r\n 1 \r\n'
+
+# a midnight in a locked stretch: locked 23:50 to 00:10, the end at 01:00
+write_state 03-05-1994 0 0 "" 0
+at '1994-03-05 23:00:00' 20000 20000 "$S/vkstartx"
+at '1994-03-05 23:00:00' 20000 20000 "$VELKOR" watch --once
+hints locked busy 0
+at '1994-03-05 23:50:00' 23000 23000 "$VELKOR" watch --once
+hints unlocked busy 0
+at '1994-03-06 00:10:00' 24200 24200 "$VELKOR" watch --once
+at_end '1994-03-06 01:00:00' 27200 27200 '05.03.1994 00:50:00\r\n06.03.1994 00:50:00\r\n'
+
+# three days: the day between gets its row of 24 hours of which 4 idle
+# (idle since 09:55 with the 5 idle minutes, input again at 14:00)
+write_state 03-07-1994 0 0 "" 0
+at '1994-03-07 22:00:00' 40000 40000 "$S/vkstartx"
+at '1994-03-07 22:00:00' 40000 40000 "$VELKOR" watch --once
+hints unlocked idle "$(epoch '1994-03-08 09:55:00')"
+at '1994-03-08 10:30:00' 85000 85000 "$VELKOR" watch --once
+hints unlocked busy 0
+at '1994-03-08 14:00:00' 97600 97600 "$VELKOR" watch --once
+at_end '1994-03-09 01:00:00' 137200 137200 '07.03.1994 02:00:00\r\n08.03.1994 20:00:00\r\n09.03.1994 01:00:00\r\n'
+echo ok

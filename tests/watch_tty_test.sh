@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# On a text console the session's terminal tells the last input by its
+# access time: a pseudo-terminal of the test whose access time the test
+# sets, given by --tty or as the watcher's standard input. Without logind,
+# X or a terminal the active time stays unknown, never 0.
+. "$VK_SOURCE/tests/lib.sh"
+new_workdir
+. "$VK_SOURCE/tests/watch_lib.sh"
+write_state "$(date +%m-%d-%Y)" 0 0 1:00:00 0
+(cd "$WORK" && "$S/vkstartx" < /dev/null) || fail "vkstartx"
+
+# nothing answers: exit 1, one line, the journal as it was
+before=$(md5sum < "$WORK/VKLAUF.DAX")
+set +e; msg=$(cd "$WORK" && "$VELKOR" watch --once < /dev/null 2>&1); rc=$?; set -e
+[ "$rc" = 1 ] && [ "$msg" = "velkor: watch: weder logind noch X11 noch ein Terminal gibt Auskunft: die aktive Zeit bleibt unbekannt" ] ||
+  fail "no source: exit $rc, $msg"
+[ "$(md5sum < "$WORK/VKLAUF.DAX")" = "$before" ] || fail "the journal changed without a source"
+(cd "$WORK" && "$VELKOR" status) | grep -q "aktiv: unbekannt" || fail "unknown active time not told"
+
+/usr/bin/python3 - "$VELKOR" "$WORK" <<'PY' || fail "the terminal's access time"
+import os, subprocess, sys, time
+velkor, work = sys.argv[1:]
+master, slave = os.openpty()
+name = os.ttyname(slave)
+def once(*args, stdin=subprocess.DEVNULL):
+    return subprocess.run([velkor, "watch", "--once", *args], cwd=work, stdin=stdin,
+                          capture_output=True, text=True, check=True).stdout.strip()
+def expect(got, seconds, state):
+    # a second may pass between the test's clock and the program's
+    wants = [f"Quelle: Terminal {name}; nicht gesperrt; letzte Eingabe vor {s} s; {state}" for s in (seconds, seconds + 1)]
+    if got not in wants:
+        sys.exit(f"got  {got!r}\nwant {wants[0]!r}")
+now = int(time.time())
+os.utime(name, (now - 600, os.stat(name).st_mtime))  # the last input ten minutes ago
+expect(once("--tty", name), 600, "nicht aktiv")
+os.utime(name, (now - 60, os.stat(name).st_mtime))
+expect(once(stdin=slave), 60, "aktiv")
+try:
+    once("--tty", "/dev/null")
+    sys.exit("/dev/null taken for a terminal")
+except subprocess.CalledProcessError:
+    pass
+PY
+# noted: the input of ten minutes ago counted its 5 idle minutes, the one of a minute ago runs on
+(cd "$WORK" && "$VELKOR" status --json) | grep -q '"active_seconds": [0-9]' || fail "the terminal's readings were not noted"
+echo ok

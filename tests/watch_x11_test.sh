@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The X server's idle time through the screen-saver extension, on a private
+# Xvfb server: it grows while nothing happens, pointer input sent with
+# xdotool resets it, and the reading is noted as active time. No logind
+# answers here. Skips only when no X server can be started.
+. "$VK_SOURCE/tests/lib.sh"
+new_workdir
+. "$VK_SOURCE/tests/watch_lib.sh"
+for tool in Xvfb xdotool; do command -v "$tool" > /dev/null || fail "$tool is not installed"; done
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
+xvfb=$!
+at_exit "kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null"
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
+[ -s "$WORK/display" ] || { echo "SKIP: no X server: $(cat "$WORK/xvfb.log")"; exit 77; }
+export DISPLAY=:$(cat "$WORK/display")
+
+write_state "$(date +%m-%d-%Y)" 0 0 1:00:00 0
+(cd "$WORK" && "$S/vkstartx" < /dev/null) || fail "vkstartx"
+watch_once() {
+  (cd "$WORK" && "$VELKOR" watch --once < /dev/null > "$WORK/out" 2> "$WORK/err") || fail "watch --once: $(cat "$WORK/err")"
+  idle=$(sed -n 's/^Quelle: X11; nicht gesperrt; letzte Eingabe vor \([0-9]*\) s; aktiv$/\1/p' "$WORK/out")
+  [ -n "$idle" ] || fail "not the X server's reading: $(cat "$WORK/out")"
+}
+xdotool mousemove 10 10
+sleep 3
+watch_once
+[ "$idle" -ge 2 ] || fail "idle for 3 s, the server says $idle s"
+xdotool mousemove 200 200
+watch_once
+[ "$idle" -le 1 ] || fail "input just now, the server says $idle s ago"
+# the reading was noted: the session's active time is known
+(cd "$WORK" && "$VELKOR" status) > "$WORK/status" || fail "status"
+grep -q "aktiv: 00:00:0" "$WORK/status" || fail "status: $(cat "$WORK/status")"
+echo ok
