@@ -1,8 +1,10 @@
 #include "session/SESSION.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -299,6 +301,23 @@ TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
   EXPECT_NE(access(JournalFileName, F_OK), 0);
   EXPECT_EQ(RunCheckpoint(), 0);
   EXPECT_NE(access(JournalFileName, F_OK), 0);
+}
+
+// A journal that cannot be read may hold all that is left of a session: it
+// stays as it is, the session counts as the record says, and a notice tells.
+TEST_F(StepInDir, AJournalThatCannotBeReadIsKept) {
+  ASSERT_EQ(mkdir(JournalFileName, 0700), 0);  // no regular file: cannot be read
+  for (SessionStep step : {BeginStep, EndStep}) {
+    std::ofstream("VKDATEN.DAX", std::ios::binary) << StateRecordBytes(kExample);
+    std::string notice;
+    ASSERT_EQ(RunSessionStep(step, DayListUpper, nullptr, &notice).code, 0);
+    EXPECT_EQ(notice, "VKLAUF.DAX nicht lesbar: Fehler beim Zugriff auf Pfad/Datei (Fehler 75); bleibt "
+                      "unverändert, die Sitzung zählt nach VKDATEN.DAX");
+    struct stat st {};
+    EXPECT_TRUE(stat(JournalFileName, &st) == 0 && S_ISDIR(st.st_mode));
+    std::remove("VKLISTE.DAX");
+  }
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), StateRecordBytes({"03-04-1994", 0, 1800, "139:18:35", 1}));
 }
 
 TEST_F(StepInDir, NothingWrittenOnAFailure) {

@@ -6,6 +6,8 @@
 # exact bytes of both files.
 . "$VK_SOURCE/tests/lib.sh"
 S=$VK_BIN/session
+# a sanitizer build: the fake clock's library is preloaded before its runtime
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 ERR=$(mktemp)
 at_exit 'rm -f "$ERR"'
 fresh() { [ -n "${WORK:-}" ] && rm -rf "$WORK"; new_workdir; }
@@ -75,7 +77,6 @@ done
 # velkors reads what the session programs write: the 115-hour day, and the
 # day list by the same rule (its month shows the entry of VKLISTE.DAX only)
 export LC_ALL=C.UTF-8
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 fresh
 write_state 03-05-1994 0 414000 115:00:00 1
 printf "$D2" > "$WORK/VKLISTE.DAX"
