@@ -18,6 +18,9 @@ program must retry: it ends as the clean run does. A run loses nothing when
   grand total is again the list's sum plus the day total (give or take what
   the fixture starts with): no session is in the list but not in the total.
 
+Then programs killed one after another at their commit, on later and later
+days: list and total must agree once one runs through.
+
 Usage: robust_faults.py BIN_DIR [JOBS]; prints one line per case and the
 totals, exits 1 when a run lost something.
 """
@@ -223,9 +226,44 @@ def one(prog, when, listing, new, call, n, fault):
         shutil.rmtree(work)
 
 
+# Programs killed one after another at their commit (the state file's
+# rename), each after its append, on later and later days, then one that
+# runs through: list and total must agree at the end however often the same
+# days were closed again.
+KILLED_IN_A_ROW = [
+    ("vkstopx", "1994-03-04 00:30:00"),
+    ("vkstartx", "1994-03-04 08:00:00"),
+    ("vkstopx", "1994-03-05 09:00:00"),
+    ("vkstartx", "1994-03-06 08:00:00"),
+]
+
+
+def killed_in_a_row():
+    """Returns a problem text or None."""
+    work = prepare(LIST)
+    try:
+        before = balance(STATE, LIST)
+        for prog, when in KILLED_IN_A_ROW:
+            if run(work, prog, when, inject="rename:signal=SIGKILL:when=1") >= 0:
+                return f"{prog} at {when} was not killed"
+        if run(work, "vkstopx", "1994-03-06 12:00:00") != 0:
+            return f"the last end failed: {LAST.stderr!r}"
+        state, daylist = files(work)
+        if balance(state, daylist) != before:
+            return f"list and total {balance(state, daylist) - before} s apart: {state!r} {daylist!r}"
+        return None
+    finally:
+        shutil.rmtree(work)
+
+
 def main():
     tried = lost_nothing = 0
     failed = []
+    problem = killed_in_a_row()
+    print(f"{len(KILLED_IN_A_ROW)} programs killed in a row at their commit, then an end: "
+          + (problem or "list and total agree"))
+    if problem:
+        failed.append("killed in a row: " + problem)
     with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
         for prog, name, when, listing in CASES:
             new, counts, locked = clean(prog, when, listing)
