@@ -26,9 +26,10 @@ bool Digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Pre: s holds digits only. A hand-edited log may hold any count of them: held at a bound.
 int Number(std::string_view s) {
   int v = 0;
-  for (char c : s) v = v * 10 + (c - '0');
+  for (char c : s) v = v > 99999999 ? 999999999 : v * 10 + (c - '0');
   return v;
 }
 

@@ -12,14 +12,16 @@ namespace {
 
 // Sets TZ for one case and puts the one before back.
 struct Zone {
-  explicit Zone(const char* tz) : saved(std::getenv("TZ") ? std::getenv("TZ") : "") {
+  explicit Zone(const char* tz) : had(std::getenv("TZ") != nullptr), saved(had ? std::getenv("TZ") : "") {
     setenv("TZ", tz, 1);
     tzset();
   }
   ~Zone() {
-    setenv("TZ", saved.c_str(), 1);
+    if (had) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
     tzset();
   }
+  bool had;
   std::string saved;
 };
 
