@@ -559,6 +559,9 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
   std::vector<FileBytes> files;
   if (p.listBytes != in.listBytes) files.push_back(FileBytes{DayListUpper, p.listBytes});
   if (p.stateChanged) {
+    // a record the next program would refuse would lock the user out
+    StateRecord check;
+    if (const int rc = ParseStateRecord(StateRecordBytes(p.state), check)) return Failed(rc, StateFileName, err);
     files.push_back(FileBytes{StateFileName, StateRecordBytes(p.state)});
     // the running session's journal names the record it belongs to
     if (in.now.journal) {
