@@ -207,6 +207,10 @@ Check DayUsable(const Books& b, int64_t day) {
   if (day > b.stateDay)
     return ListDateOfDay(day) + " liegt nach dem zuletzt erfassten Tag " + ListDateOfDay(b.stateDay) +
            "; erst eine Sitzung beginnen";
+  // a session program killed after its append: the next one reckons the total from both
+  if (day == b.stateDay && ListFigures(b.items, day).present)
+    return ListDateOfDay(day) + " steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine "
+           "Sitzung beginnen";
   return "";
 }
 
