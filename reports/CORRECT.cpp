@@ -207,6 +207,10 @@ Check DayUsable(const Books& b, int64_t day) {
   if (day > b.stateDay)
     return ListDateOfDay(day) + " liegt nach dem zuletzt erfassten Tag " + ListDateOfDay(b.stateDay) +
            "; erst eine Sitzung beginnen";
+  // a session program killed after its append: the next one reckons the total from both
+  if (day == b.stateDay && ListFigures(b.items, day).present)
+    return ListDateOfDay(day) + " steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine "
+           "Sitzung beginnen";
   return "";
 }
 
@@ -559,6 +563,9 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
   std::vector<FileBytes> files;
   if (p.listBytes != in.listBytes) files.push_back(FileBytes{DayListUpper, p.listBytes});
   if (p.stateChanged) {
+    // a record the next program would refuse would lock the user out
+    StateRecord check;
+    if (const int rc = ParseStateRecord(StateRecordBytes(p.state), check)) return Failed(rc, StateFileName, err);
     files.push_back(FileBytes{StateFileName, StateRecordBytes(p.state)});
     // the running session's journal names the record it belongs to
     if (in.now.journal) {
