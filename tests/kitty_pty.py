@@ -103,21 +103,27 @@ for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV):
     os.close(fd)
 # a stop from outside gives the terminal back and takes it again after; run
 # as the leader of its own session (an orphaned process group) the stop is
-# discarded by the kernel, and the probe must carry on in raw mode at once
+# discarded by the kernel, and the probe must carry on in raw mode at once,
+# with the kitty keys pushed again
 pid, fd = spawn()
-out = until(fd, b"", b"\x1b[c")
-os.write(fd, b"\x1b[?62c")
-out = until(fd, out, b"ready legacy")
+out = until(fd, b"", b"\x1b[?u")
+os.write(fd, b"\x1b[?0u\x1b[?62;22c")
+out = until(fd, out, b"ready kitty")
 os.kill(pid, signal.SIGTSTP)
 out = until(fd, out, b"\x1b[?25h")
 os.write(fd, b"\x1b[A")
 end = time.time() + 5
 while "key -72" not in screen_text(out) and time.time() < end:
     out = read_some(fd, out, 0.05)
-if "key -72" not in screen_text(out) or termios.tcgetattr(fd)[3] & termios.ICANON:
+mode = termios.tcgetattr(fd)
+if "key -72" not in screen_text(out) or mode[3] & termios.ICANON:
     fail("not back in raw mode after SIGTSTP", out)
+if mode[0] & termios.IXON:
+    fail("Ctrl-S and Ctrl-Q still stop and start the output", out)
 if out.rfind(b"\x1b[?1002h") < out.rfind(b"\x1b[?1002l"):
     fail("mouse mode not asked for again", out)
+if out.rfind(b"\x1b[>27u") < out.rfind(b"\x1b[<u"):
+    fail("kitty keys not pushed again", out)
 os.kill(pid, signal.SIGTERM)
 os.waitpid(pid, 0)
 os.close(fd)
