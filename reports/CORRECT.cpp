@@ -27,9 +27,10 @@ bool Digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Pre: s holds digits only. A hand-edited log may hold any count of them: held at a bound.
 int Number(std::string_view s) {
   int v = 0;
-  for (char c : s) v = v * 10 + (c - '0');
+  for (char c : s) v = v > 99999999 ? 999999999 : v * 10 + (c - '0');
   return v;
 }
 
@@ -207,6 +208,10 @@ Check DayUsable(const Books& b, int64_t day) {
   if (day > b.stateDay)
     return ListDateOfDay(day) + " liegt nach dem zuletzt erfassten Tag " + ListDateOfDay(b.stateDay) +
            "; erst eine Sitzung beginnen";
+  // a session program killed after its append: the next one reckons the total from both
+  if (day == b.stateDay && ListFigures(b.items, day).present)
+    return ListDateOfDay(day) + " steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine "
+           "Sitzung beginnen";
   return "";
 }
 
@@ -569,6 +574,9 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
   std::vector<FileBytes> files;
   if (p.listBytes != in.listBytes) files.push_back(FileBytes{DayListUpper, p.listBytes});
   if (p.stateChanged) {
+    // a record the next program would refuse would lock the user out
+    StateRecord check;
+    if (const int rc = ParseStateRecord(StateRecordBytes(p.state), check)) return Failed(rc, StateFileName, err);
     files.push_back(FileBytes{StateFileName, StateRecordBytes(p.state)});
     // the running session's journal names the record it belongs to
     if (in.now.journal) {
