@@ -11,6 +11,7 @@
 #include "session/JOURNAL.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/LISTMEND.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/TOGETHER.h"
 
@@ -26,9 +27,10 @@ bool Digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Pre: s holds digits only. A hand-edited log may hold any count of them: held at a bound.
 int Number(std::string_view s) {
   int v = 0;
-  for (char c : s) v = v * 10 + (c - '0');
+  for (char c : s) v = v > 99999999 ? 999999999 : v * 10 + (c - '0');
   return v;
 }
 
@@ -206,6 +208,10 @@ Check DayUsable(const Books& b, int64_t day) {
   if (day > b.stateDay)
     return ListDateOfDay(day) + " liegt nach dem zuletzt erfassten Tag " + ListDateOfDay(b.stateDay) +
            "; erst eine Sitzung beginnen";
+  // a session program killed after its append: the next one reckons the total from both
+  if (day == b.stateDay && ListFigures(b.items, day).present)
+    return ListDateOfDay(day) + " steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine "
+           "Sitzung beginnen";
   return "";
 }
 
@@ -539,6 +545,16 @@ int Failed(int code, const std::string& file, std::string& err) {
 // Pre: the directory lock is held.
 int LockedCorrection(const CorrectRequest& request, std::string& out, std::string& err) {
   if (const int rc = FinishPending()) return Failed(rc, PendingFileName, err);
+  // the list is rewritten whole: entries behind an end-of-file mark are made visible first, never dropped
+  ListMend mend;
+  if (const int rc = MendDayList(DayListUpper, mend); rc != 0 && rc != ErrFileNotFound)
+    return Failed(rc, DayListUpper, err);
+  const std::string mended = MendNotice(mend, ResolveName(DayListUpper));
+  if (mend.shape == ListShape::Unreadable) {
+    err = mended;
+    return CorrectFileError;
+  }
+  const std::string said = mended.empty() ? "" : mended + "\n";
   CorrectInput in;
   if (const int rc = ReadStateRecord(in.state)) return Failed(rc, StateFileName, err);
   if (const int rc = ReadIfThere(DayListUpper, in.listBytes)) return Failed(rc, DayListUpper, err);
@@ -552,12 +568,15 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
     return p.status;
   }
   if (!p.changes) {
-    out = "keine Änderung: die Zahlen sind schon so\n";
+    out = said + "keine Änderung: die Zahlen sind schon so\n";
     return CorrectOk;
   }
   std::vector<FileBytes> files;
   if (p.listBytes != in.listBytes) files.push_back(FileBytes{DayListUpper, p.listBytes});
   if (p.stateChanged) {
+    // a record the next program would refuse would lock the user out
+    StateRecord check;
+    if (const int rc = ParseStateRecord(StateRecordBytes(p.state), check)) return Failed(rc, StateFileName, err);
     files.push_back(FileBytes{StateFileName, StateRecordBytes(p.state)});
     // the running session's journal names the record it belongs to
     if (in.now.journal) {
@@ -569,7 +588,7 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
   files.push_back(FileBytes{CorrectLogName, p.logBytes});
   std::string failed;
   if (const int rc = ReplaceTogether(files, &failed)) return Failed(rc, failed, err);
-  out = p.message + "\n";
+  out = said + p.message + "\n";
   return CorrectOk;
 }
 

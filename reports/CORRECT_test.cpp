@@ -12,14 +12,16 @@ namespace {
 
 // Sets TZ for one case and puts the one before back.
 struct Zone {
-  explicit Zone(const char* tz) : saved(std::getenv("TZ") ? std::getenv("TZ") : "") {
+  explicit Zone(const char* tz) : had(std::getenv("TZ") != nullptr), saved(had ? std::getenv("TZ") : "") {
     setenv("TZ", tz, 1);
     tzset();
   }
   ~Zone() {
-    setenv("TZ", saved.c_str(), 1);
+    if (had) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
     tzset();
   }
+  bool had;
   std::string saved;
 };
 
@@ -95,6 +97,10 @@ const Case kCases[] = {
      "die Gesamtzeit hätte 100000:00:00, höchstens 99999:59:59"},
     {"a day that is not listed", "UTC", State("12-26-2026", 0, 0, "0", 0), kList, "", false,
      At(2026, 12, 26, 12, 0, 0), {"remove", {"22.12.2026"}}, CorrectRefused, "für 22.12.2026 ist nichts gebucht"},
+    {"the state file's day listed by a session end that was killed", "UTC", State("12-26-2026", 0, 3600, "0", 1),
+     "26.12.2026\r\n01:00:00\r\n 1 \r\n", "", false, At(2026, 12, 26, 12, 0, 0), {"remove", {"26.12.2026"}},
+     CorrectRefused,
+     "26.12.2026 steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine Sitzung beginnen"},
     {"no date", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false, At(2026, 12, 26, 12, 0, 0),
      {"remove", {"31.02.2026"}}, CorrectRefused, "ungültiges Datum „31.02.2026“ (erwartet: TT.MM.JJJJ)"},
     {"nothing to undo", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false, At(2026, 12, 26, 12, 0, 0),

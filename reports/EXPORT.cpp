@@ -18,8 +18,8 @@ int gExportMonth = 0;
 
 char LineChar() { return Cp437("─")[0]; }
 
-int AppendLine(const std::string& name, const std::string& line) {
-  return AppendFile(name, line + kLineEnd, false);
+int AppendLine(const std::string& name, const std::string& line, bool sync = false) {
+  return AppendFile(name, line + kLineEnd, sync);
 }
 
 }  // namespace
@@ -80,7 +80,8 @@ int ExportFinish(const MonthTotals& totals, std::string_view year) {
   int rc = 0;
   if (gEntriesExported) {
     const std::string name = ExportFileName(gExportMonth, year);
-    rc = AppendLine(name, ExportSummary1() + kLineEnd + ExportSummary2(totals));
+    // the finished file is on the disk when the view shows the month again
+    rc = AppendLine(name, ExportSummary1() + kLineEnd + ExportSummary2(totals), true);
   }
   gHeaderWritten = false;
   gEntriesExported = false;
