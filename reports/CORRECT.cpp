@@ -11,6 +11,7 @@
 #include "session/JOURNAL.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/LISTMEND.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/TOGETHER.h"
 
@@ -544,6 +545,16 @@ int Failed(int code, const std::string& file, std::string& err) {
 // Pre: the directory lock is held.
 int LockedCorrection(const CorrectRequest& request, std::string& out, std::string& err) {
   if (const int rc = FinishPending()) return Failed(rc, PendingFileName, err);
+  // the list is rewritten whole: entries behind an end-of-file mark are made visible first, never dropped
+  ListMend mend;
+  if (const int rc = MendDayList(DayListUpper, mend); rc != 0 && rc != ErrFileNotFound)
+    return Failed(rc, DayListUpper, err);
+  const std::string mended = MendNotice(mend, ResolveName(DayListUpper));
+  if (mend.shape == ListShape::Unreadable) {
+    err = mended;
+    return CorrectFileError;
+  }
+  const std::string said = mended.empty() ? "" : mended + "\n";
   CorrectInput in;
   if (const int rc = ReadStateRecord(in.state)) return Failed(rc, StateFileName, err);
   if (const int rc = ReadIfThere(DayListUpper, in.listBytes)) return Failed(rc, DayListUpper, err);
@@ -557,7 +568,7 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
     return p.status;
   }
   if (!p.changes) {
-    out = "keine Änderung: die Zahlen sind schon so\n";
+    out = said + "keine Änderung: die Zahlen sind schon so\n";
     return CorrectOk;
   }
   std::vector<FileBytes> files;
@@ -577,7 +588,7 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
   files.push_back(FileBytes{CorrectLogName, p.logBytes});
   std::string failed;
   if (const int rc = ReplaceTogether(files, &failed)) return Failed(rc, failed, err);
-  out = p.message + "\n";
+  out = said + p.message + "\n";
   return CorrectOk;
 }
 

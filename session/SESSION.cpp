@@ -171,8 +171,11 @@ std::string NotEndedNotice(int64_t start, int64_t bookedTo) {
 }
 
 // The session's real start: the journal's, moved with every step of the
-// wall clock the boot clock saw; never after the end.
-int64_t JournalStart(const Journal& journal, int64_t end) { return std::min(journal.start.wall, end); }
+// wall clock the boot clock saw; never after the end, nor before the first
+// day a DOS clock can show (a damaged journal would list every day since).
+int64_t JournalStart(const Journal& journal, int64_t end) {
+  return std::min(std::max(journal.start.wall, MidnightOf(DayNumber(1980, 1, 1))), end);
+}
 
 // The session of a journal of another boot, or one never ended, up to its last checkpoint.
 SessionChange BookToLastCheckpoint(const StateRecord& old, const Journal& journal) {

@@ -4,7 +4,7 @@
 # first build), or cutting an entry. Each is mended before a session start
 # appends the day it closes, and by `velkor repair` alone: the exact bytes
 # after each, what is said (once, on stderr and to the system journal), and
-# the reports showing every day.
+# the reports showing every day; a correction keeps the day behind the mark.
 . "$VK_SOURCE/tests/lib.sh"
 export LC_ALL=C.UTF-8
 # faketime is preloaded ahead of the sanitizer runtime of the debug build
@@ -79,6 +79,17 @@ rm "$WORK/VKLISTE.DAX"
 [ ! -e "$WORK/VKLISTE.DAX" ] || fail "repair made a list"
 set +e; out=$("$V" --dir "$WORK" repair --json 2>&1); rc=$?; set -e
 [ "$rc" = 2 ] || fail "repair --json: exit $rc ($out)"
+
+# a correction rewrites the list whole: the day behind the mark is kept, and said so
+printf '%s\x1a\r\n%s' "$d3" "$d4" > "$WORK/VKLISTE.DAX"
+write_state 03-06-1994 0 0 20:00:00 0
+rm -f "$WORK/VKLAUF.DAX"
+out=$(faketime -f '@1994-03-06 10:00:00' "$V" --dir "$WORK" set 03.03.1994 01:00:00 1) || fail "set: $out"
+[ "$(head -1 <<<"$out")" = "VKLISTE.DAX: das Dateiende-Zeichen (Strg+Z) nach 27 Bytes verbarg 1 Eintrag; die Liste ist neu geschrieben, 2 Einträge nach Datum" ] ||
+  fail "set said: $out"
+[ "$(hex < "$WORK/VKLISTE.DAX")" = "$(dos $'03.03.1994\r\n01:00:00\r\n 1 \r\n')$(dos "$d4")" ] ||
+  fail "set on a list with a hidden day: $(od -c "$WORK/VKLISTE.DAX")"
+rm -f "$WORK"/VKKORR*
 
 # the month overview shows the day that stood behind the mark
 printf '%s\x1a\r\n%s' "$d3" "$d4" > "$WORK/VKLISTE.DAX"
