@@ -72,7 +72,8 @@ void EndOnPty(int slave, int sig) {
 TEST(TerminalDeathTest, EveryDeadlySignalGivesTheTerminalBack) {
   const struct {
     int raised, endsBy;
-  } cases[] = {{0, SIGSEGV}, {SIGPIPE, SIGPIPE}, {SIGXFSZ, SIGXFSZ}, {SIGUSR1, SIGUSR1}, {SIGALRM, SIGALRM}};
+  } cases[] = {{0, SIGSEGV},         {SIGPIPE, SIGPIPE}, {SIGXFSZ, SIGXFSZ}, {SIGUSR1, SIGUSR1},
+               {SIGALRM, SIGALRM}, {SIGQUIT, SIGQUIT}, {SIGINT, SIGINT}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.endsBy);
     int master = -1;
