@@ -16,6 +16,7 @@ set +e; msg=$(cd "$WORK" && "$VELKOR" watch --once < /dev/null 2>&1); rc=$?; set
   fail "no source: exit $rc, $msg"
 [ "$(md5sum < "$WORK/VKLAUF.DAX")" = "$before" ] || fail "the journal changed without a source"
 (cd "$WORK" && "$VELKOR" status) | grep -q "aktiv: unbekannt" || fail "unknown active time not told"
+(cd "$WORK" && "$VELKOR" metrics) | grep -q velkor_today_active_seconds && fail "an unknown active time has a sample"
 
 /usr/bin/python3 - "$VELKOR" "$WORK" <<'PY' || fail "the terminal's access time"
 import os, subprocess, sys, time
