@@ -196,8 +196,11 @@ void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<S
                              c.daysListed);
 }
 
-// Without a journal the session cannot have begun before this boot.
-int64_t BootedAt(const Reading& r) { return r.wall - r.bootMs / 1000; }
+// Without a journal the session cannot have begun before this boot (when
+// the boot clock could be read).
+int64_t BootedAt(const Reading& r) {
+  return r.bootMs > 0 ? r.wall - r.bootMs / 1000 : std::numeric_limits<int64_t>::min();
+}
 
 }  // namespace
 
