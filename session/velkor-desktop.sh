@@ -32,6 +32,10 @@ refresh_metrics() {
   quietly "$bindir/velkor" metrics --output "$metrics/velkor.prom" || true
 }
 
+# An end signal that comes while the session and its helpers begin is kept
+# until they run: then the session it began is ended, and nothing is left.
+ending=""
+trap 'ending=yes' HUP INT TERM
 quietly "$bindir/vkstartx" || exit 1
 refresh_metrics
 waiter=""
@@ -44,7 +48,6 @@ finish() {
   refresh_metrics
   exit 0
 }
-trap finish HUP INT TERM
 "$progdir/velkor-beat" < /dev/null > /dev/null 2>&1 &
 beat=$!
 parent=$PPID
@@ -56,5 +59,8 @@ else
   sleep infinity &
 fi
 waiter=$!
+trap finish HUP INT TERM
+[ -z "$ending" ] || finish
 wait "$waiter" || true
+waiter=""
 finish

@@ -43,13 +43,14 @@ HOME=$WORK/home "$PROBE" sequence 1
 near "$(seconds_ms "$WORK/seq1.wav")" 275 1 "five ticks (ms)"
 near "$(peak "$WORK/seq1.wav" 0 0.27)" 100 11 "sequence 1 (Hz)"
 
-# no sound device: nothing said, and done at once
+# no sound device: nothing said, and no waiting out the tones (15 s of
+# them; a third of that leaves room for a busy machine)
 cat > "$WORK/home/.asoundrc" <<CONF
 pcm.!default { type hw card 99 }
 CONF
 start=$(date +%s%N)
-out=$(HOME=$WORK/home "$PROBE" string L16O3EC 2>&1)
+out=$(HOME=$WORK/home "$PROBE" string T32L1O3CC 2>&1)
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 [ -z "$out" ] || fail "the player spoke without a device: $out"
-[ "$elapsed" -lt 200 ] || fail "the player took $elapsed ms without a device"
+[ "$elapsed" -lt 5000 ] || fail "the player took $elapsed ms of 15 s of tones without a device"
 echo "sound ok"

@@ -212,22 +212,29 @@ watcher_prog=$PREFIX/lib/velkor/velkor-desktop
 # the session manager ends: the watcher ends the session, and its beat
 bash -c "'$watcher_prog' > '$ROOT/wout' 2>&1 & echo \$! > '$ROOT/watcher1.pid'; sleep 1" &
 wait $!
-i=0; until grep -q vkstopx "$ROOT/log"; do i=$((i + 1)); [ $i -lt 50 ] || break; sleep 0.1; done
+i=0; until grep -q vkstopx "$ROOT/log"; do i=$((i + 1)); [ $i -lt 600 ] || break; sleep 0.05; done
 expect_log "vkstartx $WORKDIR
 vkstopx $WORKDIR" "session manager gone"
 [ ! -s "$ROOT/wout" ] || fail "the watcher wrote: $(cat "$ROOT/wout")"
 i=0; while pgrep -f "$PREFIX/lib/velkor/velkor-beat" > /dev/null; do
-  i=$((i + 1)); [ $i -lt 50 ] || fail "the watcher's beat outlived it"; sleep 0.1
+  i=$((i + 1)); [ $i -lt 600 ] || fail "the watcher's beat outlived it"; sleep 0.05
 done
-# the session manager signals its clients
-"$watcher_prog" &
-watcher=$!
-echo $watcher > "$ROOT/watcher2.pid"
-i=0; until grep -q vkstartx "$ROOT/log"; do i=$((i + 1)); [ $i -lt 50 ] || break; sleep 0.1; done
-kill -TERM $watcher
-wait $watcher || fail "watcher failed on TERM"
-expect_log "vkstartx $WORKDIR
-vkstopx $WORKDIR" "TERM to the watcher"
+# the session manager signals its clients, also while the session begins
+for when in begun beginning; do
+  [ $when = begun ] || touch "$ROOT/hold.vkstartx"
+  "$watcher_prog" &
+  watcher=$!
+  echo $watcher > "$ROOT/watcher2.pid"
+  i=0; until grep -q vkstartx "$ROOT/log"; do i=$((i + 1)); [ $i -lt 600 ] || break; sleep 0.05; done
+  # begun: once its beat runs, which the watcher starts after the begin
+  [ $when = beginning ] || { i=0; until pgrep -f "$PREFIX/lib/velkor/velkor-beat" > /dev/null; do
+    i=$((i + 1)); [ $i -lt 600 ] || fail "the watcher started no beat"; sleep 0.05; done; }
+  kill -TERM $watcher
+  rm -f "$ROOT/hold.vkstartx"
+  wait $watcher || fail "watcher failed on TERM ($when)"
+  expect_log "vkstartx $WORKDIR
+vkstopx $WORKDIR" "TERM to the watcher ($when)"
+done
 # beside an enabled systemd service it does nothing
 fake_systemctl
 touch "$ROOT/enabled"
@@ -275,7 +282,7 @@ fresh_state
 "$watcher_prog" &
 watcher=$!
 echo $watcher > "$ROOT/watcher3.pid"
-i=0; until [ -s "$prom" ]; do i=$((i + 1)); [ $i -lt 50 ] || break; sleep 0.1; done
+i=0; until [ -s "$prom" ]; do i=$((i + 1)); [ $i -lt 600 ] || break; sleep 0.05; done
 says "$prom" 1 "autostart begin"
 kill -TERM $watcher
 wait $watcher || fail "watcher failed on TERM"

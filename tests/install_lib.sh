@@ -35,12 +35,14 @@ stop_beat() {
 # directory to $ROOT/log, for tests of when and where the hooks run them.
 # Launchers the build did not install yet are taken from the source.
 # They also write to standard output and error, which a quiet hook hides,
-# and fail while $ROOT/failing exists.
+# and fail while $ROOT/failing exists; each waits after its log line while
+# $ROOT/hold.NAME exists.
 stub_programs() {
   for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
     cat > "$PREFIX/lib/velkor/$p" <<STUB
 #!/bin/sh
 echo "$p\${*:+ \$*} \$(pwd)" >> "$ROOT/log"
+while [ -e "$ROOT/hold.$p" ]; do sleep 0.05; done
 echo "$p says hello"
 echo "$p complains" >&2
 [ ! -e "$ROOT/failing" ]
