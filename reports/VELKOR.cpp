@@ -282,8 +282,11 @@ int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::s
 int Live(LiveFigures& live, std::string& err) {
   StateRecord record;
   if (const int rc = ReadRecord(record, err)) return rc;
+  // a damaged active-time file costs the active time only, not the figures
+  // that monitoring reads: it is told on stderr and today's is unknown
   ActiveSums booked;
-  if (const int rc = ReadBookedActive(booked, err)) return rc;
+  std::string warning;
+  const bool bookedRead = ReadBookedActive(booked, warning) == 0;
   Journal journal;
   SessionNow now;
   if (const int rc = NowHere(record, journal, now, err)) return rc;
@@ -291,6 +294,10 @@ int Live(LiveFigures& live, std::string& err) {
   std::vector<ReportDay> none;
   AddActiveTime(s, booked, none);
   live = s.live;
+  if (!bookedRead) {
+    live.activeSeconds.reset();
+    err = warning + " (aktive Zeit unbekannt)";
+  }
   return 0;
 }
 

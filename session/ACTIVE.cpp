@@ -16,6 +16,8 @@ const char* const kLineEnd = "\r\n";
 // Far beyond any real moment or process id: no sum of them can overflow.
 constexpr int64_t kLimit = int64_t{1} << 40;
 constexpr int kMaxSpans = 1000000;
+// The kernel's largest process id (PID_MAX_LIMIT): a larger one is damage.
+constexpr int64_t kMaxPid = int64_t{1} << 22;
 
 int ReadBetween(ItemReader& reader, int64_t low, int64_t high, int64_t& value) {
   if (const int rc = ReadInt64Item(reader, value)) return rc;
@@ -79,7 +81,7 @@ int ParseActiveLog(std::string_view section, ActiveLog& log) {
   int rc = ReadTextItem(reader, mark);
   if (rc == 0 && mark != ActiveMark) rc = ErrTypeMismatch;
   if (rc == 0) rc = ReadTextItem(reader, l.bootId);
-  if (rc == 0) rc = ReadBetween(reader, 0, kLimit, l.pid);
+  if (rc == 0) rc = ReadBetween(reader, 0, kMaxPid, l.pid);
   if (rc == 0) rc = ReadBetween(reader, -kLimit, kLimit, l.seen);
   if (rc == 0) rc = ReadBetween(reader, -1, kLimit, l.lockedAt);
   if (rc == 0) rc = ReadBetween(reader, -1, kLimit, l.openSince);

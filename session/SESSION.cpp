@@ -53,7 +53,8 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
   c.closedDays.push_back(ClosedDay(old, old.dayTotal + awake.first));
   for (const DayShare& d : awake.between) {
     if (d.day >= lastDay) break;
-    c.closedDays.push_back(DayListEntry{ListDate(SystemDate(DateOfDay(d.day))), SecondsToClock(static_cast<int32_t>(d.seconds)), 1});
+    const std::string date = ListDate(SystemDate(DateOfDay(d.day)));
+    c.closedDays.push_back(DayListEntry{date, SecondsToClock(static_cast<int32_t>(d.seconds)), 1});
   }
   c.record.dayTotal = static_cast<int32_t>(awake.last);  // the part of the session after midnight
   c.record.sessionStart = 0;
@@ -196,8 +197,11 @@ void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<S
                              c.daysListed);
 }
 
-// Without a journal the session cannot have begun before this boot.
-int64_t BootedAt(const Reading& r) { return r.wall - r.bootMs / 1000; }
+// Without a journal the session cannot have begun before this boot (when
+// the boot clock could be read).
+int64_t BootedAt(const Reading& r) {
+  return r.bootMs > 0 ? r.wall - r.bootMs / 1000 : std::numeric_limits<int64_t>::min();
+}
 
 }  // namespace
 

@@ -284,12 +284,13 @@ TEST(EndStep, TheRecordGoesWhereTheJournalSaysTheSessionBegan) {
        At(3, 5, 23, 0, 0), At(3, 5, 23, 30, 0), StateRecordBytes({"03-05-1994", 82800, 1800, "1:30:00", 1})},
       {"an earlier day with other sessions is listed as it stood before", {"03-04-1994", 30000, 3600, "5:00:00", 3},
        At(3, 5, 8, 0, 0), At(3, 5, 9, 0, 0),
-       StateRecordBytes({"03-05-1994", 28800, 3600, "6:00:00", 1}) + "| " + DayListEntryBytes({"04.03.1994", "01:00:00", 2})},
+       StateRecordBytes({"03-05-1994", 28800, 3600, "6:00:00", 1}) + "| " +
+           DayListEntryBytes({"04.03.1994", "01:00:00", 2})},
       {"dated after the session's day and after today: it moves there with its figures",
        {"03-06-1994", 30000, 3720, "5:00:00", 3}, At(3, 4, 8, 0, 0), At(3, 4, 9, 0, 0),
        StateRecordBytes({"03-04-1994", 28800, 7320, "6:00:00", 3})},
-      {"dated after the session's day, today that date: the day takes the session", {"03-05-1994", 82800, 3720, "5:00:00", 3},
-       At(3, 4, 23, 0, 0), At(3, 5, 1, 0, 0), StateRecordBytes({"03-05-1994", 82800, 10920, "7:00:00", 3})},
+      {"dated after the session's day, today that date: the day takes the session",
+       {"03-05-1994", 82800, 3720, "5:00:00", 3}, At(3, 4, 23, 0, 0), At(3, 5, 1, 0, 0), StateRecordBytes({"03-05-1994", 82800, 10920, "7:00:00", 3})},
   };
   for (const auto& c : cases) {
     const int64_t from = EpochOfReading(c.begun), to = EpochOfReading(c.now);

@@ -27,6 +27,13 @@ hex() { od -An -v -tx1 | tr -d ' \n'; }
 fromhex() { /usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(bytes.fromhex(sys.argv[1]))' "$1"; }
 dos() { printf '%s' "$1" | hex; }
 
+# a list from DOS that ends in its mark is read to its end by velkor report
+printf '%s%s\x1a' "$d3" "$d4" > "$WORK/VKLISTE.DAX"
+write_state 03-05-1994 28800 7200 20:00:00 1
+days=$(faketime -f '@1994-03-06 10:00:00' "$V" --dir "$WORK" report --month 1994-03 --format csv | cut -d, -f1 | tr '\n' ' ') ||
+  fail "a list ending in its mark: report failed"
+[ "$days" = "date 1994-03-03 1994-03-04 1994-03-05 " ] || fail "a list ending in its mark: $days"
+
 # name | the list as found (hex) | after repair (hex) | what repair says; the append adds 05.03.
 while IFS='|' read -r name before repaired said; do
   fromhex "$before" > "$FIXTURES/list"

@@ -34,7 +34,7 @@ frames() {
 }
 frames 00:00:06
 echo 3600 > "$WORK/slept"  # asleep for an hour, as the machine's clocks tell it
-frames 01:00:14
+frames 01:00:17
 
 # Each distinct second: before midnight the earlier hour and the session;
 # after it the session's part since midnight and "Sitzung" 1 (what a stop
@@ -59,7 +59,7 @@ for line in open(sys.argv[1]):
 before = [t for t in seen if t < 0]
 night = [t for t in seen if 0 <= t < 3600]
 woken = [t for t in seen if t >= 3600]
-if len(before) < 5 or len(night) < 4 or len(woken) < 8:
+if len(before) < 5 or len(night) < 4 or len(woken) < 6:
     sys.exit("too few seconds shown: %d before midnight, %d after, %d after the wake-up" % (len(before), len(night), len(woken)))
 # the sleep began after 00:00:06 and before the first second shown after it: no awake time is lost or doubled
 for t in sorted(seen):

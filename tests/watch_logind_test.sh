@@ -30,6 +30,9 @@ hints unlocked busy 0
 at '1994-03-03 11:00:00' 4600 4600 "$VELKOR" watch --once
 at '1994-03-03 11:30:00' 6400 6400 "$VELKOR" status --json
 case $out in *'"active_seconds": 3900}'*) ;; *) fail "status before the end: $out" ;; esac
+at '1994-03-03 11:30:00' 6400 6400 "$VELKOR" metrics
+grep -qx 'velkor_today_active_seconds 3900' <<<"$out" || fail "metrics: $out"
+if command -v promtool > /dev/null; then promtool check metrics <<<"$out" || fail "promtool check metrics"; fi
 at '1994-03-03 11:30:00' 6400 6400 "$S/vkstopx"
 expect VKAKTIV.DAX '03.03.1994 01:05:00\r\n'
 expect VKDATEN.DAX '03-03-1994\r\n 36000 \r\n 5400 \r\n2:30:00\r\n 1 \r\n'

@@ -16,6 +16,7 @@ set +e; msg=$(cd "$WORK" && "$VELKOR" watch --once < /dev/null 2>&1); rc=$?; set
   fail "no source: exit $rc, $msg"
 [ "$(md5sum < "$WORK/VKLAUF.DAX")" = "$before" ] || fail "the journal changed without a source"
 (cd "$WORK" && "$VELKOR" status) | grep -q "aktiv: unbekannt" || fail "unknown active time not told"
+(cd "$WORK" && "$VELKOR" metrics) | grep -q velkor_today_active_seconds && fail "an unknown active time has a sample"
 
 /usr/bin/python3 - "$VELKOR" "$WORK" <<'PY' || fail "the terminal's access time"
 import os, subprocess, sys, time
@@ -41,6 +42,17 @@ try:
 except subprocess.CalledProcessError:
     pass
 PY
+# a damaged day file: status and metrics say so and keep their other
+# figures, the active time unknown; a report stops as on a damaged day list
+cp "$WORK/VKAKTIV.DAX" "$WORK/aktiv.saved" 2>/dev/null || : > "$WORK/aktiv.saved"
+printf '03.03.1994 kaputt\r\n' > "$WORK/VKAKTIV.DAX"
+(cd "$WORK" && "$VELKOR" status > "$WORK/out" 2> "$WORK/err") || fail "status with a damaged VKAKTIV.DAX failed"
+grep -q "aktiv: unbekannt" "$WORK/out" && [ "$(wc -l < "$WORK/err")" = 1 ] && grep -q "VKAKTIV.DAX" "$WORK/err" ||
+  fail "status with a damaged VKAKTIV.DAX: $(cat "$WORK/out" "$WORK/err")"
+set +e; (cd "$WORK" && "$VELKOR" report --month 1994-03 > /dev/null 2>&1); rc=$?; set -e
+[ "$rc" = 1 ] || fail "a report over a damaged VKAKTIV.DAX: exit $rc"
+mv "$WORK/aktiv.saved" "$WORK/VKAKTIV.DAX"
+[ -s "$WORK/VKAKTIV.DAX" ] || rm "$WORK/VKAKTIV.DAX"
 # noted: the input of ten minutes ago counted its 5 idle minutes, the one of a minute ago runs on
 (cd "$WORK" && "$VELKOR" status --json) | grep -q '"active_seconds": [0-9]' || fail "the terminal's readings were not noted"
 echo ok
