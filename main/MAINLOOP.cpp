@@ -114,6 +114,14 @@ bool RunDispatchRow(const DispatchRow& row, int item) {
   return false;
 }
 
+void RunVelkors() {
+  StartUp();
+  for (;;) {
+    TitleScreen();
+    MainLoop();
+  }
+}
+
 void MainLoop() {
   for (;;) {
     Locate(13, 41);

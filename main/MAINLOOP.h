@@ -52,6 +52,11 @@ bool Dispatch(int menu, int item);
 /// Carries out one row for the item chosen (what Dispatch does once found).
 bool RunDispatchRow(const DispatchRow& row, int item);
 
+/// StartUp, then main screen and main loop for ever; ends in ProgramEnd or
+/// the error handler. The one loop at the top: main screen, main loop, and
+/// again after every month overview.
+[[noreturn]] void RunVelkors();
+
 /// Polls and dispatches until a month overview has been left; then returns
 /// so that the caller draws the main screen again (no deeper calls).
 void MainLoop();

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "main/ERRHAND.h"
-#include "main/MAINLOOP.h"
 #include "main/STATLINE.h"
 #include "main/VKGLOBAL.h"
 #include "screen/CP437.h"
@@ -97,14 +96,6 @@ void TitleScreen() {
   WriteTopLine();
   // The writers above placed the cursor; the first frame shows it where it rests.
   Locate(13, 41);
-}
-
-void RunVelkors() {
-  StartUp();
-  for (;;) {
-    TitleScreen();
-    MainLoop();
-  }
 }
 
 namespace {

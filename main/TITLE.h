@@ -2,8 +2,7 @@
 // The beginning of VELKORS and its main screen: the start-up sequence (the
 // program-wide values, "vkprint.dax", the state file, the status line, the
 // mouse) and TitleScreen, which draws the title picture with its captions,
-// the top line, the menu bar and the hint line. RunVelkors is the one loop
-// at the top: main screen, main loop, and again after every month overview.
+// the top line, the menu bar and the hint line.
 #include "tui/PULLDNMS.h"
 
 /// The menu bar of the main screen, rebuilt by every TitleScreen.
@@ -14,7 +13,3 @@ void StartUp();
 
 /// Draws the main screen and the menu bar (it does not poll).
 void TitleScreen();
-
-/// StartUp, then main screen and main loop for ever; ends in ProgramEnd or
-/// the error handler.
-[[noreturn]] void RunVelkors();

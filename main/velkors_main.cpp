@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "main/TITLE.h"
+#include "main/MAINLOOP.h"
 #include "main/VKUSAGE.h"
 #include "screen/CMDLINE.h"
 #include "screen/TERMINAL.h"

@@ -2,7 +2,7 @@
 # new_workdir. A private bus (Debian's dbus-daemon) stands in for the system
 # bus, and python3-dbusmock's logind template for logind: the programs find
 # them through DBUS_SYSTEM_BUS_ADDRESS. Everything started ends at exit.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 VELKOR=$VK_BIN/reports/velkor
 S=$VK_BIN/session
 FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so

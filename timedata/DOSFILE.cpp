@@ -323,9 +323,11 @@ std::string ResolveName(const std::string& name, const std::string& dir) {
 }
 
 int OpenItems(const std::string& name, ItemReader& reader) {
-  std::string bytes;
-  if (const int rc = ReadWholeFile(name, bytes)) return rc;
-  reader = ItemsFromBytes(bytes);
+  ItemReader read;
+  if (const int rc = ReadWholeFile(name, read.bytes)) return rc;
+  // cut in place: a day list may be a megabyte, read at every build of a report
+  read.bytes.resize(std::min(read.bytes.size(), read.bytes.find(kEndOfFile)));
+  reader = std::move(read);
   return 0;
 }
 
@@ -341,7 +343,7 @@ int ReadTextItem(ItemReader& reader, std::string& text) {
   std::string_view line;
   if (!NextLine(reader, line)) return ErrInputPastEnd;
   while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-  text = std::string(UpToComma(line));
+  text.assign(UpToComma(line));
   return 0;
 }
 

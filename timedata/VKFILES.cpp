@@ -70,11 +70,10 @@ int WriteStateRecord(const StateRecord& record) {
 }
 
 int ReadDayListEntry(ItemReader& reader, DayListEntry& entry) {
-  DayListEntry e;
-  int rc = ReadTextItem(reader, e.entryDate);
-  if (rc == 0) rc = ReadTextItem(reader, e.entryTotal);
-  if (rc == 0) rc = ReadCountItem(reader, e.entrySessions);
-  if (rc == 0) entry = e;
+  // straight into the entry, whose strings keep their room from the last one: the reports read every entry
+  int rc = ReadTextItem(reader, entry.entryDate);
+  if (rc == 0) rc = ReadTextItem(reader, entry.entryTotal);
+  if (rc == 0) rc = ReadCountItem(reader, entry.entrySessions);
   return rc;
 }
 

@@ -50,8 +50,8 @@ int WriteStateRecord(const StateRecord& record);
 
 /// The one reader of the day list: the next entry (date and time as texts,
 /// as written; a session count that is no number counts as 0). 62 when the
-/// list ends inside an entry. A mark (byte 26) ends the list, as
-/// ItemsFromBytes says.
+/// list ends inside an entry (the entry then holds what was read). A mark
+/// (byte 26) ends the list, as ItemsFromBytes says.
 int ReadDayListEntry(ItemReader& reader, DayListEntry& entry);
 std::string DayListEntryBytes(const DayListEntry& entry);
 std::string DayListBytes(const std::vector<DayListEntry>& entries);
