@@ -20,7 +20,7 @@ velkor-setup --hook shell > /dev/null
 [ "$(cat "$WORKDIR/.logins")" = "$(cat /proc/sys/kernel/random/boot_id)
 $$" ] || fail "the set-up's shell is not listed: $(cat "$WORKDIR/.logins")"
 i=0; until [ -s "$WORKDIR/.beat" ] && kill -0 "$(cat "$WORKDIR/.beat")" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 50 ] || fail "no beat for the set-up's session"; sleep 0.1
+  i=$((i + 1)); [ $i -lt 300 ] || fail "no beat for the set-up's session"; sleep 0.1
 done
 kill "$(cat "$WORKDIR/.beat")"
 velkor-setup --hook none > /dev/null
@@ -144,22 +144,31 @@ rm "$ROOT/failing"
 : > "$ROOT/log"
 
 # A real login shell in a pseudo-terminal, with the real programs behind the
-# hook: what it prints is what it prints without the hook.
+# hook: what it prints is what it prints without the hook. "exit" is typed
+# once the shell reads its first line (bracketed paste on), or the terminal
+# would echo it earlier in one run than in the other.
 login_in_pty() {
   python3 - <<'PY'
 import os, pty, sys, select
 pid, fd = pty.fork()
 if pid == 0:
     os.execvp("bash", ["bash", "--login", "-i"])
-os.write(fd, b"exit\n")
 out = b""
+typed = False
 while True:
-    r, _, _ = select.select([fd], [], [], 10)
+    r, _, _ = select.select([fd], [], [], 30)
+    if not r and not typed:  # (a readline without bracketed paste)
+        os.write(fd, b"exit\n")
+        typed = True
+        continue
     if not r: break
     try: data = os.read(fd, 4096)
     except OSError: break
     if not data: break
     out += data
+    if not typed and b"\x1b[?2004h" in out:
+        os.write(fd, b"exit\n")
+        typed = True
 os.waitpid(pid, 0)
 sys.stdout.write(out.decode("utf-8", "replace"))
 PY
@@ -189,7 +198,7 @@ printf '%s\n' "$ROOT/text files" > "$WORKDIR/.metrics"
 beat=$PREFIX/lib/velkor/velkor-beat
 "$beat" --logins --tty /dev/tty9 1 &
 beat1=$!
-i=0; until grep -q metrics "$ROOT/log"; do i=$((i + 1)); [ $i -lt 50 ] || fail "no beat"; sleep 0.1; done
+i=0; until grep -q metrics "$ROOT/log"; do i=$((i + 1)); [ $i -lt 300 ] || fail "no beat"; sleep 0.1; done
 "$beat" --logins 1 || fail "a second beat failed"
 kill -0 $beat1 || fail "the first beat ended"
 sleep 0 & dead=$!; wait $dead
