@@ -143,7 +143,7 @@ int RepairDayList(std::string& report, std::string& file) {
   file = ResolveName(DayListUpper);
   DirLock lock;
   if (const int rc = LockDirectory(lock)) {
-    file = ".";
+    file.assign(1, '.');  // not = ".": g++ 12 warns falsely (-Wrestrict) on that assignment
     return rc;
   }
   int rc = FinishPending();
