@@ -53,7 +53,8 @@ constexpr const char* HelpTail =
     "\n"
     "Exit-Status:\n"
     "  0  erfolgreich\n"
-    "  1  eine Datei fehlt, ist beschädigt oder konnte nicht geschrieben werden\n"
+    "  1  eine Datei fehlt, ist beschädigt oder konnte nicht geschrieben werden;\n"
+    "     watch: keine Quelle gibt über die aktive Zeit Auskunft\n"
     "  2  falscher Aufruf oder abgelehnte Korrektur; nichts wurde geschrieben\n";
 
 constexpr const char* VersionText = "velkor (VEL-KOR) " VK_VERSION ", Lizenz: MIT\n";

@@ -332,9 +332,11 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
     ListMend mend;
     if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
       return SessionError{rc, ResolveName(dayList)};
-    listNotice = MendNotice(mend, ResolveName(dayList));
+    listNotice = MendNotice(mend, ResolveName(dayList), true);
     ListedBefore found;
-    if (const int rc = AppendDayListEntries(c.closedDays, dayList, &found)) return SessionError{rc, ResolveName(dayList)};
+    const int rc = mend.shape == ListShape::Unreadable ? InsertDayListEntries(c.closedDays, dayList, mend.mark, &found)
+                                                       : AppendDayListEntries(c.closedDays, dayList, &found);
+    if (rc) return SessionError{rc, ResolveName(dayList)};
     done.record.grandTotal = ShiftedTotal(c.record.grandTotal, ListedShift(found, old));
     done.journal.record.grandTotal = done.record.grandTotal;
   }

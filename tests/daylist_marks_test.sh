@@ -73,7 +73,7 @@ mark, an entry|$(dos "$d3")1a0d0a$(dos "$d4")|$(dos "$d3$d4")|VKLISTE.DAX: das D
 mark cuts an entry|$(dos "$d3")$(dos $'04.03.1994\r\n00:30:00')1a$(dos $'\r\n 1 \r\n')|$(dos "$d3$d4")|VKLISTE.DAX: das Dateiende-Zeichen (Strg+Z) nach 47 Bytes verbarg 1 Eintrag; die Liste ist neu geschrieben, 2 Einträge nach Datum
 CASES
 
-# bytes behind the mark that are no entries: left as they are, exit 1
+# bytes behind the mark that are no entries: repair leaves them, exit 1
 printf '%s\x1a\r\nDOS-Text\r\n' "$d3" > "$WORK/VKLISTE.DAX"
 before=$(hex < "$WORK/VKLISTE.DAX")
 set +e; out=$("$V" --dir "$WORK" repair 2>&1); rc=$?; set -e
@@ -81,6 +81,19 @@ set +e; out=$("$V" --dir "$WORK" repair 2>&1); rc=$?; set -e
 [ "$out" = "velkor: VKLISTE.DAX: hinter dem Dateiende-Zeichen (Strg+Z) nach 27 Bytes stehen Daten, die keine Einträge sind; die Liste bleibt, wie sie ist" ] ||
   fail "unreadable: $out"
 [ "$(hex < "$WORK/VKLISTE.DAX")" = "$before" ] || fail "unreadable: the list changed"
+# a session start puts the day it closes in front of such a mark, where the
+# reports see it, and keeps the bytes behind the mark as they are
+write_state 03-05-1994 28800 7200 20:00:00 1
+rm -f "$WORK/VKLAUF.DAX" "$FIXTURES/journal"
+err=$(cd "$WORK" && faketime -f '@1994-03-06 09:00:00' "$VK_BIN/session/vkstartx" </dev/null 2>&1 >/dev/null) ||
+  fail "unreadable: vkstartx: $err"
+[ "$(hex < "$WORK/VKLISTE.DAX")" = "$(dos "$d3$d5")1a$(dos $'\r\nDOS-Text\r\n')" ] ||
+  fail "unreadable: after the append: $(od -c "$WORK/VKLISTE.DAX")"
+want="VKLISTE.DAX: hinter dem Dateiende-Zeichen (Strg+Z) nach 27 Bytes stehen Daten, die keine Einträge sind; sie bleiben, wie sie sind, neue Einträge stehen vor dem Zeichen"
+[ "$err" = "$want" ] || fail "unreadable: vkstartx said: $err"
+[ "$(cat "$FIXTURES/journal" 2>/dev/null)" = "-t velkor -- $want" ] || fail "unreadable: to the system journal: $(cat "$FIXTURES/journal" 2>/dev/null)"
+days=$(faketime -f '@1994-03-06 10:00:00' "$V" --dir "$WORK" report --month 1994-03 --format csv | cut -d, -f1,3 | tr '\n' ' ')
+[ "$days" = "date,sessions 1994-03-03,2 1994-03-05,1 1994-03-06,1 " ] || fail "unreadable: report: $days"
 rm "$WORK/VKLISTE.DAX"
 [ "$("$V" --dir "$WORK" repair)" = "Keine Tagesliste VKLISTE.DAX; nichts geändert" ] || fail "no list"
 [ ! -e "$WORK/VKLISTE.DAX" ] || fail "repair made a list"

@@ -106,10 +106,12 @@ int MendDayList(const std::string& spelling, ListMend& mend) {
   return 0;
 }
 
-std::string MendNotice(const ListMend& m, const std::string& file) {
+std::string MendNotice(const ListMend& m, const std::string& file, bool entriesBeforeMark) {
   const std::string mark = "Dateiende-Zeichen (Strg+Z) nach " + std::to_string(m.mark) + " Bytes";
   if (m.shape == ListShape::Unreadable)
-    return file + ": hinter dem " + mark + " stehen Daten, die keine Einträge sind; die Liste bleibt, wie sie ist";
+    return file + ": hinter dem " + mark + " stehen Daten, die keine Einträge sind; " +
+           (entriesBeforeMark ? "sie bleiben, wie sie sind, neue Einträge stehen vor dem Zeichen"
+                              : "die Liste bleibt, wie sie ist");
   if (m.shape != ListShape::Hidden) return "";
   std::string text = file + ": das " + mark + " verbarg " + std::to_string(m.hidden) +
                      (m.hidden == 1 ? " Eintrag" : " Einträge") + "; die Liste ist neu geschrieben, " +
@@ -141,7 +143,7 @@ int RepairDayList(std::string& report, std::string& file) {
   file = ResolveName(DayListUpper);
   DirLock lock;
   if (const int rc = LockDirectory(lock)) {
-    file = ".";
+    file.assign(1, '.');  // not = ".": g++ 12 warns falsely (-Wrestrict) on that assignment
     return rc;
   }
   int rc = FinishPending();

@@ -34,7 +34,8 @@ struct ListMend {
 /// What the list's bytes hold; pure.
 ListMend ExamineDayList(std::string_view bytes);
 /// Reads the list (spelled so), cuts it (fsynced) or rewrites it as
-/// ExamineDayList says; an Unreadable list stays as it is. 53 when it is
+/// ExamineDayList says; an Unreadable list stays as it is (new entries then
+/// go in front of its mark: InsertDayListEntries). 53 when it is
 /// missing, else 0 or the error of the read or the write.
 int MendDayList(const std::string& spelling, ListMend& mend);
 /// The mending by hand (`velkor repair`) in the current directory: takes the
@@ -45,4 +46,6 @@ int MendDayList(const std::string& spelling, ListMend& mend);
 int RepairDayList(std::string& report, std::string& file);
 /// One line (German) on a rewritten or unreadable list for the user and the
 /// system journal; "" when nothing needs saying (a clean list, a cut of padding).
-std::string MendNotice(const ListMend& mend, const std::string& file);
+/// entriesBeforeMark: new entries were put in front of the mark of an
+/// Unreadable list (a session step) rather than the list left alone.
+std::string MendNotice(const ListMend& mend, const std::string& file, bool entriesBeforeMark = false);

@@ -134,15 +134,16 @@ size_t ListedRun(const std::vector<std::string>& dates, const std::string& first
 
 }  // namespace
 
-int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, ListedBefore* found) {
-  TextAppend append;
-  if (const int rc = BeginTextAppend(spelling, append)) return rc;
-  const std::vector<DayListEntry> tail = TrailingListedEntries(append.tail, append.fromStart);
+namespace {
+
+// The entries' bytes with those of a failed run's append left out (see AppendDayListEntries).
+std::string NewEntryBytes(const std::vector<DayListEntry>& entries, std::string_view tail, bool fromStart,
+                          ListedBefore& listed) {
+  const std::vector<DayListEntry> had = TrailingListedEntries(tail, fromStart);
   std::vector<std::string> dates;
-  for (const DayListEntry& e : tail) dates.push_back(e.entryDate);
+  for (const DayListEntry& e : had) dates.push_back(e.entryDate);
   const size_t run = entries.empty() ? std::string::npos : ListedRun(dates, entries.front().entryDate);
-  ListedBefore listed;
-  if (run != std::string::npos) listed.run.assign(tail.begin() + static_cast<long>(run), tail.end());
+  if (run != std::string::npos) listed.run.assign(had.begin() + static_cast<long>(run), had.end());
   std::string bytes;
   for (const DayListEntry& e : entries) {
     const bool there = run != std::string::npos && std::find(dates.begin() + static_cast<long>(run), dates.end(),
@@ -152,8 +153,34 @@ int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::st
     else
       bytes += DayListEntryBytes(e);
   }
+  return bytes;
+}
+
+}  // namespace
+
+int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, ListedBefore* found) {
+  TextAppend append;
+  if (const int rc = BeginTextAppend(spelling, append)) return rc;
+  ListedBefore listed;
+  const std::string bytes = NewEntryBytes(entries, append.tail, append.fromStart, listed);
   const int rc = FinishTextAppend(append, bytes);
   if (rc == 0 && found) *found = listed;
   return rc;
+}
+
+int InsertDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark,
+                         ListedBefore* found) {
+  std::string bytes;
+  if (const int rc = ReadWholeFile(spelling, bytes)) return rc;
+  if (mark > bytes.size()) return ErrTypeMismatch;
+  std::string text = bytes.substr(0, mark);
+  ListedBefore listed;
+  const std::string added = NewEntryBytes(entries, text, true, listed);
+  if (!added.empty()) {
+    if (!text.empty() && text.back() != '\n') text += text.back() == '\r' ? "\n" : "\r\n";
+    if (const int rc = ReplaceFile(spelling, text + added + bytes.substr(mark))) return rc;
+  }
+  if (found) *found = listed;
+  return 0;
 }
 

@@ -80,3 +80,9 @@ struct ListedBefore {
 /// What was found listed goes to found.
 int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling = DayListUpper,
                          ListedBefore* found = nullptr);
+/// The same for a list whose end-of-file mark at offset mark is followed by
+/// bytes that are no entries: the entries go in front of the mark, where
+/// every reader sees them, and what stands behind it is kept as it is; the
+/// list is replaced in one step.
+int InsertDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark,
+                         ListedBefore* found = nullptr);
