@@ -228,9 +228,13 @@ int64_t RunningShare(const Books& b, int64_t day) {
 
 Check FitsTheDay(const Books& b, const DayEdit& e) {
   const int64_t held = e.after.seconds + RunningShare(b, e.day);
-  if (!e.after.present || held <= DayLength(e.day)) return "";
-  return ListDateOfDay(e.day) + " hätte " + SecondsToClock(static_cast<int32_t>(held)) + ", der Tag hat nur " +
-         SecondsToClock(static_cast<int32_t>(DayLength(e.day)));
+  // today has only had the time since its midnight so far
+  const bool today = e.day == b.today;
+  const int64_t length =
+      today ? std::min(DayLength(e.day), EpochOfReading(b.in->now.local) - MidnightOf(e.day)) : DayLength(e.day);
+  if (!e.after.present || held <= length) return "";
+  return ListDateOfDay(e.day) + " hätte " + SecondsToClock(static_cast<int32_t>(held)) + ", der Tag hat " +
+         (today ? "bisher " : "") + "nur " + SecondsToClock(static_cast<int32_t>(std::max<int64_t>(0, length)));
 }
 
 struct Change {
