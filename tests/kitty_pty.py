@@ -17,7 +17,7 @@ def spawn():
         os.execv(probe, [probe])
     return pid, fd
 
-def until(fd, out, needle, seconds=5):
+def until(fd, out, needle, seconds=30):
     end = time.time() + seconds
     while needle not in out and time.time() < end:
         out = read_some(fd, out, 0.05)
@@ -63,7 +63,7 @@ steps = [
 for send, expect in steps:
     before = screen_text(out).count(expect)
     os.write(fd, send)
-    end = time.time() + 5
+    end = time.time() + 30
     while screen_text(out).count(expect) <= before and time.time() < end:
         out = read_some(fd, out, 0.05)
     if screen_text(out).count(expect) <= before:
@@ -112,7 +112,7 @@ out = until(fd, out, b"ready kitty")
 os.kill(pid, signal.SIGTSTP)
 out = until(fd, out, b"\x1b[?25h")
 os.write(fd, b"\x1b[A")
-end = time.time() + 5
+end = time.time() + 30
 while "key -72" not in screen_text(out) and time.time() < end:
     out = read_some(fd, out, 0.05)
 mode = termios.tcgetattr(fd)

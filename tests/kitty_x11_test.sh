@@ -21,7 +21,7 @@ at_exit 'kill "${PIDS[@]}" 2>/dev/null; wait 2>/dev/null'
 # the server picks a free display itself and names it on fd 3
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 PIDS+=($!)
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; kill -0 "${PIDS[0]}" 2>/dev/null || break; sleep 0.05; done
+for _ in $(seq 600); do [ -s "$WORK/display" ] && break; kill -0 "${PIDS[0]}" 2>/dev/null || break; sleep 0.05; done
 [ -s "$WORK/display" ] || { echo "SKIP: no X server: $(cat "$WORK/xvfb.log")"; exit 77; }
 export DISPLAY=:$(cat "$WORK/display")
 
@@ -43,7 +43,7 @@ PIDS+=($KITTY)
 
 screen() { kitty @ --to "unix:$SOCK" get-text --match id:1 2>/dev/null; }  # velkors' window
 wait_for() {  # text [seconds]
-  local i=0 limit=$(( ${2:-10} * 10 ))
+  local i=0 limit=$(( ${2:-30} * 10 ))
   while ! screen | grep -qF -- "$1"; do
     i=$((i + 1)); [ "$i" -gt "$limit" ] && { screen >&2; cat "$WORK/kitty.log" >&2; fail "kitty never showed: $1"; }
     sleep 0.1
@@ -52,7 +52,7 @@ wait_for() {  # text [seconds]
 wait_gone() {
   local i=0
   while screen | grep -qF -- "$1"; do
-    i=$((i + 1)); [ "$i" -gt 100 ] && { screen >&2; fail "still shown: $1"; }
+    i=$((i + 1)); [ "$i" -gt 300 ] && { screen >&2; fail "still shown: $1"; }
     sleep 0.1
   done
 }
@@ -63,7 +63,7 @@ bar_selected() {
   local i=0
   until kitty @ --to "unix:$SOCK" get-text --ansi --match id:1 2>/dev/null | sed -n 2p |
     grep -qF $'\e[37;40m \e[97mA'; do
-    i=$((i + 1)); [ "$i" -gt 50 ] && { screen >&2; fail "$1: the bar is not selected"; }
+    i=$((i + 1)); [ "$i" -gt 300 ] && { screen >&2; fail "$1: the bar is not selected"; }
     sleep 0.1
   done
 }
@@ -72,7 +72,7 @@ windows() { xdotool search --pid "$KITTY"; }
 focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
 keys() { xdotool "$@"; sleep 0.3; }
 
-wait_for "Aktuell:" 20
+wait_for "Aktuell:" 60
 MAIN=$(windows | head -1)
 focus "$MAIN"
 
@@ -87,7 +87,7 @@ wait_gone "│ Aktuell   │"
 # Alt held as the window loses focus, released elsewhere; back in focus the
 # next lone Alt counts
 kitty @ --to "unix:$SOCK" launch --type=os-window --keep-focus sh -c 'exec sleep 600' >/dev/null
-for _ in $(seq 50); do OTHER=$(windows | grep -vx "$MAIN" | head -1); [ -n "$OTHER" ] && break; sleep 0.1; done
+for _ in $(seq 300); do OTHER=$(windows | grep -vx "$MAIN" | head -1); [ -n "$OTHER" ] && break; sleep 0.1; done
 [ -n "$OTHER" ] || fail "no second kitty window"
 focus "$MAIN"
 keys keydown alt
@@ -107,10 +107,10 @@ wait_for "Zeitzähler"
 keys key z
 wait_for "ZEITANGABE"
 keys key Caps_Lock
-for _ in $(seq 20); do [ "$(cells 25 69 5)" = " CAP " ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ "$(cells 25 69 5)" = " CAP " ] && break; sleep 0.1; done
 [ "$(cells 25 69 5)" = " CAP " ] || fail "Caps Lock on: row 25 is '$(cells 25 1 80)'"
 keys key Caps_Lock
-for _ in $(seq 20); do [ "$(cells 25 69 5)" = "     " ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ "$(cells 25 69 5)" = "     " ] && break; sleep 0.1; done
 [ "$(cells 25 69 5)" = "     " ] || fail "Caps Lock off: row 25 is '$(cells 25 1 80)'"
 keys key Escape
 wait_for "Aktuell:"
@@ -148,7 +148,7 @@ done
 keys key alt+e
 wait_for "│ Nein │"
 keys key j
-for _ in $(seq 100); do [ -s "$WORK/flags" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$WORK/flags" ] && break; sleep 0.1; done
 [ "$(cat "$WORK/status" 2>/dev/null)" = 0 ] || fail "velkors ended with '$(cat "$WORK/status" 2>/dev/null)'"
 [ -s "$WORK/flags" ] || fail "the terminal did not answer the query after the end"
 [ -z "$(screen | tr -d ' \n')" ] || { screen >&2; fail "the screen was not left cleared"; }

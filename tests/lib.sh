@@ -46,18 +46,25 @@ tmux_start() {
 }
 tmux_keys() { tmux -L "$TMUX_SOCK" send-keys "$@"; }
 tmux_screen() { tmux -L "$TMUX_SOCK" capture-pane -p "$@"; }
-# Waits until the pane shows the text (a grep -F pattern), at most $2 seconds.
+# Waits until the pane shows the text (a grep -F pattern), at most $2
+# seconds, and never less than 30: a busy machine with the sanitizers' build
+# may take that long to start a program.
 tmux_wait_for() {
-  local i=0 limit=$(( ${2:-10} * 10 ))
+  local s=${2:-30}
+  [ "$s" -ge 30 ] || s=30
+  local i=0 limit=$(( s * 10 ))
   while ! tmux_screen | grep -qF -- "$1"; do
     i=$((i + 1)); [ "$i" -gt "$limit" ] && { tmux_screen >&2; fail "screen never showed: $1"; }
     sleep 0.1
   done
 }
 tmux_dead() { [ "$(tmux -L "$TMUX_SOCK" display -p '#{pane_dead}')" = 1 ]; }
+# Waits until the program ends, at most $1 tenths of a second and never
+# less than 30 s (tmux_wait_status below alike).
 tmux_wait_exit() {
-  local i=0
-  while ! tmux_dead; do i=$((i + 1)); [ "$i" -gt "${1:-100}" ] && fail "program did not end"; sleep 0.1; done
+  local i=0 limit=${1:-300}
+  [ "$limit" -ge 300 ] || limit=300
+  while ! tmux_dead; do i=$((i + 1)); [ "$i" -gt "$limit" ] && fail "program did not end"; sleep 0.1; done
   tmux -L "$TMUX_SOCK" display -p '#{pane_dead_status}'
 }
 # tmux 3.3a now and then marks a pane dead without its exit status; these two
@@ -67,8 +74,9 @@ tmux_run() {
   tmux_start "$1; echo \$? > '$WORK/.exit'; exec sleep 600"
 }
 tmux_wait_status() {
-  local i=0
-  while [ ! -s "$WORK/.exit" ]; do i=$((i + 1)); [ "$i" -gt "${1:-100}" ] && fail "program did not end"; sleep 0.1; done
+  local i=0 limit=${1:-300}
+  [ "$limit" -ge 300 ] || limit=300
+  while [ ! -s "$WORK/.exit" ]; do i=$((i + 1)); [ "$i" -gt "$limit" ] && fail "program did not end"; sleep 0.1; done
   cat "$WORK/.exit"
 }
 

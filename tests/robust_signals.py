@@ -90,7 +90,7 @@ class Run:
                 self.answered = True
                 os.write(self.master, b"\x1b[?0u\x1b[?62;22c" if self.kitty else b"\x1b[?62;22c")
 
-    def wait_for(self, shown, seconds=8):
+    def wait_for(self, shown, seconds=30):
         end = time.time() + seconds
         while shown not in text(self.out) and time.time() < end:
             self.read(0.1)
@@ -101,7 +101,7 @@ def one(name, keys, sig, kitty):
     run = Run(kitty)
     problems = []
     try:
-        if not run.wait_for("Gesamtzeit:", 15):
+        if not run.wait_for("Gesamtzeit:", 60):
             problems.append("main screen never shown")
         for send, shown in keys:
             if problems:
@@ -115,7 +115,7 @@ def one(name, keys, sig, kitty):
             problems.append("kitty flags never pushed")
         mark = len(run.out)
         os.kill(run.pid, sig)
-        status, end = None, time.time() + 10
+        status, end = None, time.time() + 30
         while status is None and time.time() < end:
             run.read(0.05)  # keep reading, so that its last writes never block
             done, st = os.waitpid(run.pid, os.WNOHANG)

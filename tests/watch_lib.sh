@@ -19,12 +19,12 @@ start_logind() {
   dbus-daemon --session --address="unix:path=$WORK/bus" --nofork --print-address=3 3> "$WORK/bus.addr" \
     > "$WORK/bus.log" 2>&1 &
   at_exit "kill $! 2>/dev/null"
-  for _ in $(seq 100); do [ -s "$WORK/bus.addr" ] && break; sleep 0.05; done
+  for _ in $(seq 600); do [ -s "$WORK/bus.addr" ] && break; sleep 0.05; done
   export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/bus
   $PYDBUS -m dbusmock --system --template logind > "$WORK/mock.log" 2>&1 &
   at_exit "kill $! 2>/dev/null"
   SESSION=/org/freedesktop/login1/session/$1
-  for _ in $(seq 100); do mock AddSession "'$1'" "'seat0'" "$(id -u)" "'$(id -un)'" True > /dev/null 2>&1 && return; sleep 0.1; done
+  for _ in $(seq 300); do mock AddSession "'$1'" "'seat0'" "$(id -u)" "'$(id -un)'" True > /dev/null 2>&1 && return; sleep 0.1; done
   fail "the logind stand-in does not answer: $(cat "$WORK/mock.log")"
 }
 

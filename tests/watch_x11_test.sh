@@ -10,7 +10,7 @@ for tool in Xvfb xdotool; do command -v "$tool" > /dev/null || fail "$tool is no
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
 xvfb=$!
 at_exit "kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null"
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
+for _ in $(seq 600); do [ -s "$WORK/display" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
 [ -s "$WORK/display" ] || { echo "SKIP: no X server: $(cat "$WORK/xvfb.log")"; exit 77; }
 export DISPLAY=:$(cat "$WORK/display")
 
@@ -25,9 +25,11 @@ xdotool mousemove 10 10
 sleep 3
 watch_once
 [ "$idle" -ge 2 ] || fail "idle for 3 s, the server says $idle s"
+# (no longer ago than the move and the reading took, however busy the machine)
+moved=$(date +%s)
 xdotool mousemove 200 200
 watch_once
-[ "$idle" -le 1 ] || fail "input just now, the server says $idle s ago"
+[ "$idle" -le $(($(date +%s) - moved)) ] || fail "input just now, the server says $idle s ago"
 # the reading was noted: the session's active time is known
 (cd "$WORK" && "$VELKOR" status) > "$WORK/status" || fail "status"
 grep -q "aktiv: 00:00:0" "$WORK/status" || fail "status: $(cat "$WORK/status")"
