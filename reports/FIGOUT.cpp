@@ -65,6 +65,13 @@ std::string Marker(const PeriodReport& r, const PeriodRow& row) {
   return r.running ? "  (läuft)\n" : "  (offen)\n";
 }
 
+// A row ends without the blanks of an empty last column.
+std::string EndRow(std::string line, const PeriodReport& r, const PeriodRow& row) {
+  const std::string marker = Marker(r, row);
+  if (marker == "\n") line.erase(line.find_last_not_of(' ') + 1);
+  return line + marker;
+}
+
 // The active time's column, only where a row of the report knows it (then
 // blank in a row that does not).
 std::string ActiveColumn(const PeriodReport& r, const std::optional<int64_t>& seconds) {
@@ -77,8 +84,9 @@ std::string DayRowsAsText(const PeriodReport& r) {
   std::string out = Left("Datum", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) +
                     ActiveHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
-    out += Left(GermanDate(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
-           Right(Num(row.sessions), SessionsWidth) + ActiveColumn(r, row.activeSeconds) + Marker(r, row);
+    out += EndRow(Left(GermanDate(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
+                      Right(Num(row.sessions), SessionsWidth) + ActiveColumn(r, row.activeSeconds),
+                  r, row);
   }
   return out + SumLine(r.total);
 }
@@ -87,9 +95,10 @@ std::string YearRowsAsText(const PeriodReport& r) {
   std::string out = Left("Monat", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) +
                     Right("Tage", DaysWidth) + ActiveHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
-    out += Left(MonthName(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
-           Right(Num(row.sessions), SessionsWidth) + Right(Num(row.days), DaysWidth) +
-           ActiveColumn(r, row.activeSeconds) + Marker(r, row);
+    out += EndRow(Left(MonthName(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
+                      Right(Num(row.sessions), SessionsWidth) + Right(Num(row.days), DaysWidth) +
+                      ActiveColumn(r, row.activeSeconds),
+                  r, row);
   }
   return out + SumLine(r.total);
 }

@@ -45,3 +45,25 @@ TEST(FigureForms, YearTextNamesEveryMonth) {
   month.label = "1994-03";
   EXPECT_TRUE(FindReportForm("text")->write(month).starts_with("März 1994\n"));
 }
+
+// With the "aktiv" column shown, a row whose active time is not known ends
+// at its last figure (no blanks at the end of a line), month and year alike.
+TEST(FigureForms, RowsWithoutActiveTimeEndWithoutBlanks) {
+  for (const PeriodKind kind : {PeriodKind::Month, PeriodKind::Year}) {
+    PeriodReport r;
+    r.kind = kind;
+    r.label = kind == PeriodKind::Year ? "1994" : "1994-03";
+    PeriodRow known, unknown;
+    known.label = kind == PeriodKind::Year ? "1994-02" : "1994-03-02";
+    known.seconds = 3600;
+    known.activeSeconds = 1800;
+    unknown.label = kind == PeriodKind::Year ? "1994-03" : "1994-03-03";
+    unknown.seconds = 60;
+    r.rows = {known, unknown};
+    r.total.seconds = 3660;
+    r.total.activeSeconds = 1800;
+    const std::string text = FindReportForm("text")->write(r);
+    EXPECT_NE(text.find("0:30:00\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" \n"), std::string::npos) << text;
+  }
+}

@@ -2,15 +2,17 @@
 
 namespace {
 
-// The same two files for all four; the installed command changes into the
+// The same files for all four; the installed command changes into the
 // working directory first.
 #define VK_FILES                                                                  \
   "\n"                                                                            \
-  "Dateien (im aktuellen Verzeichnis; der installierte Befehl wechselt vorher\n" \
+  "Dateien (im aktuellen Verzeichnis; der installierte Befehl wechselt vorher\n"  \
   "in $XDG_DATA_HOME/velkor, sonst ~/.local/share/velkor):\n"                     \
   "  VKDATEN.DAX  Zustand: Datum, Beginn der Sitzung, Zeit des Tages,\n"          \
   "               Gesamtzeit, Sitzungen des Tages\n"                              \
-  "  VKLISTE.DAX  Tagesliste: ein Eintrag je abgeschlossenem Tag\n"
+  "  VKLISTE.DAX  Tagesliste: ein Eintrag je abgeschlossenem Tag\n"               \
+  "  VKLAUF.DAX   Journal der laufenden Sitzung, an ihrem Ende entfernt\n"        \
+  "  VKAKTIV.DAX  aktive Zeit: eine Zeile je Tag und Sitzungsende\n"
 
 constexpr const char kVkStart[] =
     "Aufruf: vkstart [--help | --version]\n"
