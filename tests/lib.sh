@@ -3,10 +3,13 @@ set -eu
 : "${VK_BIN:?VK_BIN must name the build directory}"
 : "${VK_DATA:=$VK_BIN/share/velkor}"
 export TZ=UTC
+VK_TESTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # faketime without the wrapper's per-run semaphores (see tests/bin/faketime)
-export PATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/bin:$PATH"
+export PATH="$VK_TESTS_DIR/bin:$PATH"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# what faked clocks of killed programs left behind, before and after the test
+. "$VK_TESTS_DIR/faketime_sweep.sh"
 
 # What a test starts or makes is ended or removed when it exits, pass or
 # fail: each step is added with at_exit and they run last first. A test adds
@@ -18,6 +21,8 @@ vk_exit_steps() {
   for ((i = ${#VK_AT_EXIT[@]} - 1; i >= 0; i--)); do eval "${VK_AT_EXIT[i]}" || true; done
 }
 trap vk_exit_steps EXIT
+at_exit '. "$VK_TESTS_DIR/faketime_sweep.sh"'
+
 # A test's own `trap CMD EXIT` becomes one more step instead of replacing them.
 trap() {
   if [ $# = 2 ] && [ "$2" = EXIT ]; then at_exit "$1"; else builtin trap "$@"; fi
