@@ -55,4 +55,16 @@ mv "$WORK/aktiv.saved" "$WORK/VKAKTIV.DAX"
 [ -s "$WORK/VKAKTIV.DAX" ] || rm "$WORK/VKAKTIV.DAX"
 # noted: the input of ten minutes ago counted its 5 idle minutes, the one of a minute ago runs on
 (cd "$WORK" && "$VELKOR" status --json) | grep -q '"active_seconds": [0-9]' || fail "the terminal's readings were not noted"
+
+# a single reading after the session's end says that nothing was noted
+(cd "$WORK" && "$S/vkstopx" < /dev/null) || fail "vkstopx"
+/usr/bin/python3 - "$VELKOR" "$WORK" <<'PY' || fail "a reading without a session"
+import os, subprocess, sys
+velkor, work = sys.argv[1:]
+master, slave = os.openpty()
+out = subprocess.run([velkor, "watch", "--once", "--tty", os.ttyname(slave)], cwd=work, stdin=subprocess.DEVNULL,
+                     capture_output=True, text=True, check=True).stdout.splitlines()
+if len(out) != 2 or not out[0].startswith("Quelle: Terminal ") or out[1] != "keine laufende Sitzung: nichts vermerkt":
+    sys.exit(f"got {out!r}")
+PY
 echo ok

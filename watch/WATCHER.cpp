@@ -122,7 +122,8 @@ struct Watch {
 };
 
 // A reading noted; false when the watch is over (status says how).
-bool ReadAndNote(Watch& w, int64_t pid, bool& text, int& status, std::string& err) {
+bool ReadAndNote(Watch& w, int64_t pid, bool& text, int& status, std::string& err,
+                 NoteResult* noted = nullptr) {
   const int64_t now = Now();
   SourceReading r;
   if (!Read(w.source, now, r, text)) {
@@ -132,6 +133,7 @@ bool ReadAndNote(Watch& w, int64_t pid, bool& text, int& status, std::string& er
   }
   int code = 0;
   const NoteResult n = NoteSample(SampleOf(r, now, w.idleMinutes), pid, now, code);
+  if (noted) *noted = n;
   if (n == NoteResult::Failed) {
     err = "watch: " + FileMessage(code, ResolveName(JournalFileName));
     status = 1;
@@ -251,7 +253,11 @@ int RunWatch(const WatchOptions& options, std::string& out, std::string& err) {
     SourceReading r;
     bool text = false;
     if (Read(w.source, now, r, text)) out = ReadingLine(w.source, r, SampleOf(r, now, w.idleMinutes), now);
-    ReadAndNote(w, 0, text, status, err);
+    NoteResult noted = NoteResult::Written;
+    ReadAndNote(w, 0, text, status, err, &noted);
+    // the reading alone would read as if it had been noted
+    if (status == 0 && noted == NoteResult::NoSession) out += "keine laufende Sitzung: nichts vermerkt\n";
+    if (status == 0 && noted == NoteResult::Taken) out += "ein anderer Wächter vermerkt die Sitzung: nichts vermerkt\n";
   } else {
     status = Follow(w, err);
   }
