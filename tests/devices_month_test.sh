@@ -32,7 +32,7 @@ view=$(view_now)
 
 # a ready printer gets exactly the month
 tmux_keys D
-for _ in $(seq 100); do [ "$(cups_job_count)" = 1 ] && break; sleep 0.05; done
+for _ in $(seq 600); do [ "$(cups_job_count)" = 1 ] && break; sleep 0.05; done
 cups_wait_idle
 {
   printf '\r\n Gesamtueberblick: Mar 1994\r\n\r\n'

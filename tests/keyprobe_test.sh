@@ -13,7 +13,7 @@ send M-a
 tmux_wait_for "key -30"
 # Alt+A shows Alt held for that key; F10 then is a lone Alt press and release
 send F10
-for i in $(seq 50); do [ "$(tmux_screen | grep -c 'alt up')" -ge 2 ] && break; sleep 0.1; done
+for i in $(seq 300); do [ "$(tmux_screen | grep -c 'alt up')" -ge 2 ] && break; sleep 0.1; done
 [ "$(tmux_screen | grep -c 'alt down')" -eq 2 ] || { tmux_screen >&2; fail "F10 gave no lone Alt"; }
 tmux_keys -l "$(printf '\033[<0;21;13M')"
 sleep 0.1

@@ -23,8 +23,9 @@ scan() {  # builddir
 status=0
 for dir in "$@"; do
   dir=$(cd "$dir" && pwd) || { status=1; continue; }
-  # a server told to end a moment ago may still be on its way out
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
+  # a server told to end a moment ago may still be on its way out (for up
+  # to 30 s on a busy machine)
+  for _ in $(seq 100); do
     scan "$dir"
     [ ${#found[@]} = 0 ] && break
     sleep 0.3

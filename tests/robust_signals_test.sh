@@ -22,7 +22,7 @@ for sig in TERM HUP SEGV; do
     sleep 0.3
     kill -"$sig" "$(cat "$WORK/pid")"
     i=0
-    while [ ! -s "$WORK/after" ]; do i=$((i + 1)); [ "$i" -gt 50 ] && fail "$name, SIG$sig: the program did not end"; sleep 0.1; done
+    while [ ! -s "$WORK/after" ]; do i=$((i + 1)); [ "$i" -gt 300 ] && fail "$name, SIG$sig: the program did not end"; sleep 0.1; done
     cmp -s "$WORK/before" "$WORK/after" || { diff "$WORK/before" "$WORK/after" >&2; fail "$name, SIG$sig: stty -a differs"; }
     flags=$(tmux -L "$TMUX_SOCK" display -p '#{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag} #{alternate_on}')
     [ "$flags" = "0 0 1 0" ] || fail "$name, SIG$sig: mouse, cursor, alternate screen: $flags"

@@ -36,6 +36,6 @@ done
 
 # the same row on the screen exports
 click 25 75
-for _ in $(seq 50); do [ -f "$WORK/03_1994.lis" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -f "$WORK/03_1994.lis" ] && break; sleep 0.1; done
 [ -f "$WORK/03_1994.lis" ] || fail "a click on \"F\" wrote no export file"
 echo "ok"

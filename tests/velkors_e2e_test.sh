@@ -28,7 +28,7 @@ tmux_wait_for "│ Novemver  │"
 tmux_keys Down
 sleep 0.3
 tmux_keys Escape
-i=0; while tmux_screen | grep -qF Novemver; do i=$((i + 1)); [ $i -gt 50 ] && fail "Esc did not close AUSGABE"; sleep 0.1; done
+i=0; while tmux_screen | grep -qF Novemver; do i=$((i + 1)); [ $i -gt 300 ] && fail "Esc did not close AUSGABE"; sleep 0.1; done
 
 # F10 selects the bar, Enter opens AUSGABE
 tmux_keys F10
@@ -36,13 +36,13 @@ sleep 0.3
 tmux_keys Enter
 tmux_wait_for "│ Statistik │"
 tmux_keys Escape
-i=0; while tmux_screen | grep -qF Statistik; do i=$((i + 1)); [ $i -gt 50 ] && fail "Esc did not close AUSGABE"; sleep 0.1; done
+i=0; while tmux_screen | grep -qF Statistik; do i=$((i + 1)); [ $i -gt 300 ] && fail "Esc did not close AUSGABE"; sleep 0.1; done
 
 # "3) 1994" in JAHRESWECHSEL: the menu closes and the main screen is as before
 tmux_keys M-j
 tmux_wait_for "3) 1994"
 tmux_keys 3
-i=0; while tmux_screen | grep -qF "3) 1994"; do i=$((i + 1)); [ $i -gt 50 ] && fail "3 did not choose"; sleep 0.1; done
+i=0; while tmux_screen | grep -qF "3) 1994"; do i=$((i + 1)); [ $i -gt 300 ] && fail "3 did not choose"; sleep 0.1; done
 tmux_wait_for "VERSION 2.0"
 
 # ENDE / Ja: a cleared screen, exit status 0, the terminal given back

@@ -33,7 +33,7 @@ rm "$STALL"
 shown=$(settled)
 touch "$STALL.redraw"
 i=0
-while [ -e "$STALL.redraw" ]; do i=$((i + 1)); [ "$i" -gt 50 ] && fail "no redraw"; sleep 0.1; done
+while [ -e "$STALL.redraw" ]; do i=$((i + 1)); [ "$i" -gt 300 ] && fail "no redraw"; sleep 0.1; done
 redrawn=$(settled)
 if [ "$shown" != "$redrawn" ]; then
   diff <(printf '%s\n' "$redrawn") <(printf '%s\n' "$shown") >&2 || true

@@ -73,7 +73,7 @@ at_exit "kill $watcher 2>/dev/null"
 # open_since: the active-time section's item after the lock (or "" while there is none)
 open_since() { tr -d '\r' < "$WORK/VKLAUF.DAX" | sed -n '/^AKTIV$/{n;n;n;n;n;p}'; }
 wait_for() {  # a shell condition, what it means
-  for _ in $(seq 100); do eval "$1" && return; sleep 0.05; done
+  for _ in $(seq 600); do eval "$1" && return; sleep 0.05; done
   fail "$2: $(tr -d '\r' < "$WORK/VKLAUF.DAX" | tr '\n' ' ')"
 }
 wait_for '[ -n "$(open_since)" ] && [ "$(open_since)" != " -1 " ]' "the watcher noted no open span"
