@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <map>
 
-#include "session/JOURNAL.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 
+#include "session/ACTIVE.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/TIMEFORM.h"
@@ -120,6 +120,18 @@ void MoveInstants(Journal& j, int64_t bootedAt, int64_t step) {
     move(s.to);
     s.to = std::max(s.to, s.from);
   }
+  // the watcher's spans were noted by the same clock
+  ActiveLog log;
+  if (j.tail.empty() || ParseActiveLog(j.tail, log) != 0 || !log.known) return;
+  move(log.seen);
+  move(log.lockedAt);
+  move(log.openSince);
+  for (Span& s : log.spans) {
+    move(s.from);
+    move(s.to);
+    s.to = std::max(s.to, s.from);
+  }
+  j.tail = ActiveLogBytes(log);
 }
 
 // The sleep between two readings of one boot, placed in the middle of the
@@ -157,22 +169,6 @@ int CheckpointLocked() {
 }
 
 }  // namespace
-
-std::string Int64Item(int64_t value) {
-  std::string item(1, value < 0 ? '-' : ' ');
-  item += std::to_string(value < 0 ? -value : value);
-  item += ' ';
-  return item;
-}
-
-int ReadInt64Item(ItemReader& reader, int64_t& value) {
-  std::string text;
-  if (const int rc = ReadTextItem(reader, text)) return rc;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty() ? 0 : ErrTypeMismatch;
-}
 
 const std::string& CurrentBootId() { return BootId(); }
 

@@ -37,9 +37,6 @@ struct Journal {
   std::string tail;
 };
 
-/// A signed 64-bit number item (a sign position, the digits, a blank) and its reading.
-std::string Int64Item(int64_t value);
-int ReadInt64Item(ItemReader& reader, int64_t& value);
 /// This boot's id (read once).
 const std::string& CurrentBootId();
 

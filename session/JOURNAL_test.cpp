@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "session/ACTIVE.h"
+
 namespace {
 
 const StateRecord kRecord{"03-04-1994", 32400, 0, "1:00:00", 1};
@@ -76,6 +78,32 @@ TEST(Journal, AStepMovesTheInstantsOfThisBootOnly) {
   EXPECT_EQ(j.start.wall, 1000);
   EXPECT_EQ(j.slept[0].from, 1000);
   EXPECT_EQ(j.slept[0].to, 19400 - 3600);
+}
+
+TEST(Journal, AStepMovesTheWatchersSpansToo) {
+  // the clock two hours fast at login, set right 600 s later
+  Journal j = NewJournal(kRecord, At(1000 + 7200, 100, 100));
+  ActiveLog log;
+  log.known = true;
+  log.bootId = "boot-a";
+  log.seen = 1300 + 7200;
+  log.lockedAt = 1200 + 7200;
+  log.openSince = 1250 + 7200;
+  log.spans = {{1000 + 7200, 1200 + 7200}};
+  j.tail = ActiveLogBytes(log);
+  j = AdvanceJournal(j, At(1600, 700, 700));
+  ActiveLog moved;
+  ASSERT_EQ(ParseActiveLog(j.tail, moved), 0);
+  EXPECT_EQ(j.start.wall, 1000);
+  EXPECT_EQ(moved.seen, 1300);
+  EXPECT_EQ(moved.lockedAt, 1200);
+  EXPECT_EQ(moved.openSince, 1250);
+  ASSERT_EQ(moved.spans.size(), 1u);
+  EXPECT_EQ(moved.spans[0].from, 1000);
+  EXPECT_EQ(moved.spans[0].to, 1200);
+  // a section that is not the watcher's stays byte for byte
+  j.tail = "AKTIV\r\nx\r\n";
+  EXPECT_EQ(AdvanceJournal(j, At(1600 + 3600, 1300, 1300)).tail, j.tail);
 }
 
 TEST(Journal, BelongsToTheRecordItBeganWith) {

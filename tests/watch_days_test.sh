@@ -62,4 +62,12 @@ at '1994-03-08 10:30:00' 85000 85000 "$VELKOR" watch --once
 hints unlocked busy 0
 at '1994-03-08 14:00:00' 97600 97600 "$VELKOR" watch --once
 at_end '1994-03-09 01:00:00' 137200 137200 '07.03.1994 02:00:00\r\n08.03.1994 20:00:00\r\n09.03.1994 01:00:00\r\n'
+
+# the clock two hours fast at login, set right by network time ten minutes
+# later: the watcher's span moves with the session's start
+write_state 03-10-1994 0 0 "" 0
+at '1994-03-10 12:00:00' 150000 150000 "$S/vkstartx"
+at '1994-03-10 12:00:00' 150000 150000 "$VELKOR" watch --once
+at '1994-03-10 10:10:00' 150600 150600 "$VELKOR" checkpoint
+at_end '1994-03-10 11:00:00' 153600 153600 '10.03.1994 01:00:00\r\n'
 echo ok

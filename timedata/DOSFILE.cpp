@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -359,6 +360,22 @@ int ReadIntItem(ItemReader& reader, int16_t& value) {
   const int rc = ReadIntInRange(reader, INT16_MIN, INT16_MAX, v);
   if (rc == 0) value = static_cast<int16_t>(v);
   return rc;
+}
+
+std::string Int64Item(int64_t value) {
+  std::string item(1, value < 0 ? '-' : ' ');
+  item += std::to_string(value < 0 ? -value : value);
+  item += ' ';
+  return item;
+}
+
+int ReadInt64Item(ItemReader& reader, int64_t& value) {
+  std::string text;
+  if (const int rc = ReadTextItem(reader, text)) return rc;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty() ? 0 : ErrTypeMismatch;
 }
 
 int ReadCountItem(ItemReader& reader, int16_t& value) {

@@ -40,6 +40,9 @@ int ReadTextItem(ItemReader& reader, std::string& text);
 /// by a comma. 62 past the end, 13 when the line is no number in range.
 int ReadIntItem(ItemReader& reader, int32_t& value);
 int ReadIntItem(ItemReader& reader, int16_t& value);
+/// A signed 64-bit number item (a sign position, the digits, a blank) and its reading.
+std::string Int64Item(int64_t value);
+int ReadInt64Item(ItemReader& reader, int64_t& value);
 /// A count as the old programs read a number: blanks skipped, an optional
 /// sign, the digits up to the first other character, 0 when there are none,
 /// held within 16 bits. Only 62, past the end, is an error.
