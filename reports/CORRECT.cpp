@@ -239,6 +239,7 @@ Check FitsTheDay(const Books& b, const DayEdit& e) {
 
 struct Change {
   std::vector<DayEdit> edits;
+  Span session{};  // add: the session booked
 };
 
 // A wall time of a day that the zone really has: false in a skipped hour.
@@ -267,10 +268,10 @@ Check Moment(int64_t day, int32_t secs, const std::string& word, int64_t& epoch)
 
 // The session from start to end, given to its days as a session end books
 // it: each day its part, and one session on every day it touched.
-Check PlanAdd(const Books& b, const CorrectRequest& r, Change& c) {
-  const std::vector<std::string>& w = r.words;
+// The session an add's words name (DATUM VON [DATUM] BIS), or why none.
+Check AddedSession(const std::vector<std::string>& w, int64_t& firstDay, int64_t& lastDay, int64_t& start,
+                   int64_t& end) {
   if (w.size() != 3 && w.size() != 4) return "add braucht DATUM VON [DATUM] BIS";
-  int64_t firstDay = 0, lastDay = 0, start = 0, end = 0;
   int32_t from = 0, to = 0;
   Check why = ParseDay(w[0], firstDay);
   if (why.empty()) why = ParseTime(w[1], false, from);
@@ -283,7 +284,14 @@ Check PlanAdd(const Books& b, const CorrectRequest& r, Change& c) {
   // in the hour the autumn night repeats the later meaning, as a session end counts it
   const WallMeanings m = WallToEpoch(firstDay, from);
   if (m.later < end) start = m.later;
-  if (end <= start) return "das Ende liegt nicht nach dem Beginn";
+  return end <= start ? "das Ende liegt nicht nach dem Beginn" : "";
+}
+
+Check PlanAdd(const Books& b, const CorrectRequest& r, Change& c) {
+  const std::vector<std::string>& w = r.words;
+  int64_t firstDay = 0, lastDay = 0, start = 0, end = 0;
+  if (const Check why = AddedSession(w, firstDay, lastDay, start, end); !why.empty()) return why;
+  c.session = Span{start, end};
   if (const Check d = DayUsable(b, lastDay); !d.empty()) return d;
   if (end > EpochOfReading(b.in->now.local)) return "das Ende " + w.back() + " liegt in der Zukunft";
   if (b.running && !r.force) {
@@ -318,6 +326,7 @@ Check PlanSet(const Books& b, const CorrectRequest& r, Change& c) {
     return "ungültige Zahl der Sitzungen " + Quote(w[2]) + " (0 bis 32767)";
   if (const Check d = DayUsable(b, e.day); !d.empty()) return d;
   if (b.running && e.day == b.stateDay && Number(w[2]) < 1) return "die laufende Sitzung zählt mit: mindestens 1 Sitzung";
+  if (secs > 0 && Number(w[2]) < 1) return "eine Zeit ohne Sitzung: mindestens 1 Sitzung";
   e.before = FiguresOf(b, e.day);
   e.after = Figures{true, secs, Number(w[2])};
   c.edits.push_back(e);
@@ -381,14 +390,56 @@ std::vector<LogLine> LogLines(const std::string& bytes) {
   return out;
 }
 
-// The last change not reverted yet: nullptr for none.
-const LogLine* LastChange(const std::vector<LogLine>& lines) {
+std::set<int> Reverted(const std::vector<LogLine>& lines) {
   std::set<int> reverted;
   for (const LogLine& l : lines)
     if (l.words.starts_with("undo ")) reverted.insert(Number(std::string_view(l.words).substr(5)));
+  return reverted;
+}
+
+// The last change not reverted yet: nullptr for none.
+const LogLine* LastChange(const std::vector<LogLine>& lines) {
+  const std::set<int> reverted = Reverted(lines);
   for (auto l = lines.rbegin(); l != lines.rend(); ++l)
     if (!l->words.starts_with("undo") && !reverted.count(l->number)) return &*l;
   return nullptr;
+}
+
+// The session a logged add booked; false for any other change.
+bool LoggedSession(const LogLine& l, Span& session) {
+  if (!l.words.starts_with("add ")) return false;
+  std::vector<std::string> w;
+  for (std::string_view word : Split(std::string_view(l.words).substr(4), " "))
+    if (word != "--force") w.emplace_back(word);
+  int64_t firstDay = 0, lastDay = 0;
+  return AddedSession(w, firstDay, lastDay, session.from, session.to).empty();
+}
+
+bool SharesADay(const LogLine& a, const LogLine& b) {
+  for (const DayEdit& x : a.edits)
+    for (const DayEdit& y : b.edits)
+      if (x.day == y.day) return true;
+  return false;
+}
+
+// An add still in force (not taken back, none of its days set or removed
+// since) whose session overlaps this one: the same session booked twice.
+Check BookedBefore(const Books& b, Span session) {
+  const std::vector<LogLine> lines = LogLines(b.in->logBytes);
+  const std::set<int> reverted = Reverted(lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    Span was;
+    if (reverted.count(lines[i].number) || !LoggedSession(lines[i], was)) continue;
+    if (was.to <= session.from || session.to <= was.from) continue;
+    bool replaced = false;
+    for (size_t j = i + 1; j < lines.size() && !replaced; ++j)
+      replaced = !reverted.count(lines[j].number) && !lines[j].words.starts_with("add") &&
+                 !lines[j].words.starts_with("undo") && SharesADay(lines[i], lines[j]);
+    if (!replaced)
+      return "überschneidet die Sitzung der Korrektur " + std::to_string(lines[i].number) + " (" + lines[i].words +
+             "); mit --force trotzdem buchen";
+  }
+  return "";
 }
 
 // The change's differences taken back from what the days hold now, so that
@@ -475,7 +526,7 @@ Check PlanEdits(const Books& b, const CorrectRequest& r, Change& c, int& undone)
   // an undo or a remove puts figures back or takes them out: only new ones must fit
   for (const DayEdit& e : c.edits)
     if (const Check fits = FitsTheDay(b, e); !fits.empty()) return fits;
-  return "";
+  return r.command == "add" && !r.force ? BookedBefore(b, c.session) : "";
 }
 
 Check TotalFits(int64_t total) {
@@ -614,5 +665,7 @@ int RunCorrectLog(std::string& out, std::string& err) {
   for (char c : bytes)
     if (c != '\r') out += c;
   if (!out.empty() && out.back() != '\n') out += '\n';
+  // said apart from the log lines, which scripts read
+  if (out.empty()) err = "log: noch keine Korrekturen in " + ResolveName(CorrectLogName);
   return CorrectOk;
 }

@@ -30,7 +30,7 @@ constexpr int CorrectRefused = 2;    // bad words, or a change that cannot stand
 struct CorrectRequest {
   std::string command;             // add, set, remove, undo
   std::vector<std::string> words;  // its words after the command
-  bool force = false;              // add: book even over the running session
+  bool force = false;              // add: book even over the running session or an added one
 };
 
 /// What a correction reads.

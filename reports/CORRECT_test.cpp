@@ -37,6 +37,10 @@ StateRecord State(const char* date, int32_t start, int32_t day, const char* tota
 
 const char* const kList = "23.12.2026\r\n05:00:00\r\n 2 \r\n24.12.2026\r\n02:00:00\r\n 1 \r\n";
 
+const char* const kAdded =
+    "1 | 26.12.2026 11:00:00 | add 24.12.2026 08:00:00 10:00:00 | 24.12.2026 - -> 02:00:00/1 | gesamt 0:00:00 -> "
+    "2:00:00\r\n";
+
 struct Case {
   const char* what;
   const char* tz;
@@ -112,6 +116,28 @@ const Case kCases[] = {
      "24.12.2026\r\n01:00:00\r\n 1 \r\n", "1 | 26.12.2026 11:00:00 | add 24.12.2026 08:00:00 10:00:00 | "
      "24.12.2026 - -> 02:00:00/1 | gesamt 0:00:00 -> 2:00:00\r\n", false, At(2026, 12, 26, 12, 0, 0),
      {"undo", {}}, CorrectRefused, "24.12.2026 wurde seit Korrektur 1 geändert: nicht rückgängig zu machen"},
+    {"a time without a session", "UTC", State("12-26-2026", 0, 0, "0", 0), kList, "", false,
+     At(2026, 12, 26, 12, 0, 0), {"set", {"24.12.2026", "01:00:00", "0"}}, CorrectRefused,
+     "eine Zeit ohne Sitzung: mindestens 1 Sitzung"},
+    {"the same session added twice", "UTC", State("12-26-2026", 0, 0, "2:00:00", 0),
+     "24.12.2026\r\n02:00:00\r\n 1 \r\n", kAdded, false, At(2026, 12, 26, 12, 0, 0),
+     {"add", {"24.12.2026", "09:30:00", "11:00:00"}}, CorrectRefused,
+     "überschneidet die Sitzung der Korrektur 1 (add 24.12.2026 08:00:00 10:00:00); mit --force trotzdem buchen"},
+    {"an added session whose day was set since", "UTC", State("12-26-2026", 0, 0, "1:00:00", 0),
+     "24.12.2026\r\n01:00:00\r\n 1 \r\n",
+     "1 | 26.12.2026 11:00:00 | add 24.12.2026 08:00:00 10:00:00 | 24.12.2026 - -> 02:00:00/1 | gesamt 0:00:00 -> "
+     "2:00:00\r\n2 | 26.12.2026 11:10:00 | set 24.12.2026 01:00:00 1 | 24.12.2026 02:00:00/1 -> 01:00:00/1 | "
+     "gesamt 2:00:00 -> 1:00:00\r\n",
+     false, At(2026, 12, 26, 12, 0, 0), {"add", {"24.12.2026", "09:00:00", "10:00:00"}}, CorrectOk,
+     "add 24.12.2026 09:00:00 10:00:00 | 24.12.2026 01:00:00/1 -> 02:00:00/2 | gesamt 1:00:00 -> 2:00:00"},
+    {"the same session added twice with --force", "UTC", State("12-26-2026", 0, 0, "2:00:00", 0),
+     "24.12.2026\r\n02:00:00\r\n 1 \r\n", kAdded, false, At(2026, 12, 26, 12, 0, 0),
+     {"add", {"24.12.2026", "09:00:00", "11:00:00"}, true}, CorrectOk,
+     "add 24.12.2026 09:00:00 11:00:00 --force | 24.12.2026 02:00:00/1 -> 04:00:00/2 | gesamt 2:00:00 -> 4:00:00"},
+    {"a session right after an added one", "UTC", State("12-26-2026", 0, 0, "2:00:00", 0),
+     "24.12.2026\r\n02:00:00\r\n 1 \r\n", kAdded, false, At(2026, 12, 26, 12, 0, 0),
+     {"add", {"24.12.2026", "10:00:00", "11:00:00"}}, CorrectOk,
+     "add 24.12.2026 10:00:00 11:00:00 | 24.12.2026 02:00:00/1 -> 03:00:00/2 | gesamt 2:00:00 -> 3:00:00"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }

@@ -423,7 +423,8 @@ constexpr Subcommand Subcommands[] = {
     {.name = "add",
      .usage = "  add DATUM VON [DATUM] BIS [--force]\n"
               "                           bucht eine nicht erfasste Sitzung (TT.MM.JJJJ,\n"
-              "                           HH:MM:SS); --force auch über die laufende hinweg\n",
+              "                           HH:MM:SS); --force auch über die laufende oder\n"
+              "                           eine schon nachgebuchte hinweg\n",
      .check = nullptr,
      .run = RunCorrect,
      .takesWords = true},

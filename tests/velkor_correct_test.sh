@@ -40,7 +40,11 @@ rows=(
   "add 24.12.2026 00:00:00 18:00:01|2|||velkor: 24.12.2026 hätte 24:00:01, der Tag hat nur 24:00:00"
   "remove 22.12.2026|2|||velkor: für 22.12.2026 ist nichts gebucht"
   "set 24.12.2026 1:00 1|2|||velkor: ungültige Zeit „1:00“ (erwartet: HH:MM:SS)"
+  "add 24.12.2026 09:00:00 10:00:00|2|||velkor: überschneidet die Sitzung der Korrektur 1 (add 24.12.2026 08:00:00 12:00:00); mit --force trotzdem buchen"
 )
+# no correction yet: nothing on standard output, a line on standard error
+[ -z "$(velkor log 2>"$WORK/err")" ] && [ "$(cat "$WORK/err")" = "velkor: log: noch keine Korrekturen in VKKORR.DAX" ] ||
+  fail "velkor log without a log said: $(cat "$WORK/err")"
 n=0 log=""
 for row in "${rows[@]}"; do
   IFS='|' read -r words status list state line <<<"${row//' | '/$'\x1f'}"
