@@ -83,6 +83,7 @@ std::string StatusLineText(const LocalTime& t) {
   now.figuresOnly = true;
   const Journal* journal = JournalNow();
   if (journal && JournalOf(*journal, record)) now.journal = journal;
+  AddListedDay(now, record);
   const SessionChange c = EndStep(record, now);
   const int32_t session = static_cast<int32_t>(std::min<int64_t>(c.booked, INT32_MAX));
   return Cp437("  Aktuell: ") + SecondsToClock(session) + Cp437(" │") + "  " + "Heute: " +

@@ -10,6 +10,7 @@
 #include "screen/VIDEO.h"
 #include "session/JOURNAL.h"
 #include "timedata/TESTCLK.h"
+#include "timedata/TESTDIR.h"
 
 namespace {
 
@@ -112,6 +113,22 @@ TEST_F(StatusLine, SleptTimeIsLeftOutAsAnEndLeavesItOut) {
   ASSERT_EQ(WriteJournal(NewJournal({"03-02-1994", 28800, 0, "1:00:00", 1}, TakeReading(ClockNow()))), 0);
   EXPECT_EQ(StatusLineText(ClockNow()),
             Cp437("  Aktuell: 01:30:00 │  Heute: 01:30:00 │  Sitzung: 1  │  Gesamtzeit: 2:30:00"));
+}
+
+// The clock an hour fast at login, just past midnight, set right ten
+// minutes later: the session truly began on the day the start listed, and
+// that day shows with all its time, as the stop then lists it.
+TEST_F(StatusLine, ADayListedWhileTheClockStoodAheadCountsOnWithTheSession) {
+  TestFileWrite("VKLISTE.DAX", "03.03.1994\r\n02:00:00\r\n 2 \r\n");
+  TestClockSet(1994, 3, 4, 0, 30, 0);
+  State("03-04-1994", 1800, 0, 1, 10, 0, 0);
+  const StateRecord record{"03-04-1994", 1800, 0, "10:00:00", 1};
+  ASSERT_EQ(WriteJournal(NewJournal(record, TakeReading(ClockNow()))), 0);
+  TestClockAdvanceMs(10 * 60000);
+  TestClockSet(1994, 3, 3, 23, 40, 0);
+  TestClockAdvanceMs(15 * 60000);
+  EXPECT_EQ(StatusLineText(ClockNow()),
+            Cp437("  Aktuell: 00:25:00 │  Heute: 02:25:00 │  Sitzung: 3  │  Gesamtzeit: 10:25:00"));
 }
 
 }  // namespace

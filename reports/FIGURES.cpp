@@ -36,8 +36,11 @@ int64_t SessionStartEpoch(const StateRecord& record, const LocalTime& now) {
   return m.later <= EpochOfReading(now) ? m.later : m.earlier;
 }
 
-void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& lastListed, const SessionNow& now) {
+void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& listedLast, const SessionNow& now) {
   const SessionChange c = EndStep(record, now);
+  s.takesLastListed = c.takesListed;
+  // that entry is then the first of the days the stop lists
+  const std::string lastListed = c.takesListed ? "" : listedLast;
   s.live.running = true;
   s.live.sessionStart = SessionStartEpoch(record, now.local);
   s.live.totalSeconds = TotalSeconds(c.record.grandTotal);

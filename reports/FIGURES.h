@@ -39,6 +39,7 @@ struct Snapshot {
   std::vector<ReportDay> unlisted;  // the days a stop now would list, then today
   bool activeKnown = false;         // the running session's watcher noted its active time
   ActiveSums active;                // the running session's active time by list date
+  bool takesLastListed = false;     // a stop now takes the list's last entry into its first day
 };
 
 /// Whether a session runs: its journal is there (a session's start writes

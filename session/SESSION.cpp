@@ -197,6 +197,35 @@ void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<S
                              c.daysListed);
 }
 
+// Seconds of a total or clock text, its hour digits told by its length.
+int64_t TextSeconds(const std::string& text) {
+  const TotalTime t = ReadTotal(text);
+  return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
+}
+
+// A figure grown by a listed one, held within what the files can hold.
+int64_t Joined(int64_t a, int64_t b, int64_t limit) { return std::min(a + b, limit); }
+
+// The record moved back onto the day the session truly began, and the list
+// ends with that day: the entry goes back into the booking (it is in the
+// grand total already), so that the day is listed once with all its time.
+void TakeListedDay(SessionChange& c, const StateRecord& old, const DayListEntry& last) {
+  if (!c.writes || c.countedFirstDay >= DayOfSystemDate(old.recordDate)) return;
+  const int64_t seconds = TextSeconds(last.entryTotal);
+  if (!c.closedDays.empty()) {
+    DayListEntry& first = c.closedDays.front();
+    if (first.entryDate != last.entryDate) return;
+    const int64_t total = Joined(TextSeconds(first.entryTotal), seconds, DayTotalLimit);
+    first.entryTotal = SecondsToClock(static_cast<int32_t>(total));
+    first.entrySessions = static_cast<int16_t>(Joined(first.entrySessions, last.entrySessions, INT16_MAX));
+  } else {
+    if (ListDate(c.record.recordDate) != last.entryDate) return;
+    c.record.dayTotal = static_cast<int32_t>(Joined(c.record.dayTotal, seconds, DayTotalLimit));
+    c.record.sessionCount = static_cast<int16_t>(Joined(c.record.sessionCount, last.entrySessions, INT16_MAX));
+  }
+  c.takesListed = true;
+}
+
 // Without a journal the session cannot have begun before this boot (when
 // the boot clock could be read).
 int64_t BootedAt(const Reading& r) {
@@ -232,6 +261,7 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
     const Journal j = AdvanceJournal(*now.journal, now.reading);
     c = BookSession(old, now.local, Span{JournalStart(j, end), end}, j.slept, true, !now.figuresOnly);
     AddActiveTime(c, *now.journal, j.slept, now.reading.bootId);
+    if (now.lastListed) TakeListedDay(c, old, *now.lastListed);
   } else {
     const int64_t recorded = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);
     const int64_t start = std::min(std::max(recorded, BootedAt(now.reading)), end);
@@ -241,6 +271,20 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
   return c;
 }
 
+void AddListedDay(SessionNow& now, const StateRecord& record) {
+  now.lastListed.reset();
+  now.listBefore.clear();
+  if (!now.journal) return;
+  const Journal j = AdvanceJournal(*now.journal, now.reading);
+  if (DayOfEpoch(JournalStart(j, EpochOfReading(now.local))) >= DayOfSystemDate(record.recordDate)) return;
+  std::string bytes;
+  DayListEntry last;
+  if (ReadWholeFile(DayListUpper, bytes) == 0 && SplitLastListed(bytes, now.listBefore, last) == 0)
+    now.lastListed = last;
+  else
+    now.listBefore.clear();
+}
+
 SessionNow SessionNowHere(const StateRecord& record, Journal& storage, int* journalCode) {
   SessionNow now;
   now.local = ClockNow();
@@ -248,16 +292,11 @@ SessionNow SessionNowHere(const StateRecord& record, Journal& storage, int* jour
   const int rc = ReadJournal(storage);
   if (journalCode) *journalCode = rc;
   if (rc == 0 && JournalOf(storage, record) && !now.reading.bootId.empty()) now.journal = &storage;
+  AddListedDay(now, record);
   return now;
 }
 
 namespace {
-
-// Seconds of a total or clock text, its hour digits told by its length.
-int64_t TextSeconds(const std::string& text) {
-  const TotalTime t = ReadTotal(text);
-  return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
-}
 
 // The total moved by seconds, either way, within what a total text can show.
 std::string ShiftedTotal(const std::string& total, int64_t seconds) {
@@ -327,7 +366,13 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
   std::string listNotice;
   SessionChange done = c;
-  if (!c.closedDays.empty()) {
+  if (c.takesListed) {
+    // the list without the entry taken back, and the state file: together
+    const std::vector<FileBytes> files{FileBytes{dayList, now.listBefore + DayListBytes(c.closedDays)},
+                                       FileBytes{StateFileName, StateRecordBytes(c.record)}};
+    std::string failed;
+    if (const int rc = ReplaceTogether(files, &failed)) return SessionError{rc, ResolveName(failed)};
+  } else if (!c.closedDays.empty()) {
     // an entry appended behind an end-of-file mark would be seen by no reader
     ListMend mend;
     if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
@@ -340,7 +385,8 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
     done.record.grandTotal = ShiftedTotal(c.record.grandTotal, ListedShift(found, old));
     done.journal.record.grandTotal = done.record.grandTotal;
   }
-  if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
+  if (!c.takesListed)
+    if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
   // after the state, before the journal goes: a program killed in between
   // leaves a journal of another record, so no day is booked twice
   if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};

@@ -23,7 +23,10 @@
 // onto a listed day) is in the total already. A failed step changes no
 // record, so any number of failed retries reckon the same. A change of both
 // files elsewhere follows the same order and rule: the list first, the state
-// last, the state's total reckoned from what the list then holds.
+// last, the state's total reckoned from what the list then holds. A session
+// end that takes the list's last entry back rewrites the list, so it
+// replaces both files together (TOGETHER) instead.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,9 @@ struct SessionChange {
   Journal journal;
   /// One line for the user and the system journal, or empty.
   std::string notice;
+  /// The list's last entry went into the change's first day (the record
+  /// moved back onto a day listed already): the list is written without it.
+  bool takesListed = false;
 };
 
 /// What a step sees: the local time it books to, the machine's clocks now
@@ -67,6 +73,10 @@ struct SessionNow {
   /// Only the figures: the days between the record's and today's are not
   /// listed (the status line asks every second).
   bool figuresOnly = false;
+  /// The day list's last entry and the bytes before it, read only when the
+  /// session truly began on an earlier day than its record's (AddListedDay).
+  std::optional<DayListEntry> lastListed;
+  std::string listBefore;
 };
 
 /// A new session begins at now; a recorded day before today is closed. A
@@ -89,7 +99,14 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now);
 /// The session ends at now.local (vkstop, vkstopx), the slept and down time
 /// the journal and the clocks tell left out; the journal goes. This is also
 /// what a session end now would book (velkors' status line, `velkor status`).
+/// A record that moves back onto the day the session truly began, when the
+/// list ends with that day (closed at the start while the clock stood a day
+/// ahead), takes that entry back: the day is listed once, with all its time.
 SessionChange EndStep(const StateRecord& old, const SessionNow& now);
+/// Reads the day list's last entry into now when the running session truly
+/// began on an earlier day than the record's (EndStep may take it back);
+/// nothing otherwise, or when the list does not end in whole entries.
+void AddListedDay(SessionNow& now, const StateRecord& record);
 /// The journal of the record in the current directory, if there is one; the
 /// clocks read now. ReadJournal's code goes to journalCode. Without the boot
 /// id the journal is not used (the session counts as the record says).

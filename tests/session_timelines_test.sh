@@ -83,6 +83,8 @@ a step of 90 s back during the hour|UTC|03-06-2024 0 0 "" 0|vkstartx@2024-03-06 
 zone changed east: 20:00 in New York to 09:00 in Berlin is 7 h on Berlin's day|UTC|03-06-2024 0 0 "" 0|vkstartx@2024-03-07 01:00:00@b@60@America/New_York;vkstopx@2024-03-07 08:00:00@b@25260@Europe/Berlin|03-07-2024 7200 25200 7:00:00 1|-|25200|-
 zone changed west: 09:00 in Berlin to 07:00 in New York is 4 h|UTC|03-07-2024 0 0 "" 0|vkstartx@2024-03-07 08:00:00@b@60@Europe/Berlin;vkstopx@2024-03-07 12:00:00@b@14460@America/New_York|03-07-2024 10800 14400 4:00:00 1|-|14400|-
 no journal (a directory from DOS): no day before this boot|UTC|03-03-1994 29730 3720 123:04:05 2|vkstopx@2026-03-06 10:00:00@b@3600|03-06-2026 0 3600 124:04:05 1|03.03.1994${R}01:02:00$R 2 $R|-|-
+clock an hour fast at a late login (local time of another system, Berlin): the day the start listed takes the session back|Europe/Berlin|03-05-2024 36000 7200 10:00:00 2|vkstartx@2024-03-05 23:30:00@b@60;checkpoint@2024-03-05 22:40:00@b@660;vkstopx@2024-03-05 22:55:00@b@1560|03-05-2024 84600 8700 10:25:00 3||1500|-
+the same, the session on past midnight: that day listed once with its part|Europe/Berlin|03-05-2024 36000 7200 10:00:00 2|vkstartx@2024-03-05 23:30:00@b@60;checkpoint@2024-03-05 22:40:00@b@660;vkstopx@2024-03-05 23:30:00@b@3660|03-06-2024 0 1800 11:00:00 1|05.03.2024${R}02:30:00$R 3 $R|3600|-
 a crash after midnight: the notice names both dates|UTC|03-05-2024 0 0 "" 0|vkstartx@2024-03-05 22:00:00@a@100;checkpoint@2024-03-06 01:00:00@a@10900;vkstartx@2024-03-06 08:00:00@b@60|03-06-2024 28800 3600 3:00:00 2|05.03.2024${R}02:00:00$R 1 $R|-|Sitzung vom 05.03.2024 nicht beendet: bis 06.03.2024 01:00:00 gebucht
 EOT
 echo ok

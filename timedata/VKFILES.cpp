@@ -77,6 +77,22 @@ int ReadDayListEntry(ItemReader& reader, DayListEntry& entry) {
   return rc;
 }
 
+int SplitLastListed(std::string_view bytes, std::string& before, DayListEntry& last) {
+  if (bytes.find('\x1a') != std::string_view::npos) return ErrTypeMismatch;
+  ItemReader reader = ItemsFromBytes(bytes);
+  size_t lastAt = std::string::npos;
+  DayListEntry e;
+  while (!ItemsAtEnd(reader)) {
+    const size_t at = reader.pos;
+    if (ReadDayListEntry(reader, e) != 0) return ErrTypeMismatch;
+    lastAt = at;
+    last = e;
+  }
+  if (lastAt == std::string::npos) return ErrTypeMismatch;
+  before.assign(bytes.substr(0, lastAt));
+  return 0;
+}
+
 std::string DayListEntryBytes(const DayListEntry& e) {
   return e.entryDate + kLineEnd + e.entryTotal + kLineEnd + IntItem(e.entrySessions) + kLineEnd;
 }

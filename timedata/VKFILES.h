@@ -54,6 +54,10 @@ int WriteStateRecord(const StateRecord& record);
 /// (byte 26) ends the list, as ItemsFromBytes says.
 int ReadDayListEntry(ItemReader& reader, DayListEntry& entry);
 std::string DayListEntryBytes(const DayListEntry& entry);
+/// A list read whole, its last entry apart: the bytes before that entry as
+/// they stand, and the entry. 13 when the list holds no entry, ends in
+/// anything but whole entries, or holds an end-of-file mark.
+int SplitLastListed(std::string_view bytes, std::string& before, DayListEntry& last);
 std::string DayListBytes(const std::vector<DayListEntry>& entries);
 /// DD.MM.YYYY as the number YYYYMMDD, so that dates compare in time; -1 for
 /// a text that is no list date.
