@@ -239,6 +239,7 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
   if (now.journal && now.journal->checkpoints > 0) {
     lost = BookToLastCheckpoint(old, *now.journal);
     AddActiveTime(lost, *now.journal, now.journal->slept, now.reading.bootId);
+    if (now.lastListed) TakeListedDay(lost, old, *now.lastListed);
   }
   const bool booked = now.journal && now.journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
@@ -248,6 +249,7 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
     c.notice = lost.notice;
     c.activeKnown = lost.activeKnown;
     c.activeDays = lost.activeDays;
+    c.takesListed = lost.takesListed;
   }
   c.journalUse = SessionChange::JournalUse::Write;
   c.journal = NewJournal(c.record, now.reading);
