@@ -275,6 +275,10 @@ int ReadBookedActive(ActiveSums& booked, std::string& err) {
 int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::string& err) {
   int code = 0;
   now = SessionNowHere(record, journal, &code);
+  if (now.listCode) {
+    err = FileMessage(now.listCode, ResolveName(DayListUpper));
+    return VelkorFileError;
+  }
   if (!JournalUnreadable(code)) return 0;
   err = FileMessage(code, ResolveName(JournalFileName));
   return VelkorFileError;

@@ -276,12 +276,17 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
 void AddListedDay(SessionNow& now, const StateRecord& record) {
   now.lastListed.reset();
   now.listBefore.clear();
+  now.listCode = 0;
   if (!now.journal) return;
   const Journal j = AdvanceJournal(*now.journal, now.reading);
   if (DayOfEpoch(JournalStart(j, EpochOfReading(now.local))) >= DayOfSystemDate(record.recordDate)) return;
   std::string bytes;
   DayListEntry last;
-  if (ReadWholeFile(DayListUpper, bytes) == 0 && SplitLastListed(bytes, now.listBefore, last) == 0)
+  if (const int rc = ReadWholeFile(DayListUpper, bytes)) {
+    if (rc != ErrFileNotFound) now.listCode = rc;
+    return;
+  }
+  if (SplitLastListed(bytes, now.listBefore, last) == 0)
     now.lastListed = last;
   else
     now.listBefore.clear();
@@ -341,8 +346,9 @@ std::string UnreadableNotice(int code) {
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
   // a correction killed halfway is finished first, so the step reads its files together
   if (const int rc = FinishPending()) return SessionError{rc, PendingFileName};
-  RemoveStaleTemporaries(StateFileName);
-  RemoveStaleTemporaries(JournalFileName);
+  for (const std::string& name : {std::string(StateFileName), std::string(JournalFileName), dayList,
+                                  std::string(PendingFileName)})
+    RemoveStaleTemporaries(name);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
   // another program may have begun a new session since the end was typed
@@ -351,6 +357,7 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   int journalCode = 0;
   SessionNow now = SessionNowHere(old, journal, &journalCode);
   if (endFits) now.local = *end;
+  if (now.listCode) return SessionError{now.listCode, ResolveName(dayList)};
   SessionChange c = step(old, now);
   std::string journalNotice;
   if (JournalUnreadable(journalCode)) {

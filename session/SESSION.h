@@ -77,6 +77,9 @@ struct SessionNow {
   /// session truly began on an earlier day than its record's (AddListedDay).
   std::optional<DayListEntry> lastListed;
   std::string listBefore;
+  /// The error code when that list was there but could not be read: the
+  /// session's figures are then not known.
+  int listCode = 0;
 };
 
 /// A new session begins at now; a recorded day before today is closed. A
@@ -105,7 +108,8 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now);
 SessionChange EndStep(const StateRecord& old, const SessionNow& now);
 /// Reads the day list's last entry into now when the running session truly
 /// began on an earlier day than the record's (EndStep may take it back);
-/// nothing otherwise, or when the list does not end in whole entries.
+/// nothing otherwise, or when the list does not end in whole entries. A
+/// list that cannot be read: its error code in now.listCode.
 void AddListedDay(SessionNow& now, const StateRecord& record);
 /// The journal of the record in the current directory, if there is one; the
 /// clocks read now. ReadJournal's code goes to journalCode. Without the boot

@@ -16,13 +16,14 @@ import concurrent.futures
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
+import faultlib
+
 BIN = os.path.abspath(sys.argv[1])
 JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
-PRELOAD = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+PRELOAD = faultlib.FAKETIME
 NOW = "2026-12-26 12:00:00"
 FILES = ("VKLISTE.DAX", "VKDATEN.DAX", "VKKORR.DAX")
 CALLS = ("write", "fsync", "rename", "openat", "unlink")
@@ -40,37 +41,9 @@ ENV = dict(os.environ, TZ="UTC")
 
 
 def run(work, args, strace=None):
-    trace = os.path.join(work, "..", "trace")
-    cmd = args
-    env = dict(ENV, LD_PRELOAD=PRELOAD, FAKETIME=NOW)
-    if strace:
-        cmd = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + strace[0], "-e", "inject=%s:%s:when=%d" % strace,
-               "-E", "LD_PRELOAD=" + PRELOAD, "-E", "FAKETIME=" + NOW] + args
-        env = ENV
-    for _ in range(20):
-        done = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE)
-        err = done.stderr.decode(errors="replace")
-        injected = strace and forget_killed(trace)
-        # faketime keeps an object in /dev/shm per process id, and one a killed
-        # program left makes a later process with that id stop before main
-        if "ft_shm_create" not in err or injected:
-            break
-    run.err = err
-    return done.returncode
-
-
-def forget_killed(trace):
-    """Removes what faketime kept for the processes traced here (a killed one,
-    or one whose removal of it failed by a fault); whether the fault was injected."""
-    text = open(trace).read()
-    for pid in set(re.findall(r"^(\d+) ", text, re.M)):
-        for name in ("faketime_shm_" + pid, "sem.faketime_sem_" + pid):
-            try:
-                os.unlink("/dev/shm/" + name)
-            except FileNotFoundError:
-                pass
-    return "INJECTED" in text or "killed by SIGKILL" in text
+    env = dict(ENV, FAKETIME=NOW)
+    run.rc, run.err = faultlib.run(work, args, env, PRELOAD, strace)
+    return run.rc
 
 
 def files(work):
@@ -123,8 +96,7 @@ def one_run(words, call, fault, n, old, new):
     try:
         work = fixture(root, "w")
         run(work, [BIN + "/reports/velkor"] + words, (call, fault, n))
-        trace = open(os.path.join(root, "trace")).read()
-        if "INJECTED" not in trace and "killed by SIGKILL" not in trace:
+        if not faultlib.reached(work):
             return None
         got = next_programs(work)
         if got[2]:
