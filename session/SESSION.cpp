@@ -273,6 +273,12 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
   return c;
 }
 
+LocalTime StartOfSession(const StateRecord& record, const SessionNow& now) {
+  if (!now.journal) return SessionStartOf(record);
+  const Journal j = AdvanceJournal(*now.journal, now.reading);
+  return LocalOfEpoch(JournalStart(j, EpochOfReading(now.local)));
+}
+
 void AddListedDay(SessionNow& now, const StateRecord& record) {
   now.lastListed.reset();
   now.listBefore.clear();
@@ -351,11 +357,11 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
     RemoveStaleTemporaries(name);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
-  // another program may have begun a new session since the end was typed
-  const bool endFits = end && !LocalTimeBefore(*end, SessionStartOf(old));
   Journal journal;
   int journalCode = 0;
   SessionNow now = SessionNowHere(old, journal, &journalCode);
+  // another program may have begun a new session since the end was typed
+  const bool endFits = end && !LocalTimeBefore(*end, StartOfSession(old, now));
   if (endFits) now.local = *end;
   if (now.listCode) return SessionError{now.listCode, ResolveName(dayList)};
   SessionChange c = step(old, now);

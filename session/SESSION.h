@@ -140,5 +140,9 @@ SessionError RunSessionStep(SessionStep step, const std::string& dayList, const 
 /// When the session recorded began: recordDate at sessionStart; a date that
 /// is no system date counts as long ago.
 LocalTime SessionStartOf(const StateRecord& record);
+/// When the running session truly began, as a session end now counts it:
+/// the journal's start, moved with the wall clock's steps; without a
+/// journal, SessionStartOf.
+LocalTime StartOfSession(const StateRecord& record, const SessionNow& now);
 /// Whether a is before b.
 bool LocalTimeBefore(const LocalTime& a, const LocalTime& b);

@@ -168,10 +168,12 @@ int RunVkStop(bool screenOpen) {
   StateRecord record;
   // the typed end is checked against the session's start; a missing or short file is reported at once
   if (const int rc = ReadStateRecord(record)) return Fatal("vkstop", SessionError{rc, StateFileName});
+  Journal journal;
+  const LocalTime start = StartOfSession(record, SessionNowHere(record, journal));
   DrawStopScreen();
   Locate(16, 1);
   LocalTime end;
-  const bool typed = AskSessionEnd(SessionStartOf(record), end);
+  const bool typed = AskSessionEnd(start, end);
   std::string notice;
   if (const int rc = Record("vkstop", EndStep, DayListLower, typed ? &end : nullptr, &notice)) return rc;
   SetTextColor(7);

@@ -12,10 +12,10 @@ new_workdir
 # that are system calls (setting one always is). faketime passes a setting
 # call on to the real clock, so a faulty vkstop must not reach it: strace
 # fails such calls instead of running them, and the capability is gone.
-run_vkstop() {
+run_vkstop() {  # TIME [PROGRAM THAT RUNS VKSTOP AT TIME]
   tmux_run "setpriv --bounding-set=-sys_time strace -f -qq -o '$WORK/trace' -e trace=%clock,execve \
     -e inject=clock_settime,settimeofday,clock_adjtime,adjtimex:error=EPERM \
-    env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '$1' $S/vkstop"
+    env FAKETIME_DONT_FAKE_MONOTONIC=1 ${2:-faketime -f} '$1' $S/vkstop"
 }
 no_clock_set() {
   grep -q "execve(\"$S/vkstop\"" "$WORK/trace" || fail "strace did not see vkstop"
@@ -69,5 +69,29 @@ tmux_keys 09:00 Enter
 [ "$(tmux_wait_status)" = 0 ] || fail "vkstop with a typed end: exit status"
 same_bytes '03-03-1994\r\n 29730 \r\n 6390 \r\n123:48:35\r\n 2 \r\n' "$WORK/VKDATEN.DAX" "state file, typed end"
 [ -z "$(ls "$WORK" | grep -i vkliste)" ] || fail "a day list appeared"
+no_clock_set
+tmux -L "$TMUX_SOCK" kill-server
+
+# The clock two hours fast at login, set right five minutes later: a typed
+# end is checked against the session's true start (10:00, from its journal),
+# not against the 12:00 the state file holds. The clocks since boot are
+# faked by our preload, which must come before libfaketime.
+write_state 03-06-2024 0 0 "" 0
+FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
+printf '#!/bin/sh\n# SECONDS-SINCE-BOOT TIME PROGRAM [ARG]\ns=$1 t=$2; shift 2\nexec env LD_PRELOAD="%s:%s" FAKETIME="$t" VK_FAKE_BOOT_ID=b VK_FAKE_BOOTTIME=$s VK_FAKE_MONOTONIC=$s "$@"\n' \
+  "$VK_BIN/tests/libvkfakeboot.so" "$FAKETIME_LIB" > "$WORK/at-boot"
+chmod +x "$WORK/at-boot"
+(cd "$WORK" && ./at-boot 60 '2024-03-06 12:00:00' "$S/vkstartx" </dev/null >/dev/null) || fail "vkstartx"
+(cd "$WORK" && ./at-boot 360 '2024-03-06 10:05:00' "$VK_BIN/reports/velkor" checkpoint) || fail "checkpoint"
+run_vkstop '2024-03-06 11:00:00' "$WORK/at-boot 3660"
+tmux_wait_for "Neues Datum für die Buchung"
+tmux_keys Enter
+tmux_wait_for "Neue Uhrzeit für die Buchung"
+tmux_keys 09:30 Enter
+tmux_wait_for "Das Ende liegt vor dem Beginn der Sitzung (06.03.2024 10:00:00)."
+tmux_keys 10:30 Enter
+[ "$(tmux_wait_status)" = 0 ] || fail "vkstop after the clock was set right: exit status"
+same_bytes '03-06-2024\r\n 36000 \r\n 1800 \r\n0:30:00\r\n 1 \r\n' "$WORK/VKDATEN.DAX" \
+  "state file, a typed end after the true start"
 no_clock_set
 echo ok
