@@ -7,6 +7,7 @@ program left makes a later process with that id stop before main: those
 of the traced processes are removed, and a run that met another's is run
 again.
 """
+import concurrent.futures
 import os
 import re
 import subprocess
@@ -58,3 +59,26 @@ def hit_preload(work, preload):
     preloaded library: then the test's stand-in is missing, not the program."""
     text = open(os.path.join(work, "..", "trace")).read()
     return any(lib in line for line in text.splitlines() if "INJECTED" in line for lib in preload.split(":"))
+
+
+def sweep(calls, faults, one, jobs, label):
+    """one(call, fault, n) for the n-th call of each kind with each fault,
+    n from 1 on until a run finds no n-th call (one returns None); "skip" is
+    no run, any other text a mismatch, printed with label. The numbers of
+    runs and of mismatches."""
+    runs = mismatches = 0
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        for call in calls:
+            for fault in faults:
+                n = 1
+                while True:
+                    results = [b.result() for b in [pool.submit(one, call, fault, k) for k in range(n, n + jobs)]]
+                    for k, r in zip(range(n, n + jobs), results):
+                        if r and r != "skip":
+                            print("%s%s %s at call %d: %s" % (label, call, fault, k, r))
+                            mismatches += 1
+                    runs += sum(1 for r in results if r not in (None, "skip"))
+                    if None in results:
+                        break
+                    n += jobs
+    return runs, mismatches

@@ -29,6 +29,18 @@ trap() {
 }
 
 # A fresh working directory with the shipped data files; removed at exit.
+# fault_script SCRIPT WHAT: tests/SCRIPT over the build, which injects
+# faults with strace; fails with WHAT when a run lost something. A sanitizer
+# runtime makes calls of its own, a varying number of them, so the n-th call
+# is not the same from run to run there: release builds only.
+fault_script() {
+  command -v strace >/dev/null || { echo "no strace"; exit 77; }
+  if grep -q '^VK_SANITIZE:BOOL=ON' "$VK_BIN/CMakeCache.txt" 2>/dev/null; then
+    echo "sanitizer build: no strace fault runs"
+    return 0
+  fi
+  /usr/bin/python3 "$VK_SOURCE/tests/$1" "$VK_BIN" || fail "$2"
+}
 new_workdir() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/vktest.XXXXXX")
   at_exit "rm -rf '$WORK'"

@@ -5,14 +5,7 @@
 # whole entries, the exit status tells which, and the other kind of program
 # run next lists no day twice; then a short write at a file size limit.
 . "$VK_SOURCE/tests/lib.sh"
-command -v strace >/dev/null || { echo "no strace"; exit 77; }
-# A sanitizer runtime makes calls of its own, a varying number of them, so
-# the n-th call is not the same from run to run there: release builds only.
-if grep -q '^VK_SANITIZE:BOOL=ON' "$VK_BIN/CMakeCache.txt" 2>/dev/null; then
-  echo "sanitizer build: no strace fault runs"
-else
-  /usr/bin/python3 "$VK_SOURCE/tests/robust_faults.py" "$VK_BIN" || fail "a fault run lost something"
-fi
+fault_script robust_faults.py "a fault run lost something"
 
 # A day list just below a 1 KiB size limit: the entry is written in part,
 # the rest refused (SIGXFSZ ignored, so the write fails with EFBIG). The list

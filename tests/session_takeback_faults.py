@@ -16,7 +16,6 @@ Usage: session_takeback_faults.py BIN_DIR [JOBS]; prints the totals, exits
 1 when a run lost something.
 """
 import calendar
-import concurrent.futures
 import os
 import shutil
 import sys
@@ -115,22 +114,7 @@ def main():
         new = next_programs(work)[:2]
     finally:
         shutil.rmtree(root)
-    runs = bad = 0
-    with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
-        for call in CALLS:
-            for fault in FAULTS:
-                n = 1
-                while True:
-                    batch = [pool.submit(one_run, call, fault, k, old, new) for k in range(n, n + JOBS)]
-                    results = [b.result() for b in batch]
-                    for k, r in zip(range(n, n + JOBS), results):
-                        if r and r != "skip":
-                            print("%s %s at call %d: %s" % (call, fault, k, r))
-                            bad += 1
-                    runs += sum(1 for r in results if r not in (None, "skip"))
-                    if None in results:
-                        break
-                    n += JOBS
+    runs, bad = faultlib.sweep(CALLS, FAULTS, lambda call, fault, n: one_run(call, fault, n, old, new), JOBS, "")
     print("vkstopx taking a listed day back: %d faulted runs, %d mismatches" % (runs, bad))
     sys.exit(1 if bad or not runs else 0)
 

@@ -12,7 +12,6 @@ makes of the old or of the new ones), and no pending change is left.
 Usage: velkor_correct_faults.py BIN_DIR [JOBS]; prints one line per
 correction, exits 1 when a run lost something.
 """
-import concurrent.futures
 import os
 import re
 import shutil
@@ -113,22 +112,10 @@ def main():
     for words in CORRECTIONS:
         old, new = expected(words)
         assert old != new, words
-        runs = mismatches = 0
-        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
-            for call in CALLS:
-                for fault in FAULTS:
-                    n = 1
-                    while True:
-                        batch = [pool.submit(one_run, words, call, fault, k, old, new) for k in range(n, n + JOBS)]
-                        results = [b.result() for b in batch]
-                        for k, r in zip(range(n, n + JOBS), results):
-                            if r:
-                                print("%s: %s %s at call %d: %s" % (" ".join(words), call, fault, k, r))
-                                mismatches += 1
-                        runs += sum(1 for r in results if r is not None)
-                        if None in results:
-                            break
-                        n += JOBS
+        def one(call, fault, n, words=words, old=old, new=new):
+            return one_run(words, call, fault, n, old, new)
+
+        runs, mismatches = faultlib.sweep(CALLS, FAULTS, one, JOBS, " ".join(words) + ": ")
         print("%s: %d faulted runs, %d mismatches" % (" ".join(words), runs, mismatches))
         bad += mismatches
     sys.exit(1 if bad else 0)
