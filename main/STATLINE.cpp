@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "main/VKGLOBAL.h"
 #include "screen/CP437.h"
@@ -54,6 +55,29 @@ const Journal* JournalNow() {
   return gJournal.has ? &gJournal.journal : nullptr;
 }
 
+// The day list's last entry as last read, read again when the list changed:
+// while the running session may take it back, the line asks every second.
+struct ListedCache {
+  bool has = false;
+  struct stat seen {};
+  std::optional<DayListEntry> last;
+};
+ListedCache gListed;
+
+[[maybe_unused]] const bool gListedReset = ResetOnAll([] { gListed = ListedCache{}; });
+
+void AddListedDayCached(SessionNow& now, const StateRecord& record) {
+  if (!ListedDayMatters(now, record)) return;
+  struct stat st {};
+  const bool there = stat(ResolveName(DayListUpper).c_str(), &st) == 0;
+  if (there && gListed.has && SameFile(st, gListed.seen)) {
+    now.lastListed = gListed.last;
+    return;
+  }
+  AddListedDay(now, record);
+  gListed = ListedCache{there, st, now.lastListed};
+}
+
 // The reading of the tick before: a sleep between two ticks is noted in the
 // journal where it happened, so that the figures after a wake-up run at the
 // clock's pace.
@@ -83,7 +107,7 @@ std::string StatusLineText(const LocalTime& t) {
   now.figuresOnly = true;
   const Journal* journal = JournalNow();
   if (journal && JournalOf(*journal, record)) now.journal = journal;
-  AddListedDay(now, record);
+  AddListedDayCached(now, record);
   const SessionChange c = EndStep(record, now);
   const int32_t session = static_cast<int32_t>(std::min<int64_t>(c.booked, INT32_MAX));
   return Cp437("  Aktuell: ") + SecondsToClock(session) + Cp437(" │") + "  " + "Heute: " +

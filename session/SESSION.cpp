@@ -279,13 +279,17 @@ LocalTime StartOfSession(const StateRecord& record, const SessionNow& now) {
   return LocalOfEpoch(JournalStart(j, EpochOfReading(now.local)));
 }
 
+bool ListedDayMatters(const SessionNow& now, const StateRecord& record) {
+  if (!now.journal) return false;
+  const Journal j = AdvanceJournal(*now.journal, now.reading);
+  return DayOfEpoch(JournalStart(j, EpochOfReading(now.local))) < DayOfSystemDate(record.recordDate);
+}
+
 void AddListedDay(SessionNow& now, const StateRecord& record) {
   now.lastListed.reset();
   now.listBefore.clear();
   now.listCode = 0;
-  if (!now.journal) return;
-  const Journal j = AdvanceJournal(*now.journal, now.reading);
-  if (DayOfEpoch(JournalStart(j, EpochOfReading(now.local))) >= DayOfSystemDate(record.recordDate)) return;
+  if (!ListedDayMatters(now, record)) return;
   std::string bytes;
   DayListEntry last;
   if (const int rc = ReadWholeFile(DayListUpper, bytes)) {

@@ -111,6 +111,9 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now);
 /// nothing otherwise, or when the list does not end in whole entries. A
 /// list that cannot be read: its error code in now.listCode.
 void AddListedDay(SessionNow& now, const StateRecord& record);
+/// Whether AddListedDay reads the list now: the running session truly began
+/// on an earlier day than the record's.
+bool ListedDayMatters(const SessionNow& now, const StateRecord& record);
 /// The journal of the record in the current directory, if there is one; the
 /// clocks read now. ReadJournal's code goes to journalCode. Without the boot
 /// id the journal is not used (the session counts as the record says).
