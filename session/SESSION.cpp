@@ -281,8 +281,8 @@ LocalTime StartOfSession(const StateRecord& record, const SessionNow& now) {
 
 bool ListedDayMatters(const SessionNow& now, const StateRecord& record) {
   if (!now.journal) return false;
-  const Journal j = AdvanceJournal(*now.journal, now.reading);
-  return DayOfEpoch(JournalStart(j, EpochOfReading(now.local))) < DayOfSystemDate(record.recordDate);
+  const LocalTime start = StartOfSession(record, now);
+  return DayNumber(start.year, start.month, start.day) < DayOfSystemDate(record.recordDate);
 }
 
 void AddListedDay(SessionNow& now, const StateRecord& record) {
