@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "session/SESSION.h"
+#include "booking/SESSION.h"
 
 namespace {
 

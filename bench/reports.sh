@@ -15,7 +15,7 @@ cd "$work" && "$build/bench/reports_bench"
 
 # velkor report --year as a script runs it: the whole process, start to end
 printf '01-01-2001\r\n 0 \r\n 0 \r\n0:00:00\r\n 0 \r\n' > "$work/VKDATEN.DAX"
-/usr/bin/python3 - "$build/reports/velkor" "$work" <<'PY'
+/usr/bin/python3 - "$build/cli/velkor" "$work" <<'PY'
 import subprocess, sys, time
 velkor, work = sys.argv[1], sys.argv[2]
 for fmt in ("text", "csv", "json"):

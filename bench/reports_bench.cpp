@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "main/VKGLOBAL.h"
+#include "frame/VKGLOBAL.h"
 #include "reports/MONTHVW.h"
 #include "reports/STATISTK.h"
 #include "screen/TERMINAL.h"

@@ -15,7 +15,7 @@ trap 'rm -rf "$dir" "$shm"' EXIT
 printf '%s\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' "$(date +%m-%d-%Y)" > "$dir/VKDATEN.DAX"
 cd "$dir"
 hyperfine -N --warmup 20 --runs "$runs" --export-json "$dir/out.json" \
-  "$build/session/vkstartx" "$build/reports/velkor checkpoint" "$build/session/vkstopx" /bin/true >&2
+  "$build/session/vkstartx" "$build/cli/velkor checkpoint" "$build/session/vkstopx" /bin/true >&2
 
 # The start-up alone: the same start on tmpfs, where an fsync costs nothing
 mkdir "$shm/run" && cp "$dir/VKDATEN.DAX" "$shm/run/" && cd "$shm/run"

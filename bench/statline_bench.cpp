@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "main/STATLINE.h"
-#include "main/VKGLOBAL.h"
+#include "frame/STATLINE.h"
+#include "frame/VKGLOBAL.h"
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 20000;

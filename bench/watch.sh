@@ -14,7 +14,7 @@ set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 seconds=${2:-60}
 base=${3:-}
-velkor=$build/reports/velkor
+velkor=$build/cli/velkor
 dir=$(mktemp -d -p /dev/shm)
 pids=()
 # the watchers first, then what they read from

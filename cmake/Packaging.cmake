@@ -10,13 +10,13 @@ set(VK_PROGDIR "lib/velkor")
 set(VK_USERUNITDIR "lib/systemd/user")
 set(VK_HOOKDIR "${VK_DATADIR}/hooks")
 
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-setup.sh"
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-setup.sh"
   DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME velkor-setup)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-login.sh"
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-login.sh"
   DESTINATION "${VK_PROGDIR}" RENAME velkor-login)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-desktop.sh"
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-desktop.sh"
   DESTINATION "${VK_PROGDIR}" RENAME velkor-desktop)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-beat.sh"
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-beat.sh"
   DESTINATION "${VK_PROGDIR}" RENAME velkor-beat)
 
 # A launcher for each program that the build makes; deferred to the end of
@@ -24,7 +24,7 @@ install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-beat.sh"
 function(vk_install_launchers)
   foreach(prog vkstart vkstartx vkstop vkstopx velkors velkor)
     if(TARGET ${prog})
-      install(PROGRAMS "${PROJECT_SOURCE_DIR}/session/velkor-launch.sh"
+      install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-launch.sh"
         DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME ${prog})
     endif()
   endforeach()
@@ -93,7 +93,7 @@ install(CODE "
   endforeach()
 ")
 
-# The bash completion (made in reports/ from velkor's tables), one file per
+# The bash completion (made in cli/ from velkor's tables), one file per
 # command as bash-completion loads them: where its pkg-config file says,
 # taken below the prefix being installed to, so that a prefix of one's own
 # works as well (bash-completion also looks in $XDG_DATA_DIRS).

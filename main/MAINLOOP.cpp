@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "main/ERRHAND.h"
-#include "main/SCRSAVE.h"
+#include "frame/ERRHAND.h"
+#include "frame/SCRSAVE.h"
 #include "main/TITLE.h"
-#include "main/VKGLOBAL.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/FRAMES.h"
 #include "screen/KEYBOARD.h"

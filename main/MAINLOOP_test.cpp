@@ -1,7 +1,7 @@
 // The dispatcher: its rows against the menu's choices, what happens around each
 // command, and whole runs of the main loop through scripted keys.
 #include "main/MAINLOOP.h"
-#include "main/SCRSAVE.h"
+#include "frame/SCRSAVE.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "main/MAINTEST.h"
+#include "frame/MAINTEST.h"
 #include "main/TITLE.h"
-#include "main/VKGLOBAL.h"
+#include "frame/VKGLOBAL.h"
 #include "reports/MONTHVW.h"
 #include "reports/STATISTK.h"
 #include "tools/BIGCLOCK.h"

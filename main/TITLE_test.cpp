@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "main/MAINTEST.h"
-#include "main/VKGLOBAL.h"
+#include "frame/MAINTEST.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "reports/MONTHSUM.h"
+#include "figures/MONTHSUM.h"
 
 /// Blanks up to the next position that is a multiple of 14 (counted from 0);
 /// a line ending exactly on one gets 14 blanks.

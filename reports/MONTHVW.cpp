@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "main/ERRHAND.h"
-#include "main/SCRSAVE.h"
-#include "main/VKGLOBAL.h"
-#include "reports/DAYLIST.h"
+#include "frame/ERRHAND.h"
+#include "frame/SCRSAVE.h"
+#include "frame/VKGLOBAL.h"
+#include "figures/DAYLIST.h"
 #include "reports/EXPORT.h"
 #include "reports/PRINTOUT.h"
 #include "screen/CP437.h"

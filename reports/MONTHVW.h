@@ -4,7 +4,7 @@
 // the month's summary beneath, and the view's commands (month steps, export,
 // print, leave). It owns the screen while it runs; the tick clock keeps the
 // time in the top line and the status line is off.
-#include "reports/MONTHSUM.h"
+#include "figures/MONTHSUM.h"
 
 /// Entered by the dispatcher after it hid the pointer, switched the status
 /// line off and set the month (and year). Returns when the user leaves,

@@ -1,9 +1,9 @@
 #include "reports/PRINTOUT.h"
 
-#include "main/ERRHAND.h"
-#include "main/SCRSAVE.h"
-#include "main/VKGLOBAL.h"
-#include "reports/DAYLIST.h"
+#include "frame/ERRHAND.h"
+#include "frame/SCRSAVE.h"
+#include "frame/VKGLOBAL.h"
+#include "figures/DAYLIST.h"
 #include "screen/CP437.h"
 #include "screen/MOUSE.h"
 #include "screen/PRINTER.h"

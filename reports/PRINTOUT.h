@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/MONTHSUM.h"
+#include "figures/MONTHSUM.h"
 #include "timedata/VKFILES.h"
 
 /// Prints SelectedMonth of SelectedYear on PrinterNumber; a failure of the

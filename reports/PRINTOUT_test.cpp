@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "main/ERRHAND.h"
-#include "main/SCRSAVE.h"
-#include "main/VKGLOBAL.h"
+#include "frame/ERRHAND.h"
+#include "frame/SCRSAVE.h"
+#include "frame/VKGLOBAL.h"
 #include "reports/RPTFIX.h"
 #include "screen/CP437.h"
 #include "screen/PRINTER.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/MAINTEST.h"
+#include "frame/MAINTEST.h"
 #include "screen/TESTSCR.h"
 
 struct FixtureEntry {

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "main/ERRHAND.h"
-#include "main/VKGLOBAL.h"
-#include "reports/DAYLIST.h"
+#include "frame/ERRHAND.h"
+#include "frame/VKGLOBAL.h"
+#include "figures/DAYLIST.h"
 #include "screen/CP437.h"
 #include "screen/MOUSE.h"
 #include "screen/OVERLAY.h"

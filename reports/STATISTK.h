@@ -5,7 +5,7 @@
 // returns after any key or mouse button.
 #include <string>
 
-#include "reports/MONTHSUM.h"
+#include "figures/MONTHSUM.h"
 
 /// Draws the chart, waits for any key or button, and returns with the tick
 /// clock stopped and the status line on. Failures end in the error handler.

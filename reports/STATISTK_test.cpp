@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "main/ERRHAND.h"
-#include "main/VKGLOBAL.h"
+#include "frame/ERRHAND.h"
+#include "frame/VKGLOBAL.h"
 #include "reports/RPTFIX.h"
 #include "screen/CP437.h"
 #include "screen/OVERLAY.h"

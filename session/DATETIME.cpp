@@ -7,7 +7,7 @@
 
 #include "screen/CONSOLE.h"
 #include "screen/CP437.h"
-#include "session/SESSION.h"
+#include "booking/SESSION.h"
 
 namespace {
 

@@ -68,7 +68,7 @@ TEST(DateDialogue, WeekdayName) {
 #include "screen/SCRIPT.h"
 #include "screen/TERMINAL.h"
 #include "screen/VIDEO.h"
-#include "session/SESSION.h"
+#include "booking/SESSION.h"
 #include "timedata/TESTCLK.h"
 #include "timedata/TIMEFORM.h"
 #include "screen/MEMSCRN.h"

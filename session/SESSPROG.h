@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/SESSION.h"
+#include "booking/SESSION.h"
 
 int RunVkStart(bool screenOpen);
 int RunVkStartX(bool screenOpen);

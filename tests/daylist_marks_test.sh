@@ -9,7 +9,7 @@
 export LC_ALL=C.UTF-8
 # faketime is preloaded ahead of the sanitizer runtime of the debug build
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-V=$VK_BIN/reports/velkor
+V=$VK_BIN/cli/velkor
 new_workdir
 FIXTURES=$(mktemp -d)
 trap 'rm -rf "$WORK" "$FIXTURES"; [ -n "${TMUX_SOCK:-}" ] && tmux -L "$TMUX_SOCK" kill-server 2>/dev/null || true' EXIT

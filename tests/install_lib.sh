@@ -48,7 +48,7 @@ echo "$p complains" >&2
 [ ! -e "$ROOT/failing" ]
 STUB
     chmod +x "$PREFIX/lib/velkor/$p"
-    [ -e "$PREFIX/bin/$p" ] || install -m 755 "$VK_SOURCE/session/velkor-launch.sh" "$PREFIX/bin/$p"
+    [ -e "$PREFIX/bin/$p" ] || install -m 755 "$VK_SOURCE/setup/velkor-launch.sh" "$PREFIX/bin/$p"
   done
   : > "$ROOT/log"
 }

@@ -11,9 +11,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 # every program the build made is behind a launcher, with its manual page
 for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
-  [ -x "$VK_BIN/session/$p" ] || [ -x "$VK_BIN/main/$p" ] || [ -x "$VK_BIN/reports/$p" ] || continue
+  [ -x "$VK_BIN/session/$p" ] || [ -x "$VK_BIN/main/$p" ] || [ -x "$VK_BIN/cli/$p" ] || continue
   [ -x "$PREFIX/lib/velkor/$p" ] || fail "$p not installed in lib/velkor"
-  cmp -s "$PREFIX/bin/$p" "$VK_SOURCE/session/velkor-launch.sh" || fail "bin/$p is not the launcher"
+  cmp -s "$PREFIX/bin/$p" "$VK_SOURCE/setup/velkor-launch.sh" || fail "bin/$p is not the launcher"
 done
 for p in vkstart vkstartx vkstop vkstopx velkors velkor velkor-setup; do
   page=$(MANPATH="$PREFIX/share/man" man -w "$p") || fail "no manual page for $p"
@@ -68,7 +68,7 @@ done
 "$PREFIX/bin/velkor-setup" --hook none > "$ROOT/out" || fail "--hook none failed"
 [ -z "$(ls -A "$HOME")" ] && [ ! -s "$ROOT/out" ] || fail "--hook none did something: $(cat "$ROOT/out")"
 # a launcher without a working directory says what to do
-install -m 755 "$VK_SOURCE/session/velkor-launch.sh" "$ROOT/vkstartx"
+install -m 755 "$VK_SOURCE/setup/velkor-launch.sh" "$ROOT/vkstartx"
 out=$("$ROOT/vkstartx" 2>&1) && fail "launcher ran without a working directory"
 case $out in *velkor-setup*) ;; *) fail "launcher message: $out" ;; esac
 # usage and version need no working directory

@@ -7,7 +7,7 @@
 export LC_ALL=C.UTF-8
 # faketime is preloaded ahead of the sanitizer runtime of the debug build
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-V=$VK_BIN/reports/velkor
+V=$VK_BIN/cli/velkor
 new_workdir
 printf '%s\r\n' 04.03.1994 01:00:30 ' 1 ' > "$WORK/VKLISTE.DAX"
 write_state 03-05-1994 0 363600 200:00:00 5

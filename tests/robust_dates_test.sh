@@ -47,7 +47,7 @@ for d in $DATES; do
 
   fresh "$d"
   rc=0
-  err=$(cd "$WORK" && timeout 10 faketime -f "$NOW" "$VK_BIN/reports/velkor" status 2>&1 >/dev/null) || rc=$?
+  err=$(cd "$WORK" && timeout 10 faketime -f "$NOW" "$VK_BIN/cli/velkor" status 2>&1 >/dev/null) || rc=$?
   [ "$rc" = 1 ] || fail "velkor status, $d: exit status $rc"
   [ "$(printf '%s\n' "$err" | wc -l)" = 1 ] && [[ $err == *"VKDATEN.DAX"* ]] || fail "velkor status, $d: '$err'"
 done

@@ -37,7 +37,7 @@ cp -p "$WORK/VKLAUF.DAX" "$LOGDIR/journal.before"
 for sub in status "report --month 2026-03" metrics; do
   rc=0
   # shellcheck disable=SC2086
-  err=$(as_user "$VK_BIN/reports/velkor" $sub 2>&1 >/dev/null) || rc=$?
+  err=$(as_user "$VK_BIN/cli/velkor" $sub 2>&1 >/dev/null) || rc=$?
   [ "$rc" = 1 ] || fail "velkor $sub: exit status $rc with a journal it cannot read"
   [ "$err" = "velkor: Zugriff verweigert: VKLAUF.DAX (Fehler 70)" ] || fail "velkor $sub said: $err"
 done
@@ -63,7 +63,7 @@ eio() { (cd "$WORK" && PATH="$LOGDIR:$PATH" strace -f -qq -o /dev/null -P "$WORK
   -e inject=read:error=EIO -E LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
   -E FAKETIME='2026-03-15 12:00:00' "$@"); }
 rc=0
-err=$(eio "$VK_BIN/reports/velkor" status 2>&1 >/dev/null) || rc=$?
+err=$(eio "$VK_BIN/cli/velkor" status 2>&1 >/dev/null) || rc=$?
 [ "$rc" = 1 ] && [ "$err" = "velkor: Ein-/Ausgabefehler am Gerät: VKLAUF.DAX (Fehler 57)" ] ||
   fail "velkor status under EIO: exit $rc, '$err'"
 rc=0
@@ -78,7 +78,7 @@ write_state 03-15-2026 32400 3600 10:00:00 1
 cp "$WORK/VKLAUF.DAX" "$LOGDIR/journal.before"
 rc=0
 err=$(cd "$WORK" && strace -f -qq -o /dev/null -P /proc/sys/kernel/random/boot_id -e trace=openat,open \
-  -e inject=openat:error=EIO "$VK_BIN/reports/velkor" checkpoint 2>&1) || rc=$?
+  -e inject=openat:error=EIO "$VK_BIN/cli/velkor" checkpoint 2>&1) || rc=$?
 [ "$rc" = 1 ] || fail "velkor checkpoint without the boot id: exit $rc, '$err'"
 cmp -s "$WORK/VKLAUF.DAX" "$LOGDIR/journal.before" || fail "a checkpoint wrote a journal without the boot id"
 echo ok

@@ -85,10 +85,10 @@ write_state 03-03-1994 29730 3720 123:04:05 2
 : > "$WORK/vkliste.dax"
 traced start '1994-03-03 10:00:00' "$VK_BIN/session/vkstartx"
 check_log "$LOGS/start" vkstartx "$WORK" =VKDATEN.DAX =VKLAUF.DAX
-traced checkpoint '1994-03-03 10:05:00' "$VK_BIN/reports/velkor" checkpoint
+traced checkpoint '1994-03-03 10:05:00' "$VK_BIN/cli/velkor" checkpoint
 check_log "$LOGS/checkpoint" "velkor checkpoint" "$WORK" =VKLAUF.DAX
 mkdir "$WORK/textfile"
-traced metrics '1994-03-03 10:06:00' "$VK_BIN/reports/velkor" metrics --output textfile/velkor.prom
+traced metrics '1994-03-03 10:06:00' "$VK_BIN/cli/velkor" metrics --output textfile/velkor.prom
 check_log "$LOGS/metrics" "velkor metrics" "$WORK" =velkor.prom
 
 # the next day: the day of the state file is closed into the day list
@@ -106,7 +106,7 @@ traced cut '1994-03-06 09:00:00' "$VK_BIN/session/vkstopx"
 grep -q $'\x1a' "$WORK/vkliste.dax" && fail "the mark is still in the list"
 check_log "$LOGS/cut" "vkstopx on a list with a mark and padding" "$WORK" =VKDATEN.DAX +vkliste.dax
 printf '\x1a\r\n03.03.1994\r\n02:00:00\r\n 1 \r\n' >> "$WORK/vkliste.dax"
-traced repair '1994-03-06 09:00:00' "$VK_BIN/reports/velkor" repair
+traced repair '1994-03-06 09:00:00' "$VK_BIN/cli/velkor" repair
 check_log "$LOGS/repair" "velkor repair" "$WORK" =vkliste.dax
 
 # the month overview's export file

@@ -6,7 +6,7 @@
 . "$VK_SOURCE/tests/lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
 S=$VK_BIN/session
-VELKOR=$VK_BIN/reports/velkor
+VELKOR=$VK_BIN/cli/velkor
 FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so
 FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
 [ -n "$FAKETIME_LIB" ] || fail "libfaketime not found"

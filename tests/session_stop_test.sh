@@ -82,7 +82,7 @@ printf '#!/bin/sh\n# SECONDS-SINCE-BOOT TIME PROGRAM [ARG]\ns=$1 t=$2; shift 2\n
   "$VK_BIN/tests/libvkfakeboot.so" "$FAKETIME_LIB" > "$WORK/at-boot"
 chmod +x "$WORK/at-boot"
 (cd "$WORK" && ./at-boot 60 '2024-03-06 12:00:00' "$S/vkstartx" </dev/null >/dev/null) || fail "vkstartx"
-(cd "$WORK" && ./at-boot 360 '2024-03-06 10:05:00' "$VK_BIN/reports/velkor" checkpoint) || fail "checkpoint"
+(cd "$WORK" && ./at-boot 360 '2024-03-06 10:05:00' "$VK_BIN/cli/velkor" checkpoint) || fail "checkpoint"
 run_vkstop '2024-03-06 11:00:00' "$WORK/at-boot 3660"
 tmux_wait_for "Neues Datum für die Buchung"
 tmux_keys Enter

@@ -65,7 +65,7 @@ def fixture(root):
     open(os.path.join(work, "VKDATEN.DAX"), "wb").write(STATE)
     open(os.path.join(work, "VKLISTE.DAX"), "wb").write(b"")
     run(work, [BIN + "/session/vkstartx"], START)
-    run(work, [BIN + "/reports/velkor", "checkpoint"], SET_RIGHT)
+    run(work, [BIN + "/cli/velkor", "checkpoint"], SET_RIGHT)
     return work
 
 
@@ -74,7 +74,7 @@ def next_programs(work):
     copy, and what that start left behind."""
     other = work + ".next"
     shutil.copytree(work, other)
-    run(work, [BIN + "/reports/velkor", "status"], END)
+    run(work, [BIN + "/cli/velkor", "status"], END)
     run(other, [BIN + "/session/vkstartx"], NEXT_MORNING)
     left = [n for n in os.listdir(other) if n.startswith(".") or n == "VKKORR.NEU"]
     return files(work), files(other), left

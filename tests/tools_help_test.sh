@@ -11,12 +11,12 @@ text=$(iconv -f CP437 -t UTF-8 "$help" | tr -d '\r')
 long=$(awk '{ sub(/\r$/, "") } length > 78 { print NR ": " length }' "$help")
 [ -z "$long" ] || fail "lines wider than the viewer: $long"
 
-commands=$("$VK_BIN/reports/velkor" --help | sed -n '/^Befehle:/,/^$/p' | awk '/^  [a-z]/ { print $1 }')
+commands=$("$VK_BIN/cli/velkor" --help | sed -n '/^Befehle:/,/^$/p' | awk '/^  [a-z]/ { print $1 }')
 [ -n "$commands" ] || fail "velkor --help lists no commands"
 for c in $commands; do
   grep -qF "velkor $c" <<<"$text" || fail "the help text does not explain \"velkor $c\""
 done
-hooks=$(bash "$VK_SOURCE/session/velkor-setup.sh" --help | grep -o -- '--hook [a-z]*' | sort -u)
+hooks=$(bash "$VK_SOURCE/setup/velkor-setup.sh" --help | grep -o -- '--hook [a-z]*' | sort -u)
 [ -n "$hooks" ] || fail "velkor-setup --help lists no hooks"
 while read -r hook; do
   grep -qF -- "velkor-setup $hook" <<<"$text" || fail "the help text does not explain \"velkor-setup $hook\""

@@ -6,7 +6,7 @@
 # id and the clocks since boot are faked, so that the machine can sleep.
 . "$VK_SOURCE/tests/lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
-V=$VK_BIN/reports/velkor
+V=$VK_BIN/cli/velkor
 FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so
 FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
 [ -n "$FAKETIME_LIB" ] || fail "libfaketime not found"

@@ -5,7 +5,7 @@
 . "$VK_SOURCE/tests/lib.sh"
 # faketime is preloaded before the sanitizer runtime of the debug build
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-V=$VK_BIN/reports/velkor
+V=$VK_BIN/cli/velkor
 new_workdir
 ERR_FILE=$(mktemp)
 at_exit 'rm -rf "$ERR_FILE" "${ROOT:-}"'
@@ -70,7 +70,7 @@ rmdir "$empty"
 # relative paths, and a later --dir wins over the launcher's
 ROOT=$(mktemp -d)
 mkdir -p "$ROOT/bin" "$ROOT/lib/velkor" "$ROOT/home/.local/share" "$ROOT/here"
-install -m 755 "$VK_SOURCE/session/velkor-launch.sh" "$ROOT/bin/velkor"
+install -m 755 "$VK_SOURCE/setup/velkor-launch.sh" "$ROOT/bin/velkor"
 ln -s "$V" "$ROOT/lib/velkor/velkor"
 cp -r "$WORK" "$ROOT/home/.local/share/velkor"
 launch() { (cd "$ROOT/here" && HOME=$ROOT/home XDG_DATA_HOME= faketime '1994-03-03 09:00:00' "$ROOT/bin/velkor" "$@"); }

@@ -63,7 +63,7 @@ def fixture(root, name):
     open(os.path.join(work, "VKDATEN.DAX"), "wb").write(STATE)
     open(os.path.join(work, "VKLISTE.DAX"), "wb").write(LIST)
     # one change before, for the undo to take back
-    rc = run(work, [BIN + "/reports/velkor", "add", "22.12.2026", "08:00:00", "09:00:00"])
+    rc = run(work, [BIN + "/cli/velkor", "add", "22.12.2026", "08:00:00", "09:00:00"])
     assert rc == 0, "the first change: %d %s" % (rc, run.err)
     return work
 
@@ -72,7 +72,7 @@ def next_programs(work):
     """The files after velkor status, and after vkstopx, each on a copy."""
     other = work + ".stop"
     shutil.copytree(work, other)
-    rc = run(work, [BIN + "/reports/velkor", "status"])
+    rc = run(work, [BIN + "/cli/velkor", "status"])
     left = ["%s (velkor status: %d %s)" % (n, rc, run.err) for n in os.listdir(work) if n == "VKKORR.NEU"]
     run(other, [BIN + "/session/vkstopx"])
     return files(work), files(other), left
@@ -83,7 +83,7 @@ def expected(words):
     try:
         old = fixture(root, "old")
         new = fixture(root, "new")
-        run(new, [BIN + "/reports/velkor"] + words)
+        run(new, [BIN + "/cli/velkor"] + words)
         return next_programs(old)[:2], next_programs(new)[:2]
     finally:
         shutil.rmtree(root)
@@ -94,7 +94,7 @@ def one_run(words, call, fault, n, old, new):
     root = tempfile.mkdtemp()
     try:
         work = fixture(root, "w")
-        run(work, [BIN + "/reports/velkor"] + words, (call, fault, n))
+        run(work, [BIN + "/cli/velkor"] + words, (call, fault, n))
         if not faultlib.reached(work):
             return None
         got = next_programs(work)

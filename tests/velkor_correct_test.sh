@@ -10,7 +10,7 @@ source "$VK_SOURCE/tests/lib.sh"
 export LC_ALL=C.UTF-8 TZ=Europe/Berlin
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 NOW='2026-12-26 12:00:00'
-velkor() { (cd "$WORK" && faketime -f "$NOW" "$VK_BIN/reports/velkor" "$@"); }
+velkor() { (cd "$WORK" && faketime -f "$NOW" "$VK_BIN/cli/velkor" "$@"); }
 
 new_workdir
 write_state 12-26-2026 28800 3600 123:04:05 2
@@ -74,7 +74,7 @@ ls -A "$WORK" | grep -q '^\.\|VKKORR.NEU' && fail "left behind: $(ls -A "$WORK")
 # file not yet): velkors finishes it as it starts.
 if command -v strace >/dev/null; then
   (cd "$WORK" && ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" strace -f -qq -o /dev/null -e trace=rename \
-    -e inject=rename:signal=SIGKILL:when=3 faketime -f "$NOW" "$VK_BIN/reports/velkor" set 25.12.2026 03:00:00 1 \
+    -e inject=rename:signal=SIGKILL:when=3 faketime -f "$NOW" "$VK_BIN/cli/velkor" set 25.12.2026 03:00:00 1 \
     >/dev/null 2>&1) && fail "the correction was not killed"
   [ -f "$WORK/VKKORR.NEU" ] || fail "no pending change after the kill"
 else

@@ -7,7 +7,7 @@
 # session runs and "(offen)" after it ended. Bad stretches are refused.
 . "$VK_SOURCE/tests/lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-V=$VK_BIN/reports/velkor
+V=$VK_BIN/cli/velkor
 new_workdir
 # begun at 08:00 on Tuesday 05.01.2027 with nothing before it; now 09:00
 write_state 01-05-2027 0 0 100:00:00 0

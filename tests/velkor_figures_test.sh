@@ -8,7 +8,7 @@
 . "$VK_SOURCE/tests/lib.sh"
 # faketime is preloaded before the sanitizer runtime of the debug build
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-V=$VK_BIN/reports/velkor
+V=$VK_BIN/cli/velkor
 new_workdir
 # begun at 23:00 on the 3rd with 1000 s already counted that day; now 01:00 on the 4th
 write_state 03-03-1994 0 1000 10:00:00 0

@@ -7,7 +7,7 @@
 command -v strace >/dev/null || { echo "no strace"; exit 77; }
 # faketime is preloaded before the sanitizer runtime of the debug build; the leak checker cannot run under strace
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
-V=$VK_BIN/reports/velkor
+V=$VK_BIN/cli/velkor
 new_workdir
 OUT=$(mktemp -d)
 HOLDER=""

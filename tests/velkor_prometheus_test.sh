@@ -9,7 +9,7 @@
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/prom_lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-V=$VK_BIN/reports/velkor
+V=$VK_BIN/cli/velkor
 for tool in prometheus prometheus-node-exporter promtool; do
   command -v "$tool" > /dev/null || fail "$tool is not installed (.ci/install-deps)"
 done

@@ -3,7 +3,7 @@
 # bus, and python3-dbusmock's logind template for logind: the programs find
 # them through DBUS_SYSTEM_BUS_ADDRESS. Everything started ends at exit.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-VELKOR=$VK_BIN/reports/velkor
+VELKOR=$VK_BIN/cli/velkor
 S=$VK_BIN/session
 FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so
 FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)

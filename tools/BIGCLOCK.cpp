@@ -1,8 +1,8 @@
 #include "tools/BIGCLOCK.h"
 
-#include "main/ERRHAND.h"
-#include "main/STATLINE.h"
-#include "main/VKGLOBAL.h"
+#include "frame/ERRHAND.h"
+#include "frame/STATLINE.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/FILECRPT.h"
 #include "screen/MOUSE.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "main/ERRHAND.h"
-#include "main/STATLINE.h"
-#include "main/VKGLOBAL.h"
+#include "frame/ERRHAND.h"
+#include "frame/STATLINE.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/FILECRPT.h"
 #include "screen/MOUSE.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "main/ERRHAND.h"
-#include "main/VKGLOBAL.h"
+#include "frame/ERRHAND.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/FRAMES.h"
 #include "screen/MOUSE.h"

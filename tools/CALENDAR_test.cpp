@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/VKGLOBAL.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/OVERLAY.h"
 #include "screen/SCRIPT.h"
 #include "screen/TIMER.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "main/ERRHAND.h"
-#include "main/VKGLOBAL.h"
+#include "frame/ERRHAND.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/FILECRPT.h"
 #include "screen/FRAMES.h"

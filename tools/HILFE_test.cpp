@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/VKGLOBAL.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/OVERLAY.h"
 #include "screen/SCRIPT.h"

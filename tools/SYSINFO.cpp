@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/ERRHAND.h"
+#include "frame/ERRHAND.h"
 #include "screen/CP437.h"
 #include "screen/HWFACTS.h"
 #include "screen/MOUSE.h"

@@ -5,7 +5,7 @@
 // cells. Linked only into tests.
 #include <string>
 
-#include "main/MAINTEST.h"
+#include "frame/MAINTEST.h"
 #include "timedata/CLOCK.h"
 
 /// dataDir: the shipped data files to copy into the working directory.

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "main/MAINTEST.h"
-#include "main/VKGLOBAL.h"
+#include "frame/MAINTEST.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/MOUSE.h"
 #include "timedata/TESTCLK.h"
 #include "timedata/TESTDIR.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "main/ERRHAND.h"
-#include "main/VKGLOBAL.h"
+#include "frame/ERRHAND.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/CP437.h"
 #include "screen/MOUSE.h"
 #include "screen/TIMER.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "main/ERRHAND.h"
-#include "main/VKGLOBAL.h"
+#include "frame/ERRHAND.h"
+#include "frame/VKGLOBAL.h"
 #include "screen/SCRIPT.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "session/BOOKING.h"
-#include "session/JOURNAL.h"
+#include "booking/BOOKING.h"
+#include "booking/JOURNAL.h"
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"

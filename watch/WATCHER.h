@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "session/ACTIVE.h"
+#include "booking/ACTIVE.h"
 
 constexpr const char* IdleMinutesFile = "vkruhe.dax";
 constexpr int DefaultIdleMinutes = 5;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "session/JOURNAL.h"
+#include "booking/JOURNAL.h"
 #include "timedata/TESTDIR.h"
 #include "timedata/VKFILES.h"
 

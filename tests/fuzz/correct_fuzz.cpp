@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/CORRECT.h"
+#include "cli/CORRECT.h"
 #include "timedata/TOGETHER.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "session/SESSION.h"
+#include "booking/SESSION.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool utc = (setenv("TZ", "UTC", 1), tzset(), true);

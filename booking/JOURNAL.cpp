@@ -1,0 +1,315 @@
+#include "booking/JOURNAL.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "booking/ACTIVE.h"
+#include "timedata/DOSFILE.h"
+#include "timedata/ERRCODES.h"
+#include "timedata/TIMEFORM.h"
+#include "timedata/TOGETHER.h"
+
+namespace {
+
+const char* const kLineEnd = "\r\n";
+constexpr int kExitFailure = 1;
+// Far beyond any real reading (seconds: past the year 30000; milliseconds:
+// 35 000 years since boot), so that no sum of readings can overflow.
+constexpr int64_t kReadingLimit = int64_t{1} << 40;
+constexpr int64_t kClockMsLimit = int64_t{1} << 50;
+// Between two readings of one boot the wall clock and the boot clock run
+// alike; a difference that moved by this much means the wall clock was set.
+// Up to a second is the rounding of the wall reading to whole seconds.
+constexpr int64_t kWallStepMs = 1500;
+
+// The boot id does not change while a program runs: read once.
+constexpr const char* BootIdPath = "/proc/sys/kernel/random/boot_id";
+
+const std::string& BootId() {
+  static const std::string id = [] {
+    std::string text;
+    int fd = -1;
+    while ((fd = open(BootIdPath, O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    if (fd < 0) return text;
+    char buf[64];
+    ssize_t n = -1;
+    while ((n = read(fd, buf, sizeof buf)) < 0 && errno == EINTR) {
+    }
+    close(fd);
+    if (n > 0) text.assign(buf, static_cast<size_t>(n));
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+  }();
+  return id;
+}
+
+int ReadInt(ItemReader& reader, int& value) {
+  int64_t v = 0;
+  if (const int rc = ReadInt64Item(reader, v)) return rc;
+  if (v < 0 || v > 1000000000) return ErrTypeMismatch;
+  value = static_cast<int>(v);
+  return 0;
+}
+
+std::string ReadingBytes(const Reading& r) {
+  return Int64Item(r.wall) + kLineEnd + Int64Item(r.bootMs) + kLineEnd + Int64Item(r.monoMs) + kLineEnd;
+}
+
+int ReadInt64Between(ItemReader& reader, int64_t low, int64_t high, int64_t& value) {
+  if (const int rc = ReadInt64Item(reader, value)) return rc;
+  return value >= low && value <= high ? 0 : ErrTypeMismatch;
+}
+
+int ReadReading(ItemReader& reader, Reading& r) {
+  int rc = ReadInt64Between(reader, -kReadingLimit, kReadingLimit, r.wall);
+  if (rc == 0) rc = ReadInt64Between(reader, 0, kClockMsLimit, r.bootMs);
+  if (rc == 0) rc = ReadInt64Between(reader, 0, kClockMsLimit, r.monoMs);
+  return rc;
+}
+
+int ReadRecordLines(ItemReader& reader, StateRecord& r) {
+  int rc = ReadTextItem(reader, r.recordDate);
+  if (rc == 0) rc = ReadIntItem(reader, r.sessionStart);
+  if (rc == 0) rc = ReadIntItem(reader, r.dayTotal);
+  if (rc == 0) rc = ReadTextItem(reader, r.grandTotal);
+  if (rc == 0) rc = ReadIntItem(reader, r.sessionCount);
+  if (rc == 0 && !(IsSystemDate(r.recordDate) && IsTotalText(r.grandTotal))) rc = ErrTypeMismatch;
+  return rc;
+}
+
+int ReadSpans(ItemReader& reader, std::vector<Span>& spans) {
+  int count = 0;
+  if (const int rc = ReadInt(reader, count)) return rc;
+  spans.clear();
+  for (int i = 0; i < count; ++i) {
+    Span s;
+    int rc = ReadInt64Between(reader, -kReadingLimit, kReadingLimit, s.from);
+    if (rc == 0) rc = ReadInt64Between(reader, -kReadingLimit, kReadingLimit, s.to);
+    if (rc) return rc;
+    if (s.to < s.from) return ErrTypeMismatch;
+    spans.push_back(s);
+  }
+  return 0;
+}
+
+// How far the wall clock was set between two readings of one boot, in whole
+// seconds (0: not set).
+int64_t StepBetween(const Reading& a, const Reading& b) {
+  const int64_t movedMs = (b.wall * 1000 - b.bootMs) - (a.wall * 1000 - a.bootMs);
+  if (movedMs > -kWallStepMs && movedMs < kWallStepMs) return 0;
+  return movedMs >= 0 ? (movedMs + 500) / 1000 : -((-movedMs + 500) / 1000);
+}
+
+// The instants read in this boot move with a step of its wall clock, so that
+// every instant is one of the wall clock as it stands now; the boot began at
+// bootedAt by the clock before the step. Earlier boots' instants stay.
+void MoveInstants(Journal& j, int64_t bootedAt, int64_t step) {
+  auto move = [&](int64_t& at) {
+    if (at >= bootedAt) at += step;
+  };
+  move(j.start.wall);
+  move(j.last.wall);
+  for (Span& s : j.slept) {
+    move(s.from);
+    move(s.to);
+    s.to = std::max(s.to, s.from);
+  }
+  // the watcher's spans were noted by the same clock
+  ActiveLog log;
+  if (j.tail.empty() || ParseActiveLog(j.tail, log) != 0 || !log.known) return;
+  move(log.seen);
+  move(log.lockedAt);
+  move(log.openSince);
+  for (Span& s : log.spans) {
+    move(s.from);
+    move(s.to);
+    s.to = std::max(s.to, s.from);
+  }
+  j.tail = ActiveLogBytes(log);
+}
+
+// The sleep between two readings of one boot, placed in the middle of the
+// awake time between them; none when the machine did not sleep.
+std::optional<Span> SleepBetween(const Reading& a, const Reading& b) {
+  const int64_t sleptMs = (b.bootMs - b.monoMs) - (a.bootMs - a.monoMs);
+  if (sleptMs < 1000) return std::nullopt;
+  const int64_t awake = std::max<int64_t>(0, (b.monoMs - a.monoMs) / 1000);
+  Span s{a.wall + awake / 2, a.wall + awake / 2 + (sleptMs + 500) / 1000};
+  if (b.wall >= a.wall) {
+    s.from = std::clamp(s.from, a.wall, b.wall);
+    s.to = std::clamp(s.to, s.from, b.wall);
+  }
+  return s;
+}
+
+int Report(int code, const std::string& file) {
+  std::fprintf(stderr, "velkor checkpoint: %s: %s (Fehler %d)\n", ErrorName(code), file.c_str(), code);
+  return kExitFailure;
+}
+
+// Pre: the directory lock is held.
+int CheckpointLocked() {
+  Journal journal;
+  if (const int rc = ReadJournal(journal)) return rc == ErrFileNotFound ? 0 : Report(rc, ResolveName(JournalFileName));
+  StateRecord record;
+  if (const int rc = ReadStateRecord(record)) return rc == ErrFileNotFound ? 0 : Report(rc, ResolveName(StateFileName));
+  if (!JournalOf(journal, record)) return 0;  // that session has ended
+  const Reading now = TakeReading(ClockNow());
+  // without it the next reading would count as another boot: the time since as down
+  if (now.bootId.empty()) return Report(ErrDeviceIO, BootIdPath);
+  const Journal next = AdvanceJournal(journal, now);
+  if (const int rc = WriteJournal(next)) return Report(rc, ResolveName(JournalFileName));
+  return 0;
+}
+
+}  // namespace
+
+const std::string& CurrentBootId() { return BootId(); }
+
+Reading TakeReading(const LocalTime& local) {
+  Reading r;
+  r.bootId = BootId();
+  r.wall = EpochOfReading(local);
+  r.bootMs = ClockBootTimeMs();
+  r.monoMs = ClockMonotonicMs();
+  return r;
+}
+
+Journal NewJournal(const StateRecord& record, const Reading& now) {
+  Journal j;
+  j.record = record;
+  j.bootId = now.bootId;
+  j.start = j.last = now;
+  return j;
+}
+
+bool JournalOf(const Journal& journal, const StateRecord& record) {
+  const StateRecord& a = journal.record;
+  const TotalTime ta = ReadTotal(a.grandTotal), tb = ReadTotal(record.grandTotal);
+  return a.recordDate == record.recordDate && a.sessionStart == record.sessionStart && a.dayTotal == record.dayTotal &&
+         a.sessionCount == record.sessionCount && ta.hours == tb.hours && ta.minutes == tb.minutes &&
+         ta.seconds == tb.seconds;
+}
+
+Journal AdvanceJournal(const Journal& journal, const Reading& now) {
+  Journal next = journal;
+  Reading since = journal.last;
+  if (now.bootId != journal.bootId) {
+    // down from the last reading until this boot, which began bootMs ago
+    const int64_t bootedAt = now.wall - now.bootMs / 1000;
+    if (bootedAt > journal.last.wall) next.slept.push_back(Span{journal.last.wall, bootedAt});
+    since = Reading{now.bootId, std::max(bootedAt, journal.last.wall), 0, 0};
+    next.bootId = now.bootId;
+  } else if (const int64_t step = StepBetween(since, now)) {
+    // the boot clock tells how much time passed, the wall clock now where it lies
+    MoveInstants(next, since.wall - since.bootMs / 1000, step);
+    since.wall += step;
+  }
+  if (const std::optional<Span> s = SleepBetween(since, now)) next.slept.push_back(*s);
+  next.last = now;
+  next.last.bootId = next.bootId;
+  ++next.checkpoints;
+  return next;
+}
+
+std::string JournalBytes(const Journal& j) {
+  std::string bytes = j.bootId + kLineEnd + StateRecordBytes(j.record) + Int64Item(j.checkpoints) + kLineEnd +
+                      ReadingBytes(j.start) + ReadingBytes(j.last) + Int64Item(static_cast<int64_t>(j.slept.size())) +
+                      kLineEnd;
+  for (const Span& s : j.slept) bytes += Int64Item(s.from) + kLineEnd + Int64Item(s.to) + kLineEnd;
+  return bytes + j.tail;
+}
+
+int ParseJournal(std::string_view bytes, Journal& journal) {
+  ItemReader reader = ItemsFromBytes(bytes);
+  Journal j;
+  int rc = ReadTextItem(reader, j.bootId);
+  if (rc == 0) rc = ReadRecordLines(reader, j.record);
+  if (rc == 0) rc = ReadInt(reader, j.checkpoints);
+  if (rc == 0) rc = ReadReading(reader, j.start);
+  if (rc == 0) rc = ReadReading(reader, j.last);
+  if (rc == 0) rc = ReadSpans(reader, j.slept);
+  if (rc) return rc;
+  j.tail.assign(reader.bytes, std::min(reader.pos, reader.bytes.size()));
+  j.start.bootId = j.last.bootId = j.bootId;
+  journal = j;
+  return 0;
+}
+
+bool JournalUnreadable(int code) {
+  return code != 0 && code != ErrFileNotFound && code != ErrTypeMismatch && code != ErrInputPastEnd;
+}
+
+int ReadJournal(Journal& journal) {
+  std::string bytes;
+  if (const int rc = ReadWholeFile(JournalFileName, bytes)) return rc;
+  return ParseJournal(bytes, journal);
+}
+
+int WriteJournal(const Journal& journal) { return ReplaceFile(JournalFileName, JournalBytes(journal)); }
+
+void RemoveJournal() {
+  const std::string name = ResolveName(JournalFileName);
+  int rc = 0;
+  while ((rc = unlink(name.c_str())) != 0 && errno == EINTR) {
+  }
+  if (rc == 0) {
+    // the removal is as durable as the state file's replacement before it
+    int fd = -1;
+    while ((fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    if (fd >= 0) {
+      while (fsync(fd) != 0 && errno == EINTR) {
+      }
+      close(fd);
+    }
+  }
+}
+
+namespace {
+
+// Pre: the directory lock is held.
+int NoteLocked(const Reading& before, const Reading& now) {
+  Journal journal;
+  StateRecord record;
+  if (ReadJournal(journal) != 0 || ReadStateRecord(record) != 0 || !JournalOf(journal, record)) return 0;
+  if (now.bootId.empty()) return ErrDeviceIO;  // a reading without its boot would count as another boot
+  Journal next = journal;
+  // the reading before the sleep goes in first, unless a checkpoint came since
+  if (before.bootId == journal.bootId && before.bootMs > journal.last.bootMs) next = AdvanceJournal(next, before);
+  return WriteJournal(AdvanceJournal(next, now));
+}
+
+}  // namespace
+
+int NoteSleep(const Reading& before, const Reading& now) {
+  DirLock lock;
+  if (const int rc = LockDirectory(lock)) return rc;
+  const int rc = NoteLocked(before, now);
+  UnlockDirectory(lock);
+  return rc;
+}
+
+bool SleptBetween(const Reading& before, const Reading& now) {
+  return before.bootId == now.bootId && (now.bootMs - now.monoMs) - (before.bootMs - before.monoMs) >= 1000;
+}
+
+int RunCheckpoint() {
+  DirLock lock;
+  if (const int rc = LockDirectory(lock)) return Report(rc, ".");
+  // a correction killed halfway brings the journal it kept in step with the state
+  if (const int rc = FinishPending()) {
+    UnlockDirectory(lock);
+    return Report(rc, PendingFileName);
+  }
+  RemoveStaleTemporaries(JournalFileName);
+  const int status = CheckpointLocked();
+  UnlockDirectory(lock);
+  return status;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The journal "VKLAUF.DAX" of the running session: the boot it runs in,
+// readings of the wall clock, the boot-time clock and the monotonic clock at
+// its start and at its last checkpoint, and the spans the machine slept or
+// was down so far. It belongs to the state record the session began with;
+// against any other record it is stale and ignored, and without it the
+// session is counted as the state record alone says. Works on the current
+// directory; written like the state file, in one step.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "booking/BOOKING.h"
+#include "timedata/CLOCK.h"
+#include "timedata/DOSFILE.h"
+#include "timedata/VKFILES.h"
+
+constexpr const char* JournalFileName = "VKLAUF.DAX";
+
+/// The machine's clocks at one moment.
+struct Reading {
+  std::string bootId;  // /proc/sys/kernel/random/boot_id
+  int64_t wall = 0;    // seconds since the epoch
+  int64_t bootMs = 0;  // since boot, suspended time included
+  int64_t monoMs = 0;  // since boot, suspended time left out
+};
+
+struct Journal {
+  StateRecord record;  // as the session's start wrote it
+  std::string bootId;  // the boot of the last reading
+  int checkpoints = 0;
+  Reading start, last;
+  std::vector<Span> slept;  // in time order, within the session
+  /// What follows the slept spans (the active-time section of the watcher),
+  /// kept byte for byte by every rewrite.
+  std::string tail;
+};
+
+/// This boot's id (read once).
+const std::string& CurrentBootId();
+
+/// The clocks now, the wall clock read as local.
+Reading TakeReading(const LocalTime& local);
+
+/// The journal of a session that begins now with this record.
+Journal NewJournal(const StateRecord& record, const Reading& now);
+/// Whether the journal belongs to this record (the session it began runs).
+bool JournalOf(const Journal& journal, const StateRecord& record);
+/// The journal moved on to now. Within one boot the boot clock tells how
+/// much time passed: when the wall clock was set between the two readings
+/// (the difference of wall and boot clock moved), every instant of this boot
+/// in the journal moves with it. A sleep since the last reading is placed in
+/// the middle of the awake time between the two readings, so its place errs
+/// by at most half the time between them. After a reboot the time from the
+/// last reading to the boot counts as down.
+Journal AdvanceJournal(const Journal& journal, const Reading& now);
+
+std::string JournalBytes(const Journal& journal);
+/// 62 when it is cut short, 13 when an item is none.
+int ParseJournal(std::string_view bytes, Journal& journal);
+/// 53 when there is none, a read error's code when it cannot be read, else
+/// as ParseJournal.
+int ReadJournal(Journal& journal);
+/// Whether a code of ReadJournal says the journal is there but cannot be read
+/// (no permission, an I/O error, no regular file), rather than missing or
+/// damaged: a session's figures are then not known and it must stay as it is.
+bool JournalUnreadable(int code);
+int WriteJournal(const Journal& journal);
+/// Removes the journal; nothing when there is none.
+void RemoveJournal();
+
+/// Whether the machine slept between two readings of one boot.
+bool SleptBetween(const Reading& before, const Reading& now);
+/// Under the directory lock: notes in the running session's journal a sleep
+/// a program saw as it happened, between its readings before and now, so
+/// that the sleep lies where it was, not in the middle of the time since the
+/// last checkpoint. Nothing when no session runs; an error code.
+int NoteSleep(const Reading& before, const Reading& now);
+/// Under the directory lock: notes the running session's progress in the
+/// journal; writes nothing when no session runs, or when the boot id cannot
+/// be read (exit 1). The exit status of
+/// `velkor checkpoint` (a failure is reported on standard error).
+int RunCheckpoint();

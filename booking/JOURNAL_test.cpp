@@ -1,0 +1,118 @@
+// The journal: its bytes read back, a session's readings moved on across a
+// sleep and a reboot, and the record it belongs to.
+#include "booking/JOURNAL.h"
+
+#include <gtest/gtest.h>
+
+#include "booking/ACTIVE.h"
+
+namespace {
+
+const StateRecord kRecord{"03-04-1994", 32400, 0, "1:00:00", 1};
+
+Reading At(int64_t wall, int64_t bootS, int64_t monoS, const char* boot = "boot-a") {
+  return Reading{boot, wall, bootS * 1000, monoS * 1000};
+}
+
+TEST(Journal, BytesReadBack) {
+  Journal j = AdvanceJournal(NewJournal(kRecord, At(1000, 100, 100)), At(9000, 8100, 5100));
+  Journal back;
+  ASSERT_EQ(ParseJournal(JournalBytes(j), back), 0);
+  EXPECT_EQ(JournalBytes(back), JournalBytes(j));
+  EXPECT_EQ(back.checkpoints, 1);
+  ASSERT_EQ(back.slept.size(), 1u);
+  const std::string bytes = JournalBytes(j);
+  EXPECT_EQ(bytes.substr(0, 8), "boot-a\r\n");
+  const struct {
+    const char* what;
+    std::string bytes;
+    int rc;
+  } broken[] = {
+      {"cut short", bytes.substr(0, bytes.size() - 8), 62},
+      {"empty", "", 62},
+      {"a reading that is no number", std::string(bytes).replace(bytes.find(" 1000 "), 6, " 1x00 "), 13},
+  };
+  for (const auto& b : broken) EXPECT_EQ(ParseJournal(b.bytes, back), b.rc) << b.what;
+}
+
+TEST(Journal, ACheckpointNotesTheSleepSinceTheLastReading) {
+  const Journal start = NewJournal(kRecord, At(1000, 100, 100));
+  const struct {
+    const char* what;
+    Reading now;
+    std::vector<Span> slept;
+    int64_t startWall;  // where the session's start lies by the wall clock now
+  } cases[] = {
+      {"awake throughout", At(1300, 400, 400), {}, 1000},
+      {"less than a second's difference", Reading{"boot-a", 1300, 400400, 399600}, {}, 1000},
+      // 200 s awake and 7200 s asleep: the sleep sits in the middle of the awake time
+      {"a sleep", At(8400, 7500, 300), {{1100, 8300}}, 1000},
+      // down from the last reading until the boot 600 s ago, of which 100 s asleep
+      {"a reboot", At(20000, 600, 500, "boot-b"), {{1000, 19400}, {19650, 19750}}, 1000},
+      // the boot clock says 300 s passed: the wall clock was set, the start moves with it
+      {"a wall clock set forward three years", At(1000 + 94608000 + 300, 400, 400), {}, 1000 + 94608000},
+      {"a wall clock set forward by 90 s", At(1000 + 90 + 300, 400, 400), {}, 1090},
+      {"a wall clock set back by two hours", At(1000 - 7200 + 300, 400, 400), {}, 1000 - 7200},
+      {"set forward a day and then asleep", At(1000 + 86400 + 7400, 7500, 300), {{87500, 94700}}, 87400},
+      {"half a second off: the rounding of the wall reading", Reading{"boot-a", 1300, 400500, 400500}, {}, 1000},
+  };
+  for (const auto& c : cases) {
+    const Journal next = AdvanceJournal(start, c.now);
+    EXPECT_EQ(next.checkpoints, 1) << c.what;
+    EXPECT_EQ(next.bootId, c.now.bootId) << c.what;
+    EXPECT_EQ(next.last.wall, c.now.wall) << c.what;
+    EXPECT_EQ(next.start.wall, c.startWall) << c.what;
+    ASSERT_EQ(next.slept.size(), c.slept.size()) << c.what;
+    for (size_t i = 0; i < c.slept.size(); ++i) {
+      EXPECT_EQ(next.slept[i].from, c.slept[i].from) << c.what;
+      EXPECT_EQ(next.slept[i].to, c.slept[i].to) << c.what;
+    }
+  }
+}
+
+TEST(Journal, AStepMovesTheInstantsOfThisBootOnly) {
+  // a checkpoint in boot-b after a reboot, then the wall clock set back an hour
+  Journal j = AdvanceJournal(NewJournal(kRecord, At(1000, 100, 100)), At(20000, 600, 600, "boot-b"));
+  ASSERT_EQ(j.slept.size(), 1u);  // down from 1000 to the boot at 19400
+  j = AdvanceJournal(j, At(20300 - 3600, 900, 900, "boot-b"));
+  EXPECT_EQ(j.start.wall, 1000);
+  EXPECT_EQ(j.slept[0].from, 1000);
+  EXPECT_EQ(j.slept[0].to, 19400 - 3600);
+}
+
+TEST(Journal, AStepMovesTheWatchersSpansToo) {
+  // the clock two hours fast at login, set right 600 s later
+  Journal j = NewJournal(kRecord, At(1000 + 7200, 100, 100));
+  ActiveLog log;
+  log.known = true;
+  log.bootId = "boot-a";
+  log.seen = 1300 + 7200;
+  log.lockedAt = 1200 + 7200;
+  log.openSince = 1250 + 7200;
+  log.spans = {{1000 + 7200, 1200 + 7200}};
+  j.tail = ActiveLogBytes(log);
+  j = AdvanceJournal(j, At(1600, 700, 700));
+  ActiveLog moved;
+  ASSERT_EQ(ParseActiveLog(j.tail, moved), 0);
+  EXPECT_EQ(j.start.wall, 1000);
+  EXPECT_EQ(moved.seen, 1300);
+  EXPECT_EQ(moved.lockedAt, 1200);
+  EXPECT_EQ(moved.openSince, 1250);
+  ASSERT_EQ(moved.spans.size(), 1u);
+  EXPECT_EQ(moved.spans[0].from, 1000);
+  EXPECT_EQ(moved.spans[0].to, 1200);
+  // a section that is not the watcher's stays byte for byte
+  j.tail = "AKTIV\r\nx\r\n";
+  EXPECT_EQ(AdvanceJournal(j, At(1600 + 3600, 1300, 1300)).tail, j.tail);
+}
+
+TEST(Journal, BelongsToTheRecordItBeganWith) {
+  const Journal j = NewJournal(kRecord, At(1000, 100, 100));
+  EXPECT_TRUE(JournalOf(j, kRecord));
+  EXPECT_TRUE(JournalOf(NewJournal({"03-04-1994", 32400, 0, "", 1}, At(0, 0, 0)), {"03-04-1994", 32400, 0, "0:00:00", 1}));
+  // a session end since (same day: the day total grew) or a new start
+  EXPECT_FALSE(JournalOf(j, {"03-04-1994", 32400, 600, "1:10:00", 1}));
+  EXPECT_FALSE(JournalOf(j, {"03-04-1994", 40000, 0, "1:00:00", 2}));
+}
+
+}  // namespace

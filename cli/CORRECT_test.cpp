@@ -1,0 +1,174 @@
+#include "cli/CORRECT.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "booking/BOOKING.h"
+#include "booking/JOURNAL.h"
+
+namespace {
+
+// Sets TZ for one case and puts the one before back.
+struct Zone {
+  explicit Zone(const char* tz) : had(std::getenv("TZ") != nullptr), saved(had ? std::getenv("TZ") : "") {
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~Zone() {
+    if (had) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+  bool had;
+  std::string saved;
+};
+
+LocalTime At(int y, int mo, int d, int h, int mi, int s) {
+  LocalTime t;
+  t.year = y, t.month = mo, t.day = d, t.hour = h, t.minute = mi, t.second = s;
+  return t;
+}
+
+StateRecord State(const char* date, int32_t start, int32_t day, const char* total, int16_t count) {
+  return StateRecord{date, start, day, total, count};
+}
+
+const char* const kList = "23.12.2026\r\n05:00:00\r\n 2 \r\n24.12.2026\r\n02:00:00\r\n 1 \r\n";
+
+const char* const kAdded =
+    "1 | 26.12.2026 11:00:00 | add 24.12.2026 08:00:00 10:00:00 | 24.12.2026 - -> 02:00:00/1 | gesamt 0:00:00 -> "
+    "2:00:00\r\n";
+
+struct Case {
+  const char* what;
+  const char* tz;
+  StateRecord state;
+  const char* list;
+  const char* log;
+  bool running;  // a session runs since the record's start
+  LocalTime now;
+  CorrectRequest request;
+  int status;
+  const char* message;  // the refusal, or the log line after "1 | when | "
+};
+
+const Case kCases[] = {
+    {"a listed day gets a morning", "UTC", State("12-26-2026", 28800, 3600, "123:04:05", 2), kList, "", false,
+     At(2026, 12, 26, 12, 0, 0), {"add", {"24.12.2026", "08:00:00", "12:00:00"}}, CorrectOk,
+     "add 24.12.2026 08:00:00 12:00:00 | 24.12.2026 02:00:00/1 -> 06:00:00/2 | gesamt 123:04:05 -> 127:04:05"},
+    {"a session over midnight: the start day, then the state file's day", "UTC",
+     State("12-26-2026", 28800, 3600, "123:04:05", 2), kList, "", false, At(2026, 12, 26, 12, 0, 0),
+     {"add", {"25.12.2026", "22:00:00", "26.12.2026", "01:30:00"}}, CorrectOk,
+     "add 25.12.2026 22:00:00 26.12.2026 01:30:00 | 25.12.2026 - -> 02:00:00/1 | 26.12.2026 01:00:00/2 -> "
+     "02:30:00/3 | gesamt 123:04:05 -> 126:34:05"},
+    {"the autumn day has 25 hours", "Europe/Berlin", State("10-26-2026", 0, 0, "10:00:00", 0), "", "", false,
+     At(2026, 10, 26, 12, 0, 0), {"set", {"25.10.2026", "25:00:00", "1"}}, CorrectOk,
+     "set 25.10.2026 25:00:00 1 | 25.10.2026 - -> 25:00:00/1 | gesamt 10:00:00 -> 35:00:00"},
+    {"a whole autumn day booked from midnight to midnight", "Europe/Berlin", State("10-26-2026", 0, 0, "0", 0), "",
+     "", false, At(2026, 10, 26, 12, 0, 0), {"add", {"25.10.2026", "00:00:00", "24:00:00"}}, CorrectOk,
+     "add 25.10.2026 00:00:00 24:00:00 | 25.10.2026 - -> 25:00:00/1 | gesamt 0:00:00 -> 25:00:00"},
+    {"more than the spring day's 23 hours", "Europe/Berlin", State("03-30-2026", 0, 0, "0", 0), "", "", false,
+     At(2026, 3, 30, 12, 0, 0), {"set", {"29.03.2026", "23:00:01", "1"}}, CorrectRefused,
+     "29.03.2026 hätte 23:00:01, der Tag hat nur 23:00:00"},
+    {"a time the spring night skips", "Europe/Berlin", State("03-30-2026", 0, 0, "0", 0), "", "", false,
+     At(2026, 3, 30, 12, 0, 0), {"add", {"29.03.2026", "02:30:00", "04:00:00"}}, CorrectRefused,
+     "02:30:00 gibt es am 29.03.2026 nicht (Zeitumstellung)"},
+    {"a date in the future", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false, At(2026, 12, 26, 12, 0, 0),
+     {"set", {"27.12.2026", "01:00:00", "1"}}, CorrectRefused, "Datum 27.12.2026 liegt in der Zukunft"},
+    {"an end later than now", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false, At(2026, 12, 26, 12, 0, 0),
+     {"add", {"26.12.2026", "11:00:00", "12:00:01"}}, CorrectRefused, "das Ende 12:00:01 liegt in der Zukunft"},
+    {"an end before the start", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false, At(2026, 12, 26, 12, 0, 0),
+     {"add", {"24.12.2026", "10:00:00", "09:00:00"}}, CorrectRefused, "das Ende liegt nicht nach dem Beginn"},
+    {"a day after the state file's", "UTC", State("12-20-2026", 0, 0, "0", 0), "", "", false,
+     At(2026, 12, 26, 12, 0, 0), {"add", {"24.12.2026", "08:00:00", "09:00:00"}}, CorrectRefused,
+     "24.12.2026 liegt nach dem zuletzt erfassten Tag 20.12.2026; erst eine Sitzung beginnen"},
+    {"over the running session", "UTC", State("12-26-2026", 36000, 0, "0", 1), "", "", true,
+     At(2026, 12, 26, 12, 0, 0), {"add", {"26.12.2026", "09:00:00", "10:30:00"}}, CorrectRefused,
+     "überschneidet die laufende Sitzung seit 26.12.2026 10:00:00; mit --force trotzdem buchen"},
+    {"over the running session with --force", "UTC", State("12-26-2026", 36000, 0, "0", 1), "", "", true,
+     At(2026, 12, 26, 12, 0, 0), {"add", {"26.12.2026", "09:00:00", "10:30:00"}, true}, CorrectOk,
+     "add 26.12.2026 09:00:00 10:30:00 --force | 26.12.2026 00:00:00/1 -> 01:30:00/2 | gesamt 0:00:00 -> 1:30:00"},
+    {"the running session's share counts for the day's length", "UTC", State("12-26-2026", 3600, 0, "0", 1), "", "",
+     true, At(2026, 12, 26, 23, 0, 0), {"set", {"26.12.2026", "01:00:01", "1"}}, CorrectRefused,
+     "26.12.2026 hätte 23:00:01, der Tag hat bisher nur 23:00:00"},
+    {"today holds no more than the time since its midnight", "UTC", State("12-26-2026", 0, 3600, "1:00:00", 1), "",
+     "", false, At(2026, 12, 26, 4, 0, 0), {"set", {"26.12.2026", "04:00:01", "2"}}, CorrectRefused,
+     "26.12.2026 hätte 04:00:01, der Tag hat bisher nur 04:00:00"},
+    {"the state file's day taken out while a session runs", "UTC", State("12-26-2026", 36000, 7200, "9:00:00", 3),
+     "", "", true, At(2026, 12, 26, 12, 0, 0), {"remove", {"26.12.2026"}}, CorrectOk,
+     "remove 26.12.2026 | 26.12.2026 02:00:00/3 -> 00:00:00/1 | gesamt 9:00:00 -> 7:00:00"},
+    {"a grand total past 99999:59:59", "UTC", State("12-26-2026", 0, 0, "99999:00:00", 0), kList, "", false,
+     At(2026, 12, 26, 12, 0, 0), {"set", {"24.12.2026", "03:00:00", "1"}}, CorrectRefused,
+     "die Gesamtzeit hätte 100000:00:00, höchstens 99999:59:59"},
+    {"a day that is not listed", "UTC", State("12-26-2026", 0, 0, "0", 0), kList, "", false,
+     At(2026, 12, 26, 12, 0, 0), {"remove", {"22.12.2026"}}, CorrectRefused, "für 22.12.2026 ist nichts gebucht"},
+    {"the state file's day listed by a session end that was killed", "UTC", State("12-26-2026", 0, 3600, "0", 1),
+     "26.12.2026\r\n01:00:00\r\n 1 \r\n", "", false, At(2026, 12, 26, 12, 0, 0), {"remove", {"26.12.2026"}},
+     CorrectRefused,
+     "26.12.2026 steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine Sitzung beginnen"},
+    {"no date", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false, At(2026, 12, 26, 12, 0, 0),
+     {"remove", {"31.02.2026"}}, CorrectRefused, "ungültiges Datum „31.02.2026“ (erwartet: TT.MM.JJJJ)"},
+    {"nothing to undo", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false, At(2026, 12, 26, 12, 0, 0),
+     {"undo", {}}, CorrectRefused, "keine Korrektur rückgängig zu machen"},
+    {"undo after the day shrank below what was added", "UTC", State("12-26-2026", 0, 0, "0", 0),
+     "24.12.2026\r\n01:00:00\r\n 1 \r\n", "1 | 26.12.2026 11:00:00 | add 24.12.2026 08:00:00 10:00:00 | "
+     "24.12.2026 - -> 02:00:00/1 | gesamt 0:00:00 -> 2:00:00\r\n", false, At(2026, 12, 26, 12, 0, 0),
+     {"undo", {}}, CorrectRefused, "24.12.2026 wurde seit Korrektur 1 geändert: nicht rückgängig zu machen"},
+    {"a time without a session", "UTC", State("12-26-2026", 0, 0, "0", 0), kList, "", false,
+     At(2026, 12, 26, 12, 0, 0), {"set", {"24.12.2026", "01:00:00", "0"}}, CorrectRefused,
+     "eine Zeit ohne Sitzung: mindestens 1 Sitzung"},
+    {"the same session added twice", "UTC", State("12-26-2026", 0, 0, "2:00:00", 0),
+     "24.12.2026\r\n02:00:00\r\n 1 \r\n", kAdded, false, At(2026, 12, 26, 12, 0, 0),
+     {"add", {"24.12.2026", "09:30:00", "11:00:00"}}, CorrectRefused,
+     "überschneidet die Sitzung der Korrektur 1 (add 24.12.2026 08:00:00 10:00:00); mit --force trotzdem buchen"},
+    {"an added session whose day was set since", "UTC", State("12-26-2026", 0, 0, "1:00:00", 0),
+     "24.12.2026\r\n01:00:00\r\n 1 \r\n",
+     "1 | 26.12.2026 11:00:00 | add 24.12.2026 08:00:00 10:00:00 | 24.12.2026 - -> 02:00:00/1 | gesamt 0:00:00 -> "
+     "2:00:00\r\n2 | 26.12.2026 11:10:00 | set 24.12.2026 01:00:00 1 | 24.12.2026 02:00:00/1 -> 01:00:00/1 | "
+     "gesamt 2:00:00 -> 1:00:00\r\n",
+     false, At(2026, 12, 26, 12, 0, 0), {"add", {"24.12.2026", "09:00:00", "10:00:00"}}, CorrectOk,
+     "add 24.12.2026 09:00:00 10:00:00 | 24.12.2026 01:00:00/1 -> 02:00:00/2 | gesamt 1:00:00 -> 2:00:00"},
+    {"the same session added twice with --force", "UTC", State("12-26-2026", 0, 0, "2:00:00", 0),
+     "24.12.2026\r\n02:00:00\r\n 1 \r\n", kAdded, false, At(2026, 12, 26, 12, 0, 0),
+     {"add", {"24.12.2026", "09:00:00", "11:00:00"}, true}, CorrectOk,
+     "add 24.12.2026 09:00:00 11:00:00 --force | 24.12.2026 02:00:00/1 -> 04:00:00/2 | gesamt 2:00:00 -> 4:00:00"},
+    {"a session right after an added one", "UTC", State("12-26-2026", 0, 0, "2:00:00", 0),
+     "24.12.2026\r\n02:00:00\r\n 1 \r\n", kAdded, false, At(2026, 12, 26, 12, 0, 0),
+     {"add", {"24.12.2026", "10:00:00", "11:00:00"}}, CorrectOk,
+     "add 24.12.2026 10:00:00 11:00:00 | 24.12.2026 02:00:00/1 -> 03:00:00/2 | gesamt 2:00:00 -> 3:00:00"},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+class CorrectPlanTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CorrectPlanTest, RefusesOrLogs) {
+  const Case& c = GetParam();
+  Zone zone(c.tz);
+  CorrectInput in;
+  in.state = c.state;
+  in.listBytes = c.list;
+  in.logBytes = c.log;
+  in.now.local = c.now;
+  const LocalTime begun = SessionStartOf(c.state);
+  const Journal journal = NewJournal(c.state, Reading{"boot", EpochOfReading(begun), 1000, 1000});
+  const int64_t since = EpochOfReading(c.now) - EpochOfReading(begun);
+  in.now.reading = Reading{"boot", EpochOfReading(c.now), 1000 + since * 1000, 1000 + since * 1000};
+  if (c.running) in.now.journal = &journal;
+  const CorrectPlan p = PlanCorrection(c.request, in);
+  EXPECT_EQ(p.status, c.status);
+  if (c.status == CorrectOk) {
+    const size_t words = p.message.find(" | ", p.message.find(" | ") + 3);
+    EXPECT_EQ(p.message.substr(words + 3), c.message);
+    EXPECT_EQ(p.logBytes, std::string(c.log) + p.message + "\r\n");
+    EXPECT_EQ(p.state.sessionStart, c.state.sessionStart);  // the running session stays as it began
+  } else {
+    EXPECT_EQ(p.message, c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CorrectPlanTest, ::testing::ValuesIn(kCases));
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// The forms in which `velkor` prints its figures: one German line or JSON
+// for the live figures, German text, CSV or JSON for a month, a year or a
+// stretch of days, and
+// the Prometheus text exposition format for the metrics file. Pure text
+// (UTF-8, LF line ends); no file is touched here.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "figures/FIGURES.h"
+
+/// One form of `velkor report --format NAME`: a month's or a stretch's
+/// days, or a year's months, written as text.
+struct ReportForm {
+  const char* name;
+  std::string (*write)(const PeriodReport& r);
+};
+
+/// Every form, the default one first.
+std::span<const ReportForm> ReportForms();
+/// The form called name; nullptr when there is none.
+const ReportForm* FindReportForm(std::string_view name);
+
+std::string StatusText(const LiveFigures& f);
+std::string StatusJson(const LiveFigures& f);
+std::string MetricsText(const LiveFigures& f);

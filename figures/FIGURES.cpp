@@ -1,0 +1,187 @@
+#include "figures/FIGURES.h"
+
+#include <algorithm>
+
+#include "figures/MONTHSUM.h"
+#include "figures/PERIOD.h"
+#include "booking/BOOKING.h"
+#include "booking/SESSION.h"
+#include "timedata/TIMEFORM.h"
+
+namespace {
+
+int64_t SecondsOf(const TotalTime& t) { return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds; }
+int64_t SecondsOf(const MonthTotals& t) { return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds; }
+int64_t TotalSeconds(const std::string& totalText) { return SecondsOf(ReadTotal(totalText)); }
+
+std::string IsoDate(const LocalTime& t) {
+  return ZeroPadded(t.year, 4) + "-" + ZeroPadded(t.month, 2) + "-" + ZeroPadded(t.day, 2);
+}
+
+DayListEntry DayOfRecord(const StateRecord& record) {
+  return DayListEntry{ListDate(record.recordDate), SecondsToClock(record.dayTotal), record.sessionCount};
+}
+
+// A day the record closes is left out when the list already ends with it
+// (a session program that failed after its append).
+void AddUnlisted(Snapshot& s, const std::string& lastListed, const DayListEntry& entry, bool open) {
+  if (!open && entry.entryDate == lastListed) return;
+  s.unlisted.push_back(ReportDay{entry, open, std::nullopt});
+}
+
+// As the booking reads it: in the repeated autumn hour the later meaning,
+// unless that lies after now.
+int64_t SessionStartEpoch(const StateRecord& record, const LocalTime& now) {
+  const WallMeanings m = WallToEpoch(DayOfSystemDate(record.recordDate), record.sessionStart);
+  return m.later <= EpochOfReading(now) ? m.later : m.earlier;
+}
+
+void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& listedLast, const SessionNow& now) {
+  const SessionChange c = EndStep(record, now);
+  s.takesLastListed = c.takesListed;
+  // that entry is then the first of the days the stop lists
+  const std::string lastListed = c.takesListed ? "" : listedLast;
+  s.live.running = true;
+  s.live.sessionStart = SessionStartEpoch(record, now.local);
+  s.live.totalSeconds = TotalSeconds(c.record.grandTotal);
+  s.live.sessionSeconds = c.writes ? c.booked : 0;
+  s.live.todaySeconds = c.record.dayTotal;
+  s.live.sessionsToday = c.record.sessionCount;
+  s.activeKnown = c.activeKnown;
+  for (const ActiveDay& d : c.activeDays) s.active[ListDate(SystemDate(DateOfDay(d.day)))] += d.seconds;
+  // as the append does: the days up to one the list ends with are listed
+  size_t first = 0;
+  for (size_t i = 0; i < c.closedDays.size(); ++i)
+    if (c.closedDays[i].entryDate == lastListed) first = i + 1;
+  for (size_t i = first; i < c.closedDays.size(); ++i) AddUnlisted(s, lastListed, c.closedDays[i], false);
+  AddUnlisted(s, lastListed, DayOfRecord(c.record), true);
+}
+
+void AddIdle(Snapshot& s, const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
+  const bool today = record.recordDate == SystemDate(now);
+  s.live.totalSeconds = TotalSeconds(record.grandTotal);
+  if (today) {
+    s.live.todaySeconds = record.dayTotal;
+    s.live.sessionsToday = record.sessionCount;
+  }
+  if (record.sessionCount > 0 || record.dayTotal > 0) AddUnlisted(s, lastListed, DayOfRecord(record), today);
+}
+
+PeriodRow RowOf(std::string label, const MonthTotals& t, bool open) {
+  return PeriodRow{std::move(label), SecondsOf(t), t.sessions, t.days, open, std::nullopt};
+}
+
+void AddActive(std::optional<int64_t>& sum, const std::optional<int64_t>& seconds) {
+  if (seconds) sum = sum.value_or(0) + *seconds;
+}
+
+std::string DayLabel(const DayListEntry& e, int month, const std::string& year) {
+  return year + "-" + ZeroPadded(month, 2) + "-" + ZeroPadded(TextValue(e.entryDate.substr(0, 2)), 2);
+}
+
+}  // namespace
+
+bool SessionRunning(const SessionNow& now) { return now.journal != nullptr; }
+
+Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now) {
+  Snapshot s;
+  s.live.date = IsoDate(now.local);
+  s.live.todayMidnight = MidnightOf(DayNumber(now.local.year, now.local.month, now.local.day));
+  if (SessionRunning(now)) {
+    AddStopNow(s, record, lastListed, now);
+  } else {
+    AddIdle(s, record, lastListed, now.local);
+  }
+  return s;
+}
+
+std::optional<int64_t> ActiveOfDay(const Snapshot& s, const ActiveSums& booked, const std::string& listDate) {
+  std::optional<int64_t> seconds;
+  if (const auto b = booked.find(listDate); b != booked.end()) seconds = b->second;
+  if (s.activeKnown) {
+    const auto r = s.active.find(listDate);
+    seconds = seconds.value_or(0) + (r == s.active.end() ? 0 : r->second);
+  }
+  return seconds;
+}
+
+void AddActiveTime(Snapshot& s, const ActiveSums& booked, std::vector<ReportDay>& days) {
+  const std::string& iso = s.live.date;  // YYYY-MM-DD
+  s.live.activeSeconds = ActiveOfDay(s, booked, iso.substr(8, 2) + "." + iso.substr(5, 2) + "." + iso.substr(0, 4));
+  for (ReportDay& d : days) d.activeSeconds = ActiveOfDay(s, booked, d.entry.entryDate);
+}
+
+PeriodReport MonthReport(const std::vector<ReportDay>& days, int month, const std::string& year) {
+  PeriodReport r;
+  r.kind = PeriodKind::Month;
+  r.label = year + "-" + ZeroPadded(month, 2);
+  MonthTotals sum;
+  std::optional<int64_t> active;
+  for (const ReportDay& d : days) {
+    if (!EntrySelected(d.entry.entryDate, month, year)) continue;
+    MonthTotals one;
+    AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
+    AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
+    r.rows.push_back(RowOf(DayLabel(d.entry, month, year), one, d.open));
+    r.rows.back().activeSeconds = d.activeSeconds;
+    AddActive(active, d.activeSeconds);
+    r.total.open = r.total.open || d.open;
+  }
+  r.total = RowOf(r.label, sum, r.total.open);
+  r.total.activeSeconds = active;
+  return r;
+}
+
+PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& year) {
+  MonthTotals months[12];
+  bool open[12] = {};
+  std::optional<int64_t> active[12];
+  MonthTotals sum;
+  std::optional<int64_t> activeSum;
+  for (const ReportDay& d : days) {
+    const int m = TextValue(MonthText(d.entry.entryDate));
+    if (m < 1 || m > 12 || !EntrySelected(d.entry.entryDate, m, year)) continue;
+    AddToTotals(months[m - 1], d.entry.entryTotal, d.entry.entrySessions);
+    AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
+    open[m - 1] = open[m - 1] || d.open;
+    AddActive(active[m - 1], d.activeSeconds);
+    AddActive(activeSum, d.activeSeconds);
+  }
+  PeriodReport r;
+  r.kind = PeriodKind::Year;
+  r.label = year;
+  bool anyOpen = false;
+  for (int m = 1; m <= 12; ++m) {
+    r.rows.push_back(RowOf(year + "-" + ZeroPadded(m, 2), months[m - 1], open[m - 1]));
+    r.rows.back().activeSeconds = active[m - 1];
+    anyOpen = anyOpen || open[m - 1];
+  }
+  r.total = RowOf(year, sum, anyOpen);
+  r.total.activeSeconds = activeSum;
+  return r;
+}
+
+PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int64_t toDay, const std::string& label) {
+  PeriodReport r;
+  r.kind = PeriodKind::Days;
+  r.label = label;
+  r.from = IsoDateOfDay(fromDay);
+  r.to = IsoDateOfDay(toDay);
+  MonthTotals sum;
+  bool open = false;
+  std::optional<int64_t> active;
+  for (const ReportDay& d : days) {
+    int64_t day = 0;
+    if (!ParseGermanDate(d.entry.entryDate, day) || day < fromDay || day > toDay) continue;
+    MonthTotals one;
+    AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
+    AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
+    r.rows.push_back(RowOf(IsoDateOfDay(day), one, d.open));
+    r.rows.back().activeSeconds = d.activeSeconds;
+    AddActive(active, d.activeSeconds);
+    open = open || d.open;
+  }
+  r.total = RowOf(r.from + ".." + r.to, sum, open);
+  r.total.activeSeconds = active;
+  return r;
+}

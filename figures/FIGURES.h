@@ -1,0 +1,90 @@
+#pragma once
+// The recorded time as figures for scripts: what a session end now would
+// book (the running session, today, the overall total) and the days and
+// months of the day list summed by the month rule, with today's time so far
+// as an open day. Pure functions of the state record, the session's journal
+// and the clocks, and the list's entries; the caller reads the files and
+// never writes them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "booking/ACTDAYS.h"
+#include "booking/SESSION.h"
+#include "timedata/VKFILES.h"
+
+struct LiveFigures {
+  std::string date;            // today, YYYY-MM-DD
+  bool running = false;
+  int64_t sessionSeconds = 0;  // the running session so far
+  int64_t todaySeconds = 0;    // today's time, the running session's share included
+  int sessionsToday = 0;
+  int64_t totalSeconds = 0;    // the overall total, the running session included
+  int64_t sessionStart = 0;    // the running session's start, Unix time; 0 when none runs
+  int64_t todayMidnight = 0;   // the local midnight that began today, Unix time
+  std::optional<int64_t> activeSeconds;  // today's active time; none when not known
+};
+
+/// A day of the reports: a list entry, a day the state record holds that is
+/// not listed yet, or today (open: its time still grows).
+struct ReportDay {
+  DayListEntry entry;
+  bool open = false;
+  std::optional<int64_t> activeSeconds;
+};
+
+struct Snapshot {
+  LiveFigures live;
+  std::vector<ReportDay> unlisted;  // the days a stop now would list, then today
+  bool activeKnown = false;         // the running session's watcher noted its active time
+  ActiveSums active;                // the running session's active time by list date
+  bool takesLastListed = false;     // a stop now takes the list's last entry into its first day
+};
+
+/// Whether a session runs: its journal is there (a session's start writes
+/// it, its end removes it). The state record alone cannot tell a running
+/// session from the last one that ended.
+bool SessionRunning(const SessionNow& now);
+
+/// The figures at now from the record, as a session end now would leave them
+/// when a session runs (slept time left out). lastListed is the date of the
+/// day list's last entry ("" for none): a day the list already ends with is
+/// not added again.
+Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now);
+
+/// The active seconds of a day (list date DD.MM.YYYY): the booked ones and
+/// the running session's share; none when neither is known.
+std::optional<int64_t> ActiveOfDay(const Snapshot& s, const ActiveSums& booked, const std::string& listDate);
+/// Today's active time into s.live, and each day's into days.
+void AddActiveTime(Snapshot& s, const ActiveSums& booked, std::vector<ReportDay>& days);
+
+/// Sums of one month or one year, by the month rule.
+struct PeriodRow {
+  std::string label;  // YYYY-MM-DD for a day, YYYY-MM for a month
+  int64_t seconds = 0;
+  int sessions = 0;
+  int days = 0;
+  bool open = false;
+  std::optional<int64_t> activeSeconds;  // of the days whose active time is known
+};
+
+enum class PeriodKind { Month, Year, Days };
+
+struct PeriodReport {
+  PeriodKind kind = PeriodKind::Month;
+  std::string label;          // YYYY-MM, YYYY, or for days the ISO week JJJJ-Www ("" for none)
+  std::string from, to;       // days: the first and the last day, YYYY-MM-DD
+  std::vector<PeriodRow> rows;  // the selected days, or the twelve months
+  PeriodRow total;
+  bool running = false;       // a session runs: the open day's time still grows
+};
+
+/// The days of month (1-12) of year (four digits) in the order given (the
+/// list's entries, then the unlisted days).
+PeriodReport MonthReport(const std::vector<ReportDay>& days, int month, const std::string& year);
+/// The twelve months of year (four digits).
+PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& year);
+/// The days from the day fromDay to toDay (day numbers, both included) in
+/// the order given, summed by the month rule; label as PeriodReport says.
+PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int64_t toDay, const std::string& label);

@@ -1,0 +1,84 @@
+#include "figures/PERIOD.h"
+
+#include "timedata/TIMEFORM.h"
+
+namespace {
+
+bool Digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+int Number(std::string_view s) {
+  int n = 0;
+  for (char c : s) n = n * 10 + (c - '0');
+  return n;
+}
+
+// A day when year-month-day is a real date (DateOfDay gives it back unchanged).
+bool RealDay(int year, int month, int day, int64_t& out) {
+  if (year < 1000 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  const int64_t n = DayNumber(year, month, day);
+  const LocalTime back = DateOfDay(n);
+  if (back.year != year || back.month != month || back.day != day) return false;
+  out = n;
+  return true;
+}
+
+int IsoWeekday(int64_t day) {  // Monday 1 ... Sunday 7; day 0 was a Thursday
+  const int64_t r = (day + 3) % 7;
+  return static_cast<int>(r < 0 ? r + 7 : r) + 1;
+}
+
+std::string Padded(int value, int width) {
+  std::string s = std::to_string(value);
+  return s.size() >= static_cast<size_t>(width) ? s : std::string(width - s.size(), '0') + s;
+}
+
+}  // namespace
+
+bool ParseGermanDate(std::string_view text, int64_t& day) {
+  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
+  const std::string_view d = text.substr(0, 2), m = text.substr(3, 2), y = text.substr(6, 4);
+  if (!Digits(d) || !Digits(m) || !Digits(y)) return false;
+  return RealDay(Number(y), Number(m), Number(d), day);
+}
+
+IsoWeek IsoWeekOf(int64_t day) {
+  // the week belongs to the year of its Thursday
+  const int64_t thursday = day - IsoWeekday(day) + 4;
+  const int year = DateOfDay(thursday).year;
+  const int64_t first = DayNumber(year, 1, 1);
+  return IsoWeek{year, static_cast<int>((thursday - first) / 7 + 1)};
+}
+
+int64_t MondayOf(const IsoWeek& w) {
+  const int64_t jan4 = DayNumber(w.year, 1, 4);  // always in week 1
+  return jan4 - IsoWeekday(jan4) + 1 + int64_t{w.week - 1} * 7;
+}
+
+bool ParseIsoWeek(std::string_view text, IsoWeek& w) {
+  if (text.size() != 8 || text[4] != '-' || (text[5] != 'W' && text[5] != 'w')) return false;
+  if (!Digits(text.substr(0, 4)) || !Digits(text.substr(6, 2))) return false;
+  const IsoWeek got{Number(text.substr(0, 4)), Number(text.substr(6, 2))};
+  if (got.year < 1000 || got.week < 1 || got.week > 53) return false;
+  // week 53 exists when its Thursday still lies in the year
+  if (got.week == 53 && IsoWeekOf(MondayOf(got)).year != got.year) return false;
+  w = got;
+  return true;
+}
+
+std::string IsoWeekText(const IsoWeek& w) { return Padded(w.year, 4) + "-W" + Padded(w.week, 2); }
+
+std::string IsoDateOfDay(int64_t day) {
+  const LocalTime t = DateOfDay(day);
+  return Padded(t.year, 4) + "-" + Padded(t.month, 2) + "-" + Padded(t.day, 2);
+}
+
+std::string GermanDateOfDay(int64_t day) {
+  const LocalTime t = DateOfDay(day);
+  return Padded(t.day, 2) + "." + Padded(t.month, 2) + "." + Padded(t.year, 4);
+}
