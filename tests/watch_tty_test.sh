@@ -90,8 +90,11 @@ os.utime(name, (now - 60, os.stat(name).st_mtime))
 nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
 for how, args, stdin in (("--tty", ["--tty", name], subprocess.DEVNULL), ("standard input", [], slave)):
     trace = os.path.join(work, "trace")
+    # LeakSanitizer (debug build) cannot run under ptrace
+    env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
     run = subprocess.run(["strace", "-f", "-qq", "-e", "trace=open,openat,openat2", "-o", trace, *nobody,
-                          velkor, "watch", "--once", *args], cwd=work, stdin=stdin, capture_output=True, text=True)
+                          velkor, "watch", "--once", *args], cwd=work, stdin=stdin, capture_output=True, text=True,
+                         env=env)
     line = run.stdout.strip()
     if run.returncode != 0 or not line.startswith(f"Quelle: Terminal {name}; nicht gesperrt; letzte Eingabe vor "):
         sys.exit(f"{how}: exit {run.returncode}, {line!r} {run.stderr!r}")
