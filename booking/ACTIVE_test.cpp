@@ -121,7 +121,7 @@ TEST(Active, SectionReadBack) {
 
 // The journal keeps the section byte for byte through a checkpoint.
 TEST(Active, TheJournalKeepsTheSection) {
-  const StateRecord record{"03-04-1994", 32400, 0, "1:00:00", 1};
+  const StateRecord record{DayNumber(1994, 3, 4), 32400, 0, "1:00:00", 1};
   Journal j = NewJournal(record, Reading{"boot-a", 1000, 100000, 100000});
   ActiveLog log = ApplySample(ActiveLog{}, Active(1000));
   j.tail = ActiveLogBytes(log);
@@ -210,7 +210,7 @@ TEST(ActiveAtTheEnd, BookedWithTheSession) {
   const std::string saved = tz ? tz : "";
   setenv("TZ", "UTC", 1);
   tzset();
-  const StateRecord record{"03-03-1994", 23 * 3600, 0, "1:00:00", 1};
+  const StateRecord record{DayNumber(1994, 3, 3), 23 * 3600, 0, "1:00:00", 1};
   const int64_t start = DayNumber(1994, 3, 3) * 86400 + 23 * 3600;
   Journal journal = NewJournal(record, Reading{"boot-a", start, 1000000, 1000000});
   SessionNow now;

@@ -55,6 +55,17 @@ int64_t DayNumber(int year, int month, int day);
 /// The calendar date of a day (the time of day is midnight).
 LocalTime DateOfDay(int64_t day);
 
+/// The day of a local time's date.
+int64_t DayOf(const LocalTime& t);
+/// MM-DD-YYYY and DD.MM.YYYY of a day (the year with four digits).
+std::string SystemDateOfDay(int64_t day);
+std::string ListDateOfDay(int64_t day);
+/// The day of a system date MM-DD-YYYY or a list date DD.MM.YYYY: exactly
+/// that shape and a real date of the years 1000 to 9999 (30 February is
+/// none); false for anything else.
+bool ParseSystemDate(std::string_view text, int64_t& day);
+bool ParseListDate(std::string_view text, int64_t& day);
+
 /// MM-DD-YYYY of a local time.
 std::string SystemDate(const LocalTime& t);
 /// Seconds since midnight rounded to the whole second: hundredths of 50 or
