@@ -263,7 +263,8 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
   if (now.journal) {
     const Journal j = AdvanceJournal(*now.journal, now.reading);
     c = BookSession(old, now.local, Span{JournalStart(j, end), end}, j.slept, true, !now.figuresOnly);
-    AddActiveTime(c, *now.journal, j.slept, now.reading.bootId);
+    // the watcher's spans moved with the clock's step as the start did
+    AddActiveTime(c, j, j.slept, now.reading.bootId);
     if (now.lastListed) TakeListedDay(c, old, *now.lastListed);
   } else {
     const int64_t recorded = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);

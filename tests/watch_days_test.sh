@@ -70,4 +70,19 @@ at '1994-03-10 12:00:00' 150000 150000 "$S/vkstartx"
 at '1994-03-10 12:00:00' 150000 150000 "$VELKOR" watch --once
 at '1994-03-10 10:10:00' 150600 150600 "$VELKOR" checkpoint
 at_end '1994-03-10 11:00:00' 153600 153600 '10.03.1994 01:00:00\r\n'
+
+# the same without the checkpoint: the end's reading alone sees the step
+write_state 03-11-1994 0 0 "" 0
+at '1994-03-11 12:00:00' 160000 160000 "$S/vkstartx"
+at '1994-03-11 12:00:00' 160000 160000 "$VELKOR" watch --once
+at_end '1994-03-11 11:00:00' 163600 163600 '11.03.1994 01:00:00\r\n'
+
+# a note after the clock was set right, before any checkpoint (idle since
+# 10:20 by the right clock): in use from 10:00 to 10:25, nothing moved twice
+write_state 03-12-1994 0 0 "" 0
+at '1994-03-12 12:00:00' 170000 170000 "$S/vkstartx"
+at '1994-03-12 12:00:00' 170000 170000 "$VELKOR" watch --once
+hints unlocked idle "$(epoch '1994-03-12 10:20:00')"
+at '1994-03-12 10:40:00' 172400 172400 "$VELKOR" watch --once
+at_end '1994-03-12 11:00:00' 173600 173600 '12.03.1994 00:25:00\r\n'
 echo ok
