@@ -78,7 +78,6 @@ bool SleptBetween(const Reading& before, const Reading& now);
 /// last checkpoint. Nothing when no session runs; an error code.
 int NoteSleep(const Reading& before, const Reading& now);
 /// Under the directory lock: notes the running session's progress in the
-/// journal; writes nothing when no session runs, or when the boot id cannot
-/// be read (exit 1). The exit status of
-/// `velkor checkpoint` (a failure is reported on standard error).
-int RunCheckpoint();
+/// journal; writes nothing when no session runs. 0, or the error code
+/// (the boot id that cannot be read: 5) with the file it concerns.
+int Checkpoint(std::string& file);

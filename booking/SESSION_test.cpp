@@ -307,8 +307,9 @@ TEST(SessionStartOf, DateAndTimeOfTheRecord) {
 }
 
 TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
+  std::string file;
   TestFileWrite(".VKLAUF.DAX.a1B2c3", "half");  // left by a killed checkpoint
-  EXPECT_EQ(RunCheckpoint(), 0);  // nothing runs: nothing written, the leftover gone
+  EXPECT_EQ(Checkpoint(file), 0);  // nothing runs: nothing written, the leftover gone
   EXPECT_NE(access(JournalFileName, F_OK), 0);
   EXPECT_NE(access(".VKLAUF.DAX.a1B2c3", F_OK), 0);
   std::ofstream("VKDATEN.DAX", std::ios::binary) << StateRecordBytes({"03-03-1994", 0, 0, "", 0});
@@ -317,10 +318,10 @@ TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
   ASSERT_EQ(ReadJournal(j), 0);
   EXPECT_EQ(j.checkpoints, 0);
   TestClockAdvanceMs(600000);
-  EXPECT_EQ(RunCheckpoint(), 0);
+  EXPECT_EQ(Checkpoint(file), 0);
   TestClockSuspendMs(3600000);
   TestClockAdvanceMs(600000);
-  EXPECT_EQ(RunCheckpoint(), 0);
+  EXPECT_EQ(Checkpoint(file), 0);
   ASSERT_EQ(ReadJournal(j), 0);
   EXPECT_EQ(j.checkpoints, 2);
   EXPECT_EQ(j.slept.size(), 1u);
@@ -328,7 +329,7 @@ TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
   ASSERT_EQ(RunSessionStep(EndStep, DayListLower).code, 0);  // 02:00, an hour of it asleep
   EXPECT_EQ(TestFileRead("VKDATEN.DAX"), StateRecordBytes({"03-04-1994", 1800, 1800, "0:30:00", 1}));
   EXPECT_NE(access(JournalFileName, F_OK), 0);
-  EXPECT_EQ(RunCheckpoint(), 0);
+  EXPECT_EQ(Checkpoint(file), 0);
   EXPECT_NE(access(JournalFileName, F_OK), 0);
 }
 

@@ -78,6 +78,14 @@ wait_for() {  # a shell condition, what it means
 }
 wait_for '[ -n "$(open_since)" ] && [ "$(open_since)" != " -1 " ]' "the watcher noted no open span"
 grep -qx " $watcher " <(tr -d '\r' < "$WORK/VKLAUF.DAX") || fail "the watcher did not sign the journal"
+# idle minutes changed while it runs count from its next reading: an input
+# two minutes ago is use with 5 of them, over with 1
+printf ' 1 \r\n' > "$WORK/vkruhe.dax"
+hints unlocked idle "$(($(date +%s) - 120))"
+wait_for '[ "$(open_since)" = "-1 " ]' "the idle minutes changed meanwhile were not taken"
+rm "$WORK/vkruhe.dax"
+hints unlocked busy 0
+wait_for '[ "$(open_since)" != "-1 " ]' "the input after the idle time was not noted"
 hints locked busy 0
 wait_for '[ "$(open_since)" = "-1 " ]' "the lock was not noted"
 hints unlocked busy 0

@@ -118,14 +118,25 @@ NoteResult NoteLocked(const ActiveSample& sample, int64_t pid, int64_t now, int&
 struct Watch {
   Source source;
   int idleMinutes = DefaultIdleMinutes;
+  std::string idleWarning;  // the last one told, so that a watcher running for hours tells it once
   int signals = -1;
 };
+
+// The idle minutes at every reading: a change (velkor-setup --idle) counts
+// from the next one, not from the next session.
+void ReadIdle(Watch& w) {
+  std::string warning;
+  w.idleMinutes = ReadIdleMinutes(warning);
+  if (!warning.empty() && warning != w.idleWarning) std::fprintf(stderr, "velkor: watch: %s\n", warning.c_str());
+  w.idleWarning = warning;
+}
 
 // A reading noted; false when the watch is over (status says how).
 bool ReadAndNote(Watch& w, int64_t pid, bool& text, int& status, std::string& err,
                  NoteResult* noted = nullptr) {
   const int64_t now = Now();
   SourceReading r;
+  ReadIdle(w);
   if (!Read(w.source, now, r, text)) {
     err = "watch: " + SourceName(w.source) + " antwortet nicht mehr";
     status = 1;
@@ -239,10 +250,7 @@ NoteResult NoteSample(const ActiveSample& sample, int64_t pid, int64_t now, int&
 
 int RunWatch(const WatchOptions& options, std::string& out, std::string& err) {
   Watch w;
-  std::string warning;
-  w.idleMinutes = ReadIdleMinutes(warning);
-  // at once: a watcher runs for hours
-  if (!warning.empty()) std::fprintf(stderr, "velkor: watch: %s\n", warning.c_str());
+  ReadIdle(w);  // a bad file is told at once, before the source is looked for
   if (!OpenSource(w.source, options.tty)) {
     err = "watch: weder logind noch X11 noch ein Terminal gibt Auskunft: die aktive Zeit bleibt unbekannt";
     return 1;
