@@ -289,8 +289,14 @@ TEST(EndStep, TheRecordGoesWhereTheJournalSaysTheSessionBegan) {
       {"dated after the session's day and after today: it moves there with its figures",
        {"03-06-1994", 30000, 3720, "5:00:00", 3}, At(3, 4, 8, 0, 0), At(3, 4, 9, 0, 0),
        StateRecordBytes({"03-04-1994", 28800, 7320, "6:00:00", 3})},
-      {"dated after the session's day, today that date: the day takes the session",
-       {"03-05-1994", 82800, 3720, "5:00:00", 3}, At(3, 4, 23, 0, 0), At(3, 5, 1, 0, 0), StateRecordBytes({"03-05-1994", 82800, 10920, "7:00:00", 3})},
+      {"dated after the session's day, today that date: its figures and the hour before midnight go to that day",
+       {"03-05-1994", 82800, 3720, "5:00:00", 3}, At(3, 4, 23, 0, 0), At(3, 5, 1, 0, 0),
+       StateRecordBytes({"03-05-1994", 0, 3600, "7:00:00", 1}) + "| " +
+           DayListEntryBytes({"04.03.1994", "02:02:00", 3})},
+      {"... and over a whole day: no day gets more than its length", {"03-05-1994", 0, 1800, "5:00:00", 2},
+       At(3, 4, 20, 0, 0), At(3, 6, 1, 0, 0),
+       StateRecordBytes({"03-06-1994", 0, 3600, "34:00:00", 1}) + "| " +
+           DayListEntryBytes({"04.03.1994", "04:30:00", 2}) + "| " + DayListEntryBytes({"05.03.1994", "24:00:00", 1})},
   };
   for (const auto& c : cases) {
     const int64_t from = EpochOfReading(c.begun), to = EpochOfReading(c.now);
