@@ -220,6 +220,10 @@ Journal AdvanceJournal(const Journal& journal, const Reading& now) {
   return next;
 }
 
+int64_t WallStepSince(const Journal& journal, const Reading& now) {
+  return now.bootId == journal.bootId ? StepBetween(journal.last, now) : 0;
+}
+
 std::string JournalBytes(const Journal& j) {
   std::string bytes = j.bootId + kLineEnd + StateRecordBytes(j.record) + Int64Item(j.checkpoints) + kLineEnd +
                       ReadingBytes(j.start) + ReadingBytes(j.last) + Int64Item(static_cast<int64_t>(j.slept.size())) +

@@ -55,6 +55,10 @@ bool JournalOf(const Journal& journal, const StateRecord& record);
 /// by at most half the time between them. After a reboot the time from the
 /// last reading to the boot counts as down.
 Journal AdvanceJournal(const Journal& journal, const Reading& now);
+/// How far the wall clock was set since the journal's last reading, in
+/// whole seconds; 0 when it was not, or now is another boot's. An instant
+/// read now less this is one of the clock the journal's instants are in.
+int64_t WallStepSince(const Journal& journal, const Reading& now);
 
 std::string JournalBytes(const Journal& journal);
 /// 62 when it is cut short, 13 when an item is none.

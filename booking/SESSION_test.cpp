@@ -63,12 +63,22 @@ TEST(EndSession, Totals) {
   }
 }
 
+// A state record in a table of cases: g++ 12 at -O3 warns falsely of an
+// uninitialised total when an array of cases holds StateRecords themselves.
+struct RecordRow {
+  int64_t day;
+  int32_t sessionStart, dayTotal;
+  const char* grandTotal;
+  int16_t sessionCount;
+  operator StateRecord() const { return StateRecord{day, sessionStart, dayTotal, grandTotal, sessionCount}; }
+};
+
 // The session's real length on the local days it touched.
 TEST(EndSession, RealTimeOnLocalDays) {
   struct Case {
     const char* what;
     const char* tz;
-    StateRecord old;
+    RecordRow old;
     LocalTime now;
     std::string bytes;  // record, then "| " and each list entry
   };
@@ -276,7 +286,7 @@ TEST(EndStep, ADateTheClockShowedOnlyWhileWrongIsNotListed) {
 TEST(EndStep, TheRecordGoesWhereTheJournalSaysTheSessionBegan) {
   const struct {
     const char* what;
-    StateRecord record;
+    RecordRow record;
     LocalTime begun, now;
     std::string bytes;
   } cases[] = {
@@ -289,8 +299,14 @@ TEST(EndStep, TheRecordGoesWhereTheJournalSaysTheSessionBegan) {
       {"dated after the session's day and after today: it moves there with its figures",
        {DayNumber(1994, 3, 6), 30000, 3720, "5:00:00", 3}, At(3, 4, 8, 0, 0), At(3, 4, 9, 0, 0),
        StateRecordBytes({DayNumber(1994, 3, 4), 28800, 7320, "6:00:00", 3})},
-      {"dated after the session's day, today that date: the day takes the session",
-       {DayNumber(1994, 3, 5), 82800, 3720, "5:00:00", 3}, At(3, 4, 23, 0, 0), At(3, 5, 1, 0, 0), StateRecordBytes({DayNumber(1994, 3, 5), 82800, 10920, "7:00:00", 3})},
+      {"dated after the session's day, today that date: its figures and the hour before midnight go to that day",
+       {DayNumber(1994, 3, 5), 82800, 3720, "5:00:00", 3}, At(3, 4, 23, 0, 0), At(3, 5, 1, 0, 0),
+       StateRecordBytes({DayNumber(1994, 3, 5), 0, 3600, "7:00:00", 1}) + "| " +
+           DayListEntryBytes({"04.03.1994", "02:02:00", 3})},
+      {"... and over a whole day: no day gets more than its length", {DayNumber(1994, 3, 5), 0, 1800, "5:00:00", 2},
+       At(3, 4, 20, 0, 0), At(3, 6, 1, 0, 0),
+       StateRecordBytes({DayNumber(1994, 3, 6), 0, 3600, "34:00:00", 1}) + "| " +
+           DayListEntryBytes({"04.03.1994", "04:30:00", 2}) + "| " + DayListEntryBytes({"05.03.1994", "24:00:00", 1})},
   };
   for (const auto& c : cases) {
     const int64_t from = EpochOfReading(c.begun), to = EpochOfReading(c.now);

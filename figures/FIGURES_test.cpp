@@ -35,9 +35,19 @@ struct WantLive {
   int64_t totalSeconds;
 };
 
+// A state record in a table of cases: g++ 12 at -O3 warns falsely of an
+// uninitialised total when an array of cases holds StateRecords themselves.
+struct RecordRow {
+  int64_t day;
+  int32_t sessionStart, dayTotal;
+  const char* grandTotal;
+  int16_t sessionCount;
+  operator StateRecord() const { return StateRecord{day, sessionStart, dayTotal, grandTotal, sessionCount}; }
+};
+
 struct SnapCase {
   const char* name;
-  StateRecord record;
+  RecordRow record;
   bool journal;  // the session's start wrote one, its end has not removed it
   std::string lastListed;
   LocalTime now;

@@ -36,15 +36,6 @@ std::string_view Piece(std::string_view text, size_t from, size_t count) {
   return text.substr(from, count);
 }
 
-int64_t DayNumber(int year, int month, int day) {
-  const int64_t y = year - (month <= 2);
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 LocalTime DateOfDay(int64_t day) {
   const int64_t z = day + 719468;
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;

@@ -51,7 +51,14 @@ bool IsSystemDate(std::string_view text);
 
 /// A calendar day as a count of days, 1970-01-01 being 0 (Gregorian
 /// calendar also before 1582, negative before 1970).
-int64_t DayNumber(int year, int month, int day);
+constexpr int64_t DayNumber(int year, int month, int day) {
+  const int64_t y = year - (month <= 2);
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
 /// The calendar date of a day (the time of day is midnight).
 LocalTime DateOfDay(int64_t day);
 
