@@ -145,8 +145,13 @@ while read -r f; do
     [ -x "$ROOT/usr/lib/velkor/${f##*/}" ] || fail "launcher $f without its program" ;;
   esac
 done < "$OUT/files"
-grep -qx 'ExecStart=/usr/bin/vkstartx' "$ROOT/usr/lib/systemd/user/velkor-session.service" ||
-  fail "the unit does not run the installed launcher"
+# the user units run the installed programs
+for u in "$ROOT"/usr/lib/systemd/user/*; do
+  while read -r cmd; do
+    grep -qx "$cmd" "$OUT/files" || fail "${u##*/} runs $cmd, which the package does not have"
+  done < <(sed -n 's/^Exec[A-Za-z]*=[-@:+!]*"\{0,1\}\([^ "]*\).*/\1/p' "$u")
+done
+grep -q '^ExecStart=' "$ROOT/usr/lib/systemd/user/velkor-session.service" || fail "the session unit runs nothing"
 
 # --- the new user: the set-up, then a login on a terminal, which the hook records ---
 as_alice() { in_root runuser -l alice -c "$1"; }
