@@ -90,12 +90,24 @@ std::string FileMessage(int code, const std::string& file) {
   return std::string(ErrorName(code)) + ": " + file + " (Fehler " + std::to_string(code) + ")";
 }
 
+// A sample in the clock the journal's instants are in: when the wall clock
+// was set since its last reading, the next checkpoint or the end moves them
+// all by that step, so that none read after the step moves twice.
+ActiveSample InJournalClock(ActiveSample sample, int64_t& now, const Journal& journal) {
+  const int64_t step = WallStepSince(journal, TakeReading(ClockNow()));
+  sample.from -= step;
+  if (sample.kind == ActiveSample::Kind::Ended) sample.to -= step;
+  now -= step;
+  return sample;
+}
+
 // Pre: the directory lock is held.
-NoteResult NoteLocked(const ActiveSample& sample, int64_t pid, int64_t now, int& code) {
+NoteResult NoteLocked(ActiveSample sample, int64_t pid, int64_t now, int& code) {
   Journal journal;
   StateRecord record;
   if (ReadJournal(journal) != 0 || ReadStateRecord(record) != 0 || !JournalOf(journal, record))
     return NoteResult::NoSession;
+  sample = InJournalClock(sample, now, journal);
   ActiveLog log;
   if (ParseActiveLog(journal.tail, log) != 0) log = ActiveLog{};  // a damaged section starts again
   const std::string& boot = CurrentBootId();
