@@ -48,8 +48,6 @@ int64_t DayOfListDate(std::string_view text) {
   return back.day == d && back.month == m && back.year == y ? day : kNoDay;
 }
 
-std::string ListDateOfDay(int64_t day) { return ListDate(SystemDate(DateOfDay(day))); }
-
 // A date as the user types it, TT.MM.JJJJ or YYYY-MM-DD (none before a DOS
 // clock's first day); kNoDay for anything else.
 int64_t DayOfTyped(std::string_view text, DateForm& form) {
@@ -573,8 +571,8 @@ CorrectPlan Damaged() {
 CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& input) {
   Books b;
   b.in = &input;
-  b.stateDay = DayOfSystemDate(input.state.recordDate);
-  b.today = DayNumber(input.now.local.year, input.now.local.month, input.now.local.day);
+  b.stateDay = input.state.recordDay;
+  b.today = DayOf(input.now.local);
   b.running = input.now.journal != nullptr;
   b.form = TypedForm(request.words);
   if (ReadListItems(input.listBytes, b.items) != 0) return Damaged();
