@@ -270,8 +270,9 @@ int ReadBookedActive(ActiveSums& booked, std::string& err) {
   return 0;
 }
 
-// The clocks and the journal now; a journal there that cannot be read is an
-// error: without it a running session would be told as none.
+// The clocks and the journal now; a journal there that cannot be read or is
+// damaged, or the running session's without the boot id, is an error:
+// without it a running session would be told as none, or counted wrong.
 int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::string& err) {
   int code = 0;
   now = SessionNowHere(record, journal, &code);
@@ -279,7 +280,11 @@ int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::s
     err = FileMessage(now.listCode, ResolveName(DayListUpper));
     return VelkorFileError;
   }
-  if (!JournalUnreadable(code)) return 0;
+  if (now.recorded && !now.journal) {
+    err = FileMessage(BootIdCode(), BootIdPath) + ": die laufende Sitzung ist nicht zu zählen";
+    return VelkorFileError;
+  }
+  if (code == 0 || code == ErrFileNotFound) return 0;
   err = FileMessage(code, ResolveName(JournalFileName));
   return VelkorFileError;
 }
@@ -385,6 +390,7 @@ struct Subcommand {
   bool (*check)(const Command& c, std::string& err);  // nullptr: nothing to check
   int (*run)(const Command& c, std::string& out, std::string& err);
   bool takesWords = false;  // words after the command (a correction's figures)
+  bool changes = false;     // it writes the data files: what it prints reports work done
 };
 
 int RunCorrect(const Command& c, std::string& out, std::string& err) {
@@ -413,18 +419,21 @@ constexpr Subcommand Subcommands[] = {
      .usage = "  checkpoint               vermerkt den Stand der laufenden Sitzung im\n"
               "                           Journal VKLAUF.DAX\n",
      .check = nullptr,
-     .run = [](const Command&, std::string&, std::string&) { return RunCheckpoint(); }},
+     .run = [](const Command&, std::string&, std::string&) { return RunCheckpoint(); },
+     .changes = true},
     {.name = "repair",
      .usage = "  repair                   macht Einträge hinter einem Dateiende-Zeichen\n"
               "                           (Strg+Z) in VKLISTE.DAX wieder sichtbar\n",
      .check = nullptr,
-     .run = RunRepair},
+     .run = RunRepair,
+     .changes = true},
     {.name = "watch",
      .usage = "  watch [--once] [--tty GERÄT]\n"
               "                           verfolgt, ob der PC benutzt wird, und vermerkt die\n"
               "                           aktive Zeit der laufenden Sitzung im Journal\n",
      .check = nullptr,
-     .run = [](const Command& c, std::string& out, std::string& err) { return RunWatch(c.watch, out, err); }},
+     .run = [](const Command& c, std::string& out, std::string& err) { return RunWatch(c.watch, out, err); },
+     .changes = true},
     {.name = "add",
      .usage = "  add DATUM VON [DATUM] BIS [--force]\n"
               "                           bucht eine nicht erfasste Sitzung (TT.MM.JJJJ,\n"
@@ -432,22 +441,26 @@ constexpr Subcommand Subcommands[] = {
               "                           eine schon nachgebuchte hinweg\n",
      .check = nullptr,
      .run = RunCorrect,
-     .takesWords = true},
+     .takesWords = true,
+     .changes = true},
     {.name = "set",
      .usage = "  set DATUM HH:MM:SS SITZUNGEN\n"
               "                           setzt Zeit und Sitzungen eines Tages\n",
      .check = nullptr,
      .run = RunCorrect,
-     .takesWords = true},
+     .takesWords = true,
+     .changes = true},
     {.name = "remove",
      .usage = "  remove DATUM             nimmt einen Tag heraus\n",
      .check = nullptr,
      .run = RunCorrect,
-     .takesWords = true},
+     .takesWords = true,
+     .changes = true},
     {.name = "undo",
      .usage = "  undo                     nimmt die letzte Korrektur zurück\n",
      .check = nullptr,
-     .run = RunCorrect},
+     .run = RunCorrect,
+     .changes = true},
     {.name = "log",
      .usage = "  log                      zeigt die Korrekturen (VKKORR.DAX)\n",
      .check = nullptr,
@@ -554,8 +567,9 @@ int RunIn(const Command& c, std::string& out, std::string& err) {
     return VelkorFileError;
   }
   // a correction killed halfway is finished before anything is read
-  if (const int rc = FinishPendingLocked()) {
-    err = std::string(ErrorName(rc)) + ": " + PendingFileName + " (Fehler " + std::to_string(rc) + ")";
+  std::string file;
+  if (const int rc = FinishPendingLocked(&file)) {
+    err = FileMessage(rc, file);
     return VelkorFileError;
   }
   return FindSubcommand(c.name)->run(c, out, err);
@@ -598,7 +612,7 @@ std::vector<VelkorOption> VelkorOptions() {
   return options;
 }
 
-int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err) {
+int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err, bool* changes) {
   if (Wanted(args, "--help")) {
     out = HelpText();
     return VelkorOk;
@@ -613,6 +627,7 @@ int RunVelkor(const std::vector<std::string>& args, std::string& out, std::strin
     err = "velkor: " + why + " (mehr mit velkor --help)\n";
     return VelkorUsage;
   }
+  if (changes) *changes = FindSubcommand(c.name)->changes;
   if (c.hasOutput) c.output = FromHere(c.output);
   const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const int rc = RunIn(c, out, why);

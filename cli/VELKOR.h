@@ -13,8 +13,11 @@ constexpr int VelkorUsage = 2;      // bad arguments; nothing was touched
 
 /// Runs the command with its arguments (without the program name). What it
 /// prints goes to out, its one-line messages to err (UTF-8). The current
-/// directory is the same afterwards.
-int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err);
+/// directory is the same afterwards. changes, when given, tells whether the
+/// command is one that changes the files (a correction, repair, checkpoint,
+/// watch): its output is then a report on work done, and a failure to print
+/// it does not undo the work.
+int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err, bool* changes = nullptr);
 
 /// One option of velkor for the shell's completion, from its tables.
 struct VelkorOption {

@@ -142,14 +142,13 @@ std::string RepairReport(const ListMend& m, const std::string& file) {
 int RepairDayList(std::string& report, std::string& file) {
   file = ResolveName(DayListUpper);
   DirLock lock;
-  if (const int rc = LockDirectory(lock)) {
-    file.assign(1, '.');  // not = ".": g++ 12 warns falsely (-Wrestrict) on that assignment
+  // a change a killed program left is finished first; so are its temporaries removed
+  if (const int rc = LockWorkDir(lock)) {
+    file = lock.file;
     return rc;
   }
-  int rc = FinishPending();
-  if (rc) file = PendingFileName;
   ListMend m;
-  if (rc == 0) rc = MendDayList(DayListUpper, m);
+  int rc = MendDayList(DayListUpper, m);
   UnlockDirectory(lock);
   if (rc == ErrFileNotFound) {
     report = "Keine Tagesliste " + file + "; nichts geändert";
