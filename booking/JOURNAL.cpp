@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 
 #include "booking/ACTIVE.h"
@@ -20,7 +19,6 @@
 namespace {
 
 const char* const kLineEnd = "\r\n";
-constexpr int kExitFailure = 1;
 // Far beyond any real reading (seconds: past the year 30000; milliseconds:
 // 35 000 years since boot), so that no sum of readings can overflow.
 constexpr int64_t kReadingLimit = int64_t{1} << 40;
@@ -171,22 +169,24 @@ void SyncDirectory() {
   close(fd);
 }
 
-int Report(int code, const std::string& file) {
-  std::fprintf(stderr, "velkor checkpoint: %s: %s (Fehler %d)\n", ErrorName(code), file.c_str(), code);
-  return kExitFailure;
+// The error code, with the file it concerns.
+int Failed(int code, const std::string& name, std::string& file) {
+  file = name;
+  return code;
 }
 
 // Pre: the directory lock is held.
-int CheckpointLocked() {
+int CheckpointLocked(std::string& file) {
   Journal journal;
   const int journalCode = ReadJournal(journal);
   if (journalCode == ErrFileNotFound) return 0;  // nothing runs
   StateRecord record;
-  if (const int rc = ReadStateRecord(record)) return rc == ErrFileNotFound ? 0 : Report(rc, ResolveName(StateFileName));
+  if (const int rc = ReadStateRecord(record))
+    return rc == ErrFileNotFound ? 0 : Failed(rc, ResolveName(StateFileName), file);
   std::string said;
   if (journalCode != 0) {
     // a journal was there, so the record's session runs: it gets one of its own
-    if (!SetJournalAside()) return Report(journalCode, ResolveName(JournalFileName));
+    if (!SetJournalAside()) return Failed(journalCode, ResolveName(JournalFileName), file);
     said = JournalAsideNotice(journalCode, true);
   } else if (!JournalOf(journal, record)) {
     return 0;  // that session has ended
@@ -194,9 +194,9 @@ int CheckpointLocked() {
   const Reading now = TakeReading(ClockNow());
   SayNotice(said);
   // without it the next reading would count as another boot: the time since as down
-  if (now.bootId.empty()) return Report(BootIdCode(), BootIdPath);
+  if (now.bootId.empty()) return Failed(BootIdCode(), BootIdPath, file);
   const Journal next = journalCode == 0 ? AdvanceJournal(journal, now) : JournalSince(record, now);
-  if (const int rc = WriteJournal(next)) return Report(rc, ResolveName(JournalFileName));
+  if (const int rc = WriteJournal(next)) return Failed(rc, ResolveName(JournalFileName), file);
   return 0;
 }
 
@@ -261,6 +261,10 @@ Journal AdvanceJournal(const Journal& journal, const Reading& now) {
   next.last.bootId = next.bootId;
   ++next.checkpoints;
   return next;
+}
+
+int64_t WallStepSince(const Journal& journal, const Reading& now) {
+  return now.bootId == journal.bootId ? StepBetween(journal.last, now) : 0;
 }
 
 std::string JournalBytes(const Journal& j) {
@@ -371,11 +375,11 @@ bool SleptBetween(const Reading& before, const Reading& now) {
   return before.bootId == now.bootId && (now.bootMs - now.monoMs) - (before.bootMs - before.monoMs) >= 1000;
 }
 
-int RunCheckpoint() {
+int Checkpoint(std::string& file) {
   DirLock lock;
   // a correction killed halfway brings the journal it kept in step with the state
-  if (const int rc = LockWorkDir(lock)) return Report(rc, lock.file);
-  const int status = CheckpointLocked();
+  if (const int rc = LockWorkDir(lock)) return Failed(rc, lock.file, file);
+  const int rc = CheckpointLocked(file);
   UnlockDirectory(lock);
-  return status;
+  return rc;
 }

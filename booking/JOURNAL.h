@@ -55,6 +55,10 @@ bool JournalOf(const Journal& journal, const StateRecord& record);
 /// by at most half the time between them. After a reboot the time from the
 /// last reading to the boot counts as down.
 Journal AdvanceJournal(const Journal& journal, const Reading& now);
+/// How far the wall clock was set since the journal's last reading, in
+/// whole seconds; 0 when it was not, or now is another boot's. An instant
+/// read now less this is one of the clock the journal's instants are in.
+int64_t WallStepSince(const Journal& journal, const Reading& now);
 
 std::string JournalBytes(const Journal& journal);
 /// 62 when it is cut short, 13 when an item is none.
@@ -102,8 +106,8 @@ bool SleptBetween(const Reading& before, const Reading& now);
 /// last checkpoint. Nothing when no session runs; an error code.
 int NoteSleep(const Reading& before, const Reading& now);
 /// Under the directory lock: notes the running session's progress in the
-/// journal; writes nothing when no session runs, or when the boot id cannot
-/// be read (exit 1). A journal that is damaged or cannot be read is set
-/// aside (said once) and the record's session gets a new one. The exit
-/// status of `velkor checkpoint` (a failure is reported on standard error).
-int RunCheckpoint();
+/// journal; writes nothing when no session runs. A journal that is damaged
+/// is set aside (said once) and the record's session gets a new one. 0, or
+/// the error code (the boot id that cannot be read: BootIdCode) with the
+/// file it concerns.
+int Checkpoint(std::string& file);
