@@ -54,6 +54,8 @@ struct CliCommand {
   /// It writes the data files: what it prints reports work done, which a
   /// failure to print does not undo.
   bool changes = false;
+  /// Called in the working directory once what the command printed is out.
+  void (*reported)() = nullptr;
 };
 
 /// A text in German quotation marks.

@@ -4,6 +4,7 @@
 
 #include "cli/CLICMD.h"
 #include "timedata/DOSFILE.h"
+#include "timedata/ERRCODES.h"
 
 int ReadRecordFor(StateRecord& record, std::string& err) {
   if (const int rc = ReadStateRecord(record)) {

@@ -31,6 +31,7 @@ const CliCommand AddCommand = {
     .takesWords = true,
     .prepare = PrepareCorrection,
     .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand SetCommand = {
@@ -40,6 +41,7 @@ const CliCommand SetCommand = {
     .takesWords = true,
     .prepare = PrepareCorrection,
     .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand RemoveCommand = {
@@ -48,6 +50,7 @@ const CliCommand RemoveCommand = {
     .takesWords = true,
     .prepare = PrepareCorrection,
     .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand UndoCommand = {
@@ -55,6 +58,7 @@ const CliCommand UndoCommand = {
     .usage = "  undo                     nimmt die letzte Korrektur zurück\n",
     .prepare = PrepareCorrection,
     .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand LogCommand = {

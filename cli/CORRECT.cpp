@@ -671,7 +671,8 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
     }
   }
   files.push_back(FileBytes{CorrectLogName, p.logBytes});
-  const TogetherOutcome done = ReplaceTogether(files);
+  // kept as the mark of this correction until its report is printed
+  const TogetherOutcome done = ReplaceTogether(files, true);
   if (done.code && !done.stored) return Failed(done.code, done.file, err);
   out = said + p.message + "\n";
   if (done.code) {
@@ -691,6 +692,8 @@ int RunCorrection(const CorrectRequest& request, std::string& out, std::string& 
   UnlockDirectory(lock);
   return status;
 }
+
+void CorrectionReported() { unlink(ResolveName(FinishedFileName).c_str()); }
 
 int RunCorrectLog(std::string& out, std::string& err) {
   std::string file;

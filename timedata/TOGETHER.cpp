@@ -162,7 +162,7 @@ bool NamesTheLog(const std::vector<FileBytes>& files) {
 
 }  // namespace
 
-TogetherOutcome ReplaceTogether(const std::vector<FileBytes>& files) {
+TogetherOutcome ReplaceTogether(const std::vector<FileBytes>& files, bool keepFinished) {
   TogetherOutcome out;
   // a file that cannot be replaced is found before anything is written
   for (const FileBytes& f : files) {
@@ -179,7 +179,7 @@ TogetherOutcome ReplaceTogether(const std::vector<FileBytes>& files) {
   }
   out.stored = true;
   if ((out.code = ApplyEach(files, out.file)) != 0) return out;
-  DropPending(false);
+  DropPending(keepFinished);
   return out;
 }
 

@@ -70,8 +70,9 @@ struct TogetherOutcome {
 /// Pre: the lock is held. Changes the files in the order given. A file that
 /// cannot be replaced is found before anything is written (nothing stored).
 /// Once the change is stored it is made: a failure after that leaves it
-/// for the next program to finish, and says so with stored.
-TogetherOutcome ReplaceTogether(const std::vector<FileBytes>& files);
+/// for the next program to finish, and says so with stored. keepFinished:
+/// the stored change stays as FinishedFileName once it is finished.
+TogetherOutcome ReplaceTogether(const std::vector<FileBytes>& files, bool keepFinished = false);
 /// The line a program says when its change was stored but not finished.
 std::string StoredNotice(const TogetherOutcome& outcome);
 
