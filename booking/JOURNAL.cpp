@@ -85,12 +85,13 @@ int ReadReading(ItemReader& reader, Reading& r) {
 }
 
 int ReadRecordLines(ItemReader& reader, StateRecord& r) {
-  int rc = ReadTextItem(reader, r.recordDate);
+  std::string date;
+  int rc = ReadTextItem(reader, date);
   if (rc == 0) rc = ReadIntItem(reader, r.sessionStart);
   if (rc == 0) rc = ReadIntItem(reader, r.dayTotal);
   if (rc == 0) rc = ReadTextItem(reader, r.grandTotal);
   if (rc == 0) rc = ReadIntItem(reader, r.sessionCount);
-  if (rc == 0 && !(IsSystemDate(r.recordDate) && IsTotalText(r.grandTotal))) rc = ErrTypeMismatch;
+  if (rc == 0 && !(ParseSystemDate(date, r.recordDay) && IsTotalText(r.grandTotal))) rc = ErrTypeMismatch;
   return rc;
 }
 
@@ -222,7 +223,7 @@ Journal NewJournal(const StateRecord& record, const Reading& now) {
 }
 
 Journal JournalSince(const StateRecord& record, const Reading& now) {
-  const WallMeanings m = WallToEpoch(DayOfSystemDate(record.recordDate), record.sessionStart);
+  const WallMeanings m = WallToEpoch(record.recordDay, record.sessionStart);
   const int64_t recorded = m.later <= now.wall ? m.later : m.earlier;
   // not before this boot, as a session end without a journal counts
   const int64_t start = std::clamp(recorded, now.wall - now.bootMs / 1000, now.wall);
@@ -237,7 +238,7 @@ Journal JournalSince(const StateRecord& record, const Reading& now) {
 bool JournalOf(const Journal& journal, const StateRecord& record) {
   const StateRecord& a = journal.record;
   const TotalTime ta = ReadTotal(a.grandTotal), tb = ReadTotal(record.grandTotal);
-  return a.recordDate == record.recordDate && a.sessionStart == record.sessionStart && a.dayTotal == record.dayTotal &&
+  return a.recordDay == record.recordDay && a.sessionStart == record.sessionStart && a.dayTotal == record.dayTotal &&
          a.sessionCount == record.sessionCount && ta.hours == tb.hours && ta.minutes == tb.minutes &&
          ta.seconds == tb.seconds;
 }

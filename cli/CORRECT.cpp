@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "figures/MONTHSUM.h"
+#include "figures/PERIOD.h"
 #include "booking/BOOKING.h"
 #include "booking/JOURNAL.h"
 #include "timedata/DOSFILE.h"
@@ -50,7 +51,22 @@ int64_t DayOfListDate(std::string_view text) {
   return back.day == d && back.month == m && back.year == y ? day : kNoDay;
 }
 
-std::string ListDateOfDay(int64_t day) { return ListDate(SystemDate(DateOfDay(day))); }
+// A date as the user types it, TT.MM.JJJJ or YYYY-MM-DD (none before a DOS
+// clock's first day); kNoDay for anything else.
+int64_t DayOfTyped(std::string_view text, DateForm& form) {
+  int64_t day = 0;
+  if (!ParseDate(text, day, form) || DateOfDay(day).year < 1980) return kNoDay;
+  return day;
+}
+
+// The form of the request's first date: the messages show the days so.
+DateForm TypedForm(const std::vector<std::string>& words) {
+  DateForm form = DateForm::German;
+  for (const std::string& w : words) {
+    if (DayOfTyped(w, form) != kNoDay) return form;
+  }
+  return DateForm::German;
+}
 
 // HH:MM:SS with a real time of day (24:00:00 only where allowed); -1 for none.
 int32_t TimeOfDayText(std::string_view text, bool midnightAfter) {
@@ -196,7 +212,11 @@ struct Books {
   int64_t today = 0;
   std::vector<ListItem> items;
   bool running = false;
+  DateForm form = DateForm::German;  // how the request wrote its dates
 };
+
+// A day in a message, in the form the request wrote its dates.
+std::string Shown(const Books& b, int64_t day) { return DateText(day, b.form); }
 
 Figures StateFigures(const StateRecord& s) { return Figures{true, s.dayTotal, s.sessionCount}; }
 
@@ -207,13 +227,13 @@ Figures FiguresOf(const Books& b, int64_t day) {
 using Check = std::string;  // empty: fine, else why not
 
 Check DayUsable(const Books& b, int64_t day) {
-  if (day > b.today) return "Datum " + ListDateOfDay(day) + " liegt in der Zukunft";
+  if (day > b.today) return "Datum " + Shown(b, day) + " liegt in der Zukunft";
   if (day > b.stateDay)
-    return ListDateOfDay(day) + " liegt nach dem zuletzt erfassten Tag " + ListDateOfDay(b.stateDay) +
+    return Shown(b, day) + " liegt nach dem zuletzt erfassten Tag " + Shown(b, b.stateDay) +
            "; erst eine Sitzung beginnen";
   // a session program killed after its append: the next one reckons the total from both
   if (day == b.stateDay && ListFigures(b.items, day).present)
-    return ListDateOfDay(day) + " steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine "
+    return Shown(b, day) + " steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine "
            "Sitzung beginnen";
   return "";
 }
@@ -236,7 +256,7 @@ Check FitsTheDay(const Books& b, const DayEdit& e) {
   const int64_t length =
       today ? std::min(DayLength(e.day), EpochOfReading(b.in->now.local) - MidnightOf(e.day)) : DayLength(e.day);
   if (!e.after.present || held <= length) return "";
-  return ListDateOfDay(e.day) + " hätte " + SecondsToClock(static_cast<int32_t>(held)) + ", der Tag hat " +
+  return Shown(b, e.day) + " hätte " + SecondsToClock(static_cast<int32_t>(held)) + ", der Tag hat " +
          (today ? "bisher " : "") + "nur " + SecondsToClock(static_cast<int32_t>(std::max<int64_t>(0, length)));
 }
 
@@ -255,8 +275,9 @@ bool WallExists(int64_t day, int32_t secs, int64_t& epoch) {
 }
 
 Check ParseDay(const std::string& word, int64_t& day) {
-  day = DayOfListDate(word);
-  return day == kNoDay ? "ungültiges Datum " + Quote(word) + " (erwartet: TT.MM.JJJJ)" : "";
+  DateForm form = DateForm::German;
+  day = DayOfTyped(word, form);
+  return day == kNoDay ? "ungültiges Datum " + Quote(word) + " (erwartet: TT.MM.JJJJ oder JJJJ-MM-TT)" : "";
 }
 
 Check ParseTime(const std::string& word, bool end, int32_t& secs) {
@@ -264,9 +285,9 @@ Check ParseTime(const std::string& word, bool end, int32_t& secs) {
   return secs < 0 ? "ungültige Uhrzeit " + Quote(word) + " (erwartet: HH:MM:SS)" : "";
 }
 
-Check Moment(int64_t day, int32_t secs, const std::string& word, int64_t& epoch) {
+Check Moment(int64_t day, int32_t secs, const std::string& word, DateForm form, int64_t& epoch) {
   if (WallExists(day, secs, epoch)) return "";
-  return word + " gibt es am " + ListDateOfDay(day) + " nicht (Zeitumstellung)";
+  return word + " gibt es am " + DateText(day, form) + " nicht (Zeitumstellung)";
 }
 
 // The session from start to end, given to its days as a session end books
@@ -281,8 +302,9 @@ Check AddedSession(const std::vector<std::string>& w, int64_t& firstDay, int64_t
   if (why.empty() && w.size() == 4) why = ParseDay(w[2], lastDay);
   if (why.empty() && w.size() == 3) lastDay = firstDay;
   if (why.empty()) why = ParseTime(w.back(), true, to);
-  if (why.empty()) why = Moment(firstDay, from, w[1], start);
-  if (why.empty()) why = Moment(lastDay, to, w.back(), end);
+  const DateForm form = TypedForm(w);
+  if (why.empty()) why = Moment(firstDay, from, w[1], form, start);
+  if (why.empty()) why = Moment(lastDay, to, w.back(), form, end);
   if (!why.empty()) return why;
   // in the hour the autumn night repeats the later meaning, as a session end counts it
   const WallMeanings m = WallToEpoch(firstDay, from);
@@ -300,7 +322,7 @@ Check PlanAdd(const Books& b, const CorrectRequest& r, Change& c) {
   if (b.running && !r.force) {
     const int64_t runStart = WallToEpoch(b.stateDay, b.in->state.sessionStart).earlier;
     if (start < EpochOfReading(b.in->now.local) && end > runStart)
-      return "überschneidet die laufende Sitzung seit " + ListDateOfDay(b.stateDay) + " " +
+      return "überschneidet die laufende Sitzung seit " + Shown(b, b.stateDay) + " " +
              SecondsToClock(b.in->state.sessionStart) + "; mit --force trotzdem buchen";
   }
   const DayShares shares = AwakeShares(firstDay, lastDay, Span{start, end}, {}, true);
@@ -344,7 +366,7 @@ Check PlanRemove(const Books& b, const CorrectRequest& r, Change& c) {
   e.before = FiguresOf(b, e.day);
   // the state file's day stays, with the running session if one runs
   e.after = e.day == b.stateDay ? Figures{true, 0, b.running ? 1 : 0} : Figures{};
-  if (e.after == e.before) return "für " + ListDateOfDay(e.day) + " ist nichts gebucht";
+  if (e.after == e.before) return "für " + Shown(b, e.day) + " ist nichts gebucht";
   c.edits.push_back(e);
   return "";
 }
@@ -463,7 +485,7 @@ Check PlanUndo(const Books& b, const CorrectRequest& r, Change& c, int& number) 
       e.after = Figures{true, e.before.seconds - (done.after.seconds - done.before.seconds),
                         e.before.sessions - (done.after.sessions - done.before.sessions)};
       if (e.after.seconds < 0 || e.after.sessions < 0 || e.after.sessions > kMaxSessions)
-        return ListDateOfDay(e.day) + " wurde seit Korrektur " + std::to_string(number) +
+        return Shown(b, e.day) + " wurde seit Korrektur " + std::to_string(number) +
                " geändert: nicht rückgängig zu machen";
     }
     c.edits.push_back(e);
@@ -552,9 +574,10 @@ CorrectPlan Damaged() {
 CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& input) {
   Books b;
   b.in = &input;
-  b.stateDay = DayOfSystemDate(input.state.recordDate);
-  b.today = DayNumber(input.now.local.year, input.now.local.month, input.now.local.day);
+  b.stateDay = input.state.recordDay;
+  b.today = DayOf(input.now.local);
   b.running = input.now.recorded != nullptr;
+  b.form = TypedForm(request.words);
   if (ReadListItems(input.listBytes, b.items) != 0) return Damaged();
   Change c;
   int undone = 0;
