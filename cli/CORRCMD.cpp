@@ -29,6 +29,7 @@ const CliCommand AddCommand = {
              "                           eine schon nachgebuchte hinweg\n",
     .options = AddOptions,
     .takesWords = true,
+    .wordKinds = "date time date",  // the third may be the end's date
     .prepare = PrepareCorrection,
 };
 
@@ -37,6 +38,7 @@ const CliCommand SetCommand = {
     .usage = "  set DATUM HH:MM:SS SITZUNGEN\n"
              "                           setzt Zeit und Sitzungen eines Tages\n",
     .takesWords = true,
+    .wordKinds = "date time",
     .prepare = PrepareCorrection,
 };
 
@@ -44,6 +46,7 @@ const CliCommand RemoveCommand = {
     .name = "remove",
     .usage = "  remove DATUM             nimmt einen Tag heraus\n",
     .takesWords = true,
+    .wordKinds = "date",
     .prepare = PrepareCorrection,
 };
 
