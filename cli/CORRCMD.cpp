@@ -31,6 +31,8 @@ const CliCommand AddCommand = {
     .takesWords = true,
     .wordKinds = "date time date",  // the third may be the end's date
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand SetCommand = {
@@ -40,6 +42,8 @@ const CliCommand SetCommand = {
     .takesWords = true,
     .wordKinds = "date time",
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand RemoveCommand = {
@@ -48,12 +52,16 @@ const CliCommand RemoveCommand = {
     .takesWords = true,
     .wordKinds = "date",
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand UndoCommand = {
     .name = "undo",
     .usage = "  undo                     nimmt die letzte Korrektur zurück\n",
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand LogCommand = {
