@@ -31,6 +31,7 @@ std::string Names() {
 const std::vector<FileBytes> kChange = {{"VKLISTE.DAX", "01.03.1994\r\n08:00:00\r\n 1 \r\n"},
                                         {"VKDATEN.DAX", ""},
                                         {"VKAKTIV.DAX", "01.03.1994 01:00:00\r\n", true, 42},
+                                        {"VKLAUF.DAX", "", false, 0, true},
                                         {"VKKORR.DAX", "a\r\n\r\nb"}};
 
 TEST_F(TogetherTest, StoredChangeReadsBack) {
@@ -43,6 +44,7 @@ TEST_F(TogetherTest, StoredChangeReadsBack) {
     EXPECT_EQ(back[i].bytes, kChange[i].bytes);
     EXPECT_EQ(back[i].append, kChange[i].append);
     EXPECT_EQ(back[i].offset, kChange[i].offset);
+    EXPECT_EQ(back[i].remove, kChange[i].remove);
   }
 }
 
@@ -89,8 +91,11 @@ TEST_F(TogetherTest, NextProgramFinishesAChangeAnyNumberOfTimes) {
   TestFileWrite("VKLISTE.DAX", "new list");
   TestFileWrite("VKDATEN.DAX", "old state");
   TestFileWrite("VKAKTIV.DAX", "line 1\r\nline 2\r\nhalf");
-  const std::string change = PendingBytes(
-      {{"VKAKTIV.DAX", "line 2\r\n", true, 8}, {"VKLISTE.DAX", "new list"}, {"VKDATEN.DAX", "new state"}});
+  const std::string change = PendingBytes({{"VKAKTIV.DAX", "line 2\r\n", true, 8},
+                                           {"VKLISTE.DAX", "new list"},
+                                           {"VKDATEN.DAX", "new state"},
+                                           {"VKLAUF.DAX", "", false, 0, true}});
+  TestFileWrite("VKLAUF.DAX", "the ended session's journal");
   TestFileWrite(".VKDATEN.DAX.Ab12Cd", "half");  // the temporary of the killed replace
   for (int again = 0; again < 2; ++again) {
     TestFileWrite(PendingFileName, change);
