@@ -11,6 +11,7 @@
 #include "cli/CORRECT.h"
 #include "figures/DAYLIST.h"
 #include "cli/FIGOUT.h"
+#include "cli/KEEP.h"
 #include "figures/FIGURES.h"
 #include "figures/PERIOD.h"
 #include "booking/ACTDAYS.h"
@@ -77,7 +78,15 @@ struct Command {
   WatchOptions watch;
   std::vector<std::string> words;  // a correction's dates, times and figures
   bool force = false;
+  KeepRequest keep;
 };
+
+bool AllDigits(std::string_view s) {
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return false;
+  }
+  return true;
+}
 
 // Which subcommand takes which option and where its value goes; --dir goes
 // with every one.
@@ -124,6 +133,16 @@ constexpr OptionRule OptionRules[] = {
     {.option = "--tty", .command = "watch", .takesValue = true,
      .set = [](Command& c, const std::string& v) { c.watch.tty = v; },
      .valueKind = "file"},
+    {.option = "--login", .command = "keep", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.keep.loginPid = !v.empty() && AllDigits(v) && v.size() < 10 ? std::stoll(v) : -1; }},
+    {.option = "--desktop", .command = "keep", .takesValue = false,
+     .set = [](Command& c, const std::string&) { c.keep.desktop = true; }},
+    {.option = "--display", .command = "keep", .takesValue = false,
+     .set = [](Command& c, const std::string&) { c.keep.display = true; }},
+    {.option = "--interval", .command = "keep", .takesValue = true,
+     .set = [](Command& c, const std::string& v) { c.keep.interval = !v.empty() && AllDigits(v) && v.size() < 7 ? std::stoi(v) : 0; }},
+    {.option = "--status", .command = "keep", .takesValue = false,
+     .set = [](Command& c, const std::string&) { c.keep.status = true; }},
     {.option = "--force", .command = "add", .takesValue = false,
      .set = [](Command& c, const std::string&) { c.force = true; }},
     {.option = "--output", .command = "metrics", .takesValue = true,
@@ -154,13 +173,6 @@ const OptionRule* FindRule(std::string_view option) {
     if (option == r.option) return &r;
   }
   return nullptr;
-}
-
-bool AllDigits(std::string_view s) {
-  for (char ch : s) {
-    if (ch < '0' || ch > '9') return false;
-  }
-  return true;
 }
 
 // A stretch of days: its first and last day and, for a week, its label.
@@ -425,6 +437,15 @@ constexpr Subcommand Subcommands[] = {
               "                           aktive Zeit der laufenden Sitzung im Journal\n",
      .check = nullptr,
      .run = [](const Command& c, std::string& out, std::string& err) { return RunWatch(c.watch, out, err); }},
+    {.name = "keep",
+     .usage = "  keep [--login PID | --desktop | --display] [--interval SEKUNDEN] | --status\n"
+              "                           der Hüter der Sitzungen: beginnt sie bei der ersten\n"
+              "                           Anmeldung, sichert sie alle 5 Minuten, vermerkt die\n"
+              "                           aktive Zeit und beendet sie mit der letzten Abmeldung;\n"
+              "                           --login, --desktop und --display melden eine Anmeldung\n"
+              "                           an, --status zeigt, wer hütet\n",
+     .check = [](const Command& c, std::string& err) { return CheckKeep(c.keep, err); },
+     .run = [](const Command& c, std::string& out, std::string& err) { return RunKeepCommand(c.keep, out, err); }},
     {.name = "add",
      .usage = "  add DATUM VON [DATUM] BIS [--force]\n"
               "                           bucht eine nicht erfasste Sitzung (TT.MM.JJJJ,\n"
