@@ -99,9 +99,13 @@ int RunKeepCommand(const KeepRequest& r, std::string& out, std::string& err) {
   options.interval = r.interval;
   options.refreshMetrics = RefreshMetricsFile;
   if (r.loginPid == 0 && !r.desktop && !r.display) return RunKeeper(options, err);
+  // a hook's failure is told in the system journal: its output goes nowhere
   LoginNote note;
-  if (!MakeNote(r, note, err)) return VelkorFileError;
-  const int rc = HandLogin(options, note, err);
+  int rc = MakeNote(r, note, err) ? HandLogin(options, note, err) : VelkorFileError;
   if (note.pidfd >= 0) close(note.pidfd);
+  if (rc != VelkorOk) {
+    KeeperLog("velkor " + err);
+    err.clear();
+  }
   return rc;
 }

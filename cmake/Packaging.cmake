@@ -1,10 +1,12 @@
 # Installation beyond the programs and their data files: the launchers that
 # run the programs in the user's working directory, the set-up command, the
-# login and logout hooks, the manual pages, and the Debian package (CPack).
+# login hooks, the manual pages, and the Debian package (CPack).
 #
 # The programs read their data files from the current directory, so the real
 # binaries live in lib/velkor and bin holds a thin launcher of the same name
-# that changes into $XDG_DATA_HOME/velkor first.
+# that changes into $XDG_DATA_HOME/velkor first. Each launcher names its
+# program by absolute path, filled in at install time, so that it starts no
+# program of its own to find it.
 
 set(VK_PROGDIR "lib/velkor")
 set(VK_USERUNITDIR "lib/systemd/user")
@@ -12,22 +14,25 @@ set(VK_HOOKDIR "${VK_DATADIR}/hooks")
 
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-setup.sh"
   DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME velkor-setup)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-login.sh"
-  DESTINATION "${VK_PROGDIR}" RENAME velkor-login)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-desktop.sh"
-  DESTINATION "${VK_PROGDIR}" RENAME velkor-desktop)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-beat.sh"
-  DESTINATION "${VK_PROGDIR}" RENAME velkor-beat)
 
 # A launcher for each program that the build makes; deferred to the end of
 # the top directory so that every folder has added its programs.
 function(vk_install_launchers)
+  set(progs "")
   foreach(prog vkstart vkstartx vkstop vkstopx velkors velkor)
     if(TARGET ${prog})
-      install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-launch.sh"
-        DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME ${prog})
+      list(APPEND progs ${prog})
     endif()
   endforeach()
+  install(CODE "
+    set(VK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(VK_PROGDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_PROGDIR}\")
+    string(MD5 vk_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(VK_SCRATCH \"${PROJECT_BINARY_DIR}/launchers/\${vk_key}\")
+    set(VK_LAUNCHERS \"${progs}\")
+    set(VK_LAUNCH_TEMPLATE \"${PROJECT_SOURCE_DIR}/setup/velkor-launch.sh.in\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/VkLaunchFill.cmake\")
+  ")
 endfunction()
 cmake_language(DEFER CALL vk_install_launchers)
 
@@ -37,9 +42,6 @@ cmake_language(DEFER CALL vk_install_launchers)
 # installs may run at once (a test's temporary prefix and a package build).
 set(vk_hook_sources
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-session.service.in|${VK_USERUNITDIR}"
-  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-checkpoint.service.in|${VK_USERUNITDIR}"
-  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-checkpoint.timer.in|${VK_USERUNITDIR}"
-  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-watch.service.in|${VK_USERUNITDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-autostart.desktop.in|${VK_HOOKDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-profile.sh.in|${VK_HOOKDIR}")
 install(CODE "

@@ -525,6 +525,8 @@ int HandLogin(const KeepOptions& options, const LoginNote& note, std::string& er
   }
 }
 
+void KeeperLog(const std::string& line) { LogLine(line); }
+
 std::string KeeperStatus() {
   const int fd = OpenLockFile(O_RDONLY);
   if (fd < 0) return "Hüter: keiner\n";
