@@ -63,11 +63,13 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
 
 // The record a session known to have begun at start books onto: the record's
 // own, unless the session began on another local day. A record that holds
-// this session alone moves to that day; one dated after the session's day
-// and after today moves there with its figures (the clock showed that date
-// only while it was wrong); an earlier one is closed as it stood before the
-// session, which then counts as the first of its day.
-StateRecord RecordOfStart(const StateRecord& old, int64_t start, int64_t lastDay, std::vector<DayListEntry>& closed) {
+// this session alone moves to that day. One dated after the session's day
+// moves there with its figures: what it holds ended before this session
+// began, so it lies on that day or before it, and the later date was one a
+// wrong clock or another zone gave it; the session's time before the
+// record's date then stays on its own day. An earlier one is closed as it
+// stood before the session, which then counts as the first of its day.
+StateRecord RecordOfStart(const StateRecord& old, int64_t start, std::vector<DayListEntry>& closed) {
   const int64_t recordDay = DayOfSystemDate(old.recordDate);
   const int64_t startDay = DayOfEpoch(start);
   StateRecord moved = old;
@@ -75,8 +77,7 @@ StateRecord RecordOfStart(const StateRecord& old, int64_t start, int64_t lastDay
   if (startDay == recordDay) return moved;
   moved.recordDate = SystemDate(DateOfDay(startDay));
   const bool sessionOnly = old.dayTotal == 0 && old.sessionCount <= 1;
-  if (sessionOnly || (startDay < recordDay && lastDay < recordDay)) return moved;
-  if (startDay < recordDay) return old;  // the record's day takes what lies before it, as a clock set back
+  if (sessionOnly || startDay < recordDay) return moved;
   const int16_t before = old.sessionCount > 0 ? static_cast<int16_t>(old.sessionCount - 1) : int16_t{0};
   closed.push_back(DayListEntry{ListDate(old.recordDate), SecondsToClock(old.dayTotal), before});
   moved.dayTotal = 0;
@@ -91,7 +92,7 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
   const std::string today = SystemDate(now);
   const int64_t lastDay = DayOfSystemDate(today);
   std::vector<DayListEntry> closed;
-  const StateRecord base = startKnown ? RecordOfStart(old, session.from, lastDay, closed) : old;
+  const StateRecord base = startKnown ? RecordOfStart(old, session.from, closed) : old;
   const int64_t firstDay = DayOfSystemDate(base.recordDate);
   if (lastDay < firstDay) return Unchanged(old);
   const DayShares awake = AwakeShares(firstDay, lastDay, session, slept, listDays);
@@ -262,7 +263,8 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
   if (now.journal) {
     const Journal j = AdvanceJournal(*now.journal, now.reading);
     c = BookSession(old, now.local, Span{JournalStart(j, end), end}, j.slept, true, !now.figuresOnly);
-    AddActiveTime(c, *now.journal, j.slept, now.reading.bootId);
+    // the watcher's spans moved with the clock's step as the start did
+    AddActiveTime(c, j, j.slept, now.reading.bootId);
     if (now.lastListed) TakeListedDay(c, old, *now.lastListed);
   } else {
     const int64_t recorded = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);

@@ -13,12 +13,27 @@ namespace {
 
 constexpr int kMaxInterval = 86400;
 
+constexpr CliOption Options[] = {
+    {.option = "--login", .takesValue = true, .valueKind = "pid"},
+    {.option = "--desktop"},
+    {.option = "--display"},
+    {.option = "--interval", .takesValue = true, .valueKind = "seconds"},
+    {.option = "--status"},
+};
+
+struct KeepRequest {
+  bool status = false;
+  int64_t loginPid = 0;  // --login PID
+  bool desktop = false;  // --desktop: the caller's parent and its X display
+  bool display = false;  // --display: the X display alone (or with --login)
+  int interval = KeepDefaultInterval;
+};
+
 // The directory of velkor-setup --metrics, "" for none.
 std::string MetricsDir() {
   std::string bytes;
   if (ReadWholeFile(MetricsSettingName, bytes) != 0) return "";
-  const size_t nl = bytes.find('\n');
-  return bytes.substr(0, nl);
+  return bytes.substr(0, bytes.find('\n'));
 }
 
 bool RefreshMetricsFile(std::string& err) {
@@ -67,30 +82,7 @@ bool MakeNote(const KeepRequest& r, LoginNote& note, std::string& err) {
   return true;
 }
 
-}  // namespace
-
-bool CheckKeep(const KeepRequest& r, std::string& err) {
-  const int ways = (r.loginPid != 0 || r.display) + r.desktop;
-  if (r.status && (ways || r.interval != KeepDefaultInterval)) {
-    err = "--status geht nur allein";
-    return false;
-  }
-  if (ways > 1) {
-    err = "--desktop geht nicht mit --login oder --display";
-    return false;
-  }
-  if (r.loginPid < 0) {
-    err = "--login braucht eine Prozessnummer";
-    return false;
-  }
-  if (r.interval < 1 || r.interval > kMaxInterval) {
-    err = "--interval braucht Sekunden von 1 bis 86400";
-    return false;
-  }
-  return true;
-}
-
-int RunKeepCommand(const KeepRequest& r, std::string& out, std::string& err) {
+int Run(const KeepRequest& r, std::string& out, std::string& err) {
   if (r.status) {
     out = KeeperStatus();
     return VelkorOk;
@@ -101,7 +93,7 @@ int RunKeepCommand(const KeepRequest& r, std::string& out, std::string& err) {
   if (r.loginPid == 0 && !r.desktop && !r.display) return RunKeeper(options, err);
   // a hook's failure is told in the system journal: its output goes nowhere
   LoginNote note;
-  int rc = MakeNote(r, note, err) ? HandLogin(options, note, err) : VelkorFileError;
+  const int rc = MakeNote(r, note, err) ? HandLogin(options, note, err) : VelkorFileError;
   if (note.pidfd >= 0) close(note.pidfd);
   if (rc != VelkorOk) {
     KeeperLog("velkor " + err);
@@ -109,3 +101,50 @@ int RunKeepCommand(const KeepRequest& r, std::string& out, std::string& err) {
   }
   return rc;
 }
+
+// A whole number from 1 to max, else 0.
+int64_t Number(const std::string& v, int64_t max) {
+  if (v.empty() || v.size() > 10 || v.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const int64_t n = std::stoll(v);
+  return n <= max ? n : 0;
+}
+
+bool Prepare(const CliCall& call, CliJob& job, std::string& err) {
+  KeepRequest r;
+  r.status = CliHas(call, "--status");
+  r.desktop = CliHas(call, "--desktop");
+  r.display = CliHas(call, "--display");
+  const bool login = CliHas(call, "--login");
+  if (login && !(r.loginPid = Number(CliValue(call, "--login"), 1LL << 31))) {
+    err = "--login braucht eine Prozessnummer";
+    return false;
+  }
+  if (CliHas(call, "--interval") && !(r.interval = static_cast<int>(Number(CliValue(call, "--interval"), kMaxInterval)))) {
+    err = "--interval braucht Sekunden von 1 bis 86400";
+    return false;
+  }
+  if (r.status && call.options.size() > (CliHas(call, "--dir") ? 2u : 1u)) {
+    err = "--status geht nur allein";
+    return false;
+  }
+  if (r.desktop && (login || r.display)) {
+    err = "--desktop geht nicht mit --login oder --display";
+    return false;
+  }
+  job = [r](std::string& out, std::string& err) { return Run(r, out, err); };
+  return true;
+}
+
+}  // namespace
+
+const CliCommand KeepCommand = {
+    .name = "keep",
+    .usage = "  keep [--login PID | --desktop | --display] [--interval SEKUNDEN] | --status\n"
+             "                           der Hüter der Sitzungen: beginnt sie mit der ersten\n"
+             "                           Anmeldung, sichert sie alle 5 Minuten, vermerkt die\n"
+             "                           aktive Zeit und beendet sie mit der letzten Abmeldung;\n"
+             "                           --login, --desktop und --display übergeben ihm eine\n"
+             "                           Anmeldung, --status zeigt, wer hütet\n",
+    .options = Options,
+    .prepare = Prepare,
+};

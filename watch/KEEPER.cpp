@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -117,35 +116,6 @@ std::string StepFailure(const char* what, const SessionError& e) {
          std::to_string(e.code) + ")";
 }
 
-// What a call writes to stderr, kept to be logged (a keeper started by a
-// hook has no stderr that anybody reads).
-struct Captured {
-  int memfd = -1, saved = -1;
-};
-Captured CaptureStderr() {
-  Captured c;
-  c.memfd = memfd_create("velkor-keep", MFD_CLOEXEC);
-  std::fflush(stderr);
-  c.saved = dup(2);
-  if (c.memfd >= 0 && c.saved >= 0) dup2(c.memfd, 2);
-  return c;
-}
-std::string Release(Captured& c) {
-  std::fflush(stderr);
-  std::string text;
-  if (c.saved >= 0) {
-    dup2(c.saved, 2);
-    close(c.saved);
-  }
-  if (c.memfd >= 0) {
-    char buf[2048];
-    ssize_t n = pread(c.memfd, buf, sizeof buf, 0);
-    if (n > 0) text.assign(buf, static_cast<size_t>(n));
-    close(c.memfd);
-  }
-  return text;
-}
-
 // --- the keeper ---
 
 struct Keeper {
@@ -195,10 +165,10 @@ void ArmWake(Keeper& k) {
 
 void Checkpoint(Keeper& k) {
   if (!k.running) return;
-  Captured c = CaptureStderr();
-  const int rc = RunCheckpoint();
-  const std::string said = Release(c);
-  if (rc != 0) LogLines(said.empty() ? "velkor keep: der Sicherungspunkt ging nicht" : said);
+  std::string file;
+  if (const int rc = ::Checkpoint(file))
+    LogLine(std::string("velkor keep: Sicherungspunkt: ") + ErrorName(rc) + ": " + file + " (Fehler " +
+            std::to_string(rc) + ")");
   RefreshMetrics(k);
 }
 
