@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -123,7 +124,9 @@ bool Prepare(const CliCall& call, CliJob& job, std::string& err) {
     err = "--interval braucht Sekunden von 1 bis 86400";
     return false;
   }
-  if (r.status && call.options.size() > (CliHas(call, "--dir") ? 2u : 1u)) {
+  const bool others = std::any_of(call.options.begin(), call.options.end(),
+                                  [](const auto& o) { return o.first != "--dir" && o.first != "--status"; });
+  if (r.status && others) {
     err = "--status geht nur allein";
     return false;
   }

@@ -142,24 +142,30 @@ while read -r f; do
     [ -x "$ROOT/usr/lib/velkor/${f##*/}" ] || fail "launcher $f without its program" ;;
   esac
 done < "$OUT/files"
-grep -qx 'ExecStart=/usr/bin/vkstartx' "$ROOT/usr/lib/systemd/user/velkor-session.service" ||
-  fail "the unit does not run the installed launcher"
+grep -qx 'ExecStart=/usr/bin/velkor keep' "$ROOT/usr/lib/systemd/user/velkor-session.service" ||
+  fail "the unit does not run the installed keeper"
 
 # --- the new user: the set-up, then a login on a terminal, which the hook records ---
 as_alice() { in_root runuser -l alice -c "$1"; }
 work=$ROOT/home/alice/.local/share/velkor
 as_alice 'velkor-setup --hook shell' > "$OUT/setup" 2>&1 || fail "set-up failed: $(cat "$OUT/setup")"
 [ -f "$work/VKDATEN.DAX" ] && [ -f "$work/VKLISTE.DAX" ] || fail "the set-up made no state file and day list"
-as_alice 'velkor-setup --status' > "$OUT/status" || fail "velkor-setup --status failed"
-grep -q '^Haken: shell' "$OUT/status" && grep -q '^Sitzung: läuft' "$OUT/status" ||
-  fail "no hook or no running session after the set-up: $(cat "$OUT/status")"
-# the session the set-up began ends; an interactive login on a pty begins and ends one
-as_alice vkstopx || fail "vkstopx failed"
+# the set-up's session is the shell's that ran it: it ended with that shell
+# (the keeper books it a moment after); an interactive login on a pty
+# begins and ends another
+booked() {  # SESSIONS: velkor-setup --status says no session runs, SESSIONS today
+  for _ in $(seq 100); do
+    as_alice 'velkor-setup --status' > "$OUT/status" || fail "velkor-setup --status failed"
+    grep -q "^Sitzung: keine (.*Sitzungen heute: $1 " "$OUT/status" && return
+    sleep 0.1
+  done
+  fail "not $1 sessions booked: $(cat "$OUT/status")"
+}
+grep -q '^Haken: shell' "$OUT/status" || fail "no hook after the set-up: $(cat "$OUT/status")"
+booked 1
 printf 'sleep 1; exit\n' | in_root script -qec 'runuser -l alice' /dev/null > "$OUT/login" 2>&1 ||
   fail "the login failed: $(cat "$OUT/login")"
-as_alice 'velkor-setup --status' > "$OUT/status" || fail "velkor-setup --status failed"
-grep -q '^Sitzung: keine (.*Sitzungen heute: 2' "$OUT/status" ||
-  fail "the set-up's session and the login's are not both booked: $(cat "$OUT/status")"
+booked 2
 # before the package goes, as the README says: nothing of the hooks stays
 as_alice 'velkor-setup --hook none' > /dev/null || fail "velkor-setup --hook none failed"
 (cd "$ROOT/home/alice" && find . -path ./.local/share/velkor -prune -o -print | xargs grep -ls velkor) > "$OUT/left" 2> /dev/null || true

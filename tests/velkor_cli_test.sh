@@ -70,7 +70,7 @@ rmdir "$empty"
 # relative paths, and a later --dir wins over the launcher's
 ROOT=$(mktemp -d)
 mkdir -p "$ROOT/bin" "$ROOT/lib/velkor" "$ROOT/home/.local/share" "$ROOT/here"
-install -m 755 "$VK_SOURCE/setup/velkor-launch.sh" "$ROOT/bin/velkor"
+install_launcher velkor "$ROOT/lib/velkor/velkor" "$ROOT/bin/velkor"
 ln -s "$V" "$ROOT/lib/velkor/velkor"
 cp -r "$WORK" "$ROOT/home/.local/share/velkor"
 launch() { (cd "$ROOT/here" && HOME=$ROOT/home XDG_DATA_HOME= faketime '1994-03-03 09:00:00' "$ROOT/bin/velkor" "$@"); }

@@ -125,6 +125,8 @@ struct Keeper {
   int ready = -1;  // the starting hook waits on it for the first answer
   Logins logins;
   bool running = false;
+  Reading begun;       // the start of the session it began, as its journal holds it
+  StateRecord begunRecord;  // the record it wrote, for a session without a journal
   bool noted = false;  // a source told of this session's use
   int64_t readingDueMs = -1;  // monotonic; -1: none due
   bool stop = false;
@@ -136,8 +138,7 @@ int64_t Now() { return EpochOfReading(ClockNow()); }
 
 void WriteStatus(Keeper& k) {
   std::string text = "Hüter: läuft (Prozess " + std::to_string(getpid()) + ", " +
-                     (k.logins.bus ? "Anmeldungen von logind" : k.service ? "als Dienst" : "Anmeldungen der Haken") +
-                     (k.running ? ", Sitzung läuft" : ", keine Sitzung") + ")\n";
+                     (k.logins.bus ? "Anmeldungen von logind" : k.service ? "als Dienst" : "Anmeldungen der Haken") + ")\n";
   for (const std::string& line : LoginsLines(k.logins)) text += "Anmeldung: " + line + "\n";
   if (pwrite(k.lock, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
     (void)!ftruncate(k.lock, static_cast<off_t>(text.size()));
@@ -163,8 +164,35 @@ void ArmWake(Keeper& k) {
   }
 }
 
+// The session the keeper began runs still: its journal is the one the begin
+// wrote (a correction since changes the record, not the journal's start).
+// Another program may have ended it (vkstopx by hand) or begun another.
+bool StillMine(const Keeper& k) {
+  Journal journal;
+  StateRecord record;
+  if (ReadStateRecord(record) != 0) return true;  // the end says what is wrong with it
+  const int rc = ReadJournal(journal);
+  if (k.begun.bootId.empty()) {
+    // begun without a journal (no boot id): the record tells, its session start and count
+    return rc != 0 && record.recordDate == k.begunRecord.recordDate &&
+           record.sessionStart == k.begunRecord.sessionStart && record.sessionCount == k.begunRecord.sessionCount;
+  }
+  if (JournalUnreadable(rc)) return true;
+  return rc == 0 && JournalOf(journal, record) && journal.start.bootId == k.begun.bootId &&
+         journal.start.bootMs == k.begun.bootMs;
+}
+
+void LetGo(Keeper& k) {
+  LogLine("velkor keep: die Sitzung ist anderswo beendet worden (vkstop, vkstopx oder ein neuer Beginn)");
+  k.running = false;
+  k.noted = false;
+  ArmTick(k, false);
+  k.readingDueMs = -1;
+}
+
 void Checkpoint(Keeper& k) {
   if (!k.running) return;
+  if (!StillMine(k)) return LetGo(k);
   std::string file;
   if (const int rc = ::Checkpoint(file))
     LogLine(std::string("velkor keep: Sicherungspunkt: ") + ErrorName(rc) + ": " + file + " (Fehler " +
@@ -199,6 +227,9 @@ void Begin(Keeper& k) {
     return;
   }
   LogLines(notice);
+  Journal journal;
+  k.begun = ReadJournal(journal) == 0 ? journal.start : Reading{};
+  ReadStateRecord(k.begunRecord);
   k.running = true;
   ArmTick(k, true);
   NoteReading(k);
@@ -207,6 +238,8 @@ void Begin(Keeper& k) {
 
 void End(Keeper& k) {
   if (!k.running) return;
+  // an end of a session that has ended would count it again from its start
+  if (!StillMine(k)) return LetGo(k);
   const int64_t now = Now();
   int code = 0;
   // the active span still open ends with the session; without a source

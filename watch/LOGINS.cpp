@@ -170,7 +170,10 @@ bool LoginsAdd(Logins& l, LoginNote note) {
   std::string path;
   const bool inSession = l.bus && note.pid > 0 && LogindSessionOfPid(l.bus, static_cast<uint32_t>(note.pid), path);
   const bool displayAlone = note.pidfd < 0;
-  if ((l.bus && (inSession || displayAlone)) || (note.pidfd >= 0 && note.pid <= 0) ||
+  const bool known = std::any_of(l.door.begin(), l.door.end(), [&](const DoorLogin& o) {
+    return displayAlone ? o.note.pidfd < 0 && o.note.display == note.display : o.note.pid == note.pid;
+  });
+  if (known || (l.bus && (inSession || displayAlone)) || (note.pidfd >= 0 && note.pid <= 0) ||
       (displayAlone && note.display.empty())) {
     EndDoorLogin(d);
     return false;

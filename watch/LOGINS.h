@@ -52,8 +52,9 @@ void LoginsClose(Logins& l);
 /// The logins that count now.
 int LoginsCount(const Logins& l);
 /// Takes a login handed in at the door; false (its pidfd closed) when it
-/// does not count beside logind (its process belongs to a session of logind,
-/// or it is a display alone while logind answers) or has ended already.
+/// is held already, does not count beside logind (its process belongs to a
+/// session of logind, or it is a display alone while logind answers) or has
+/// ended already.
 bool LoginsAdd(Logins& l, LoginNote note);
 /// Handles what arrived on the bus and the monitor and asks logind again
 /// where it said something changed; false when the bus broke (logind then
