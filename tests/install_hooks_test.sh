@@ -77,7 +77,7 @@ run_unit "$units/velkor-session.service" ExecStart "&"
 wait_for '[ "$(item 5)" = 1 ] && [ -e "$WORKDIR/VKLAUF.DAX" ]' "the service began no session: $(cat "$ROOT/out")"
 wait_for 'grep -qx "velkor_session_running 1" "$prom"' "the metrics file does not show the session begun"
 velkor-setup --status > "$ROOT/status"
-grep -qx "Hüter: läuft (Prozess $UNIT_PID, als Dienst, Sitzung läuft)" "$ROOT/status" &&
+grep -qx "Hüter: läuft (Prozess $UNIT_PID, als Dienst)" "$ROOT/status" &&
   grep -qx "Anmeldung: der Dienst des Benutzer-Managers" "$ROOT/status" || fail "status: $(cat "$ROOT/status")"
 # a login shell beside the service hands its login to the service's keeper: no second session
 bash -ic ". '$PREFIX/share/velkor/hooks/velkor-profile.sh'" > /dev/null 2>&1

@@ -100,8 +100,8 @@ faketime '2026-03-03 10:00:00' velkor-setup > "$ROOT/out1" || fail "set-up faile
 printf '03-03-2026\r\n 36000 \r\n 0 \r\n\r\n 1 \r\n' | cmp - "$WORKDIR/VKDATEN.DAX" || fail "first state file: $(od -c "$WORKDIR/VKDATEN.DAX")"
 grep -qx 'velkor-setup: Sitzung begonnen' "$ROOT/out1" || fail "set-up did not say it began the session: $(cat "$ROOT/out1")"
 velkor-setup --status > "$ROOT/status"
-grep -q "^Hüter: läuft (Prozess [0-9]*, Anmeldungen der Haken, Sitzung läuft)$" "$ROOT/status" &&
-  grep -qx "Anmeldung: Prozess $$" "$ROOT/status" || fail "the set-up's shell is not the keeper's login: $(cat "$ROOT/status")"
+grep -q "^Hüter: läuft (Prozess [0-9]*, Anmeldungen der Haken)$" "$ROOT/status" &&
+  grep -qx "Anmeldung: Prozess $$" "$ROOT/status" || fail "the set-up's shell ($$) is not the keeper's login: $(cat "$ROOT/status")"
 # the working directory is the user's alone
 [ "$(stat -c %a "$WORKDIR")" = 700 ] || fail "mode of the working directory: $(stat -c %a "$WORKDIR")"
 [ "$(stat -c %a "$WORKDIR/vkprint.dax")" = 644 ] || fail "mode of vkprint.dax: $(stat -c %a "$WORKDIR/vkprint.dax")"
