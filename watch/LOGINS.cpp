@@ -291,9 +291,9 @@ std::vector<std::string> LoginsLines(const Logins& l) {
     if (Counts(s)) lines.push_back("logind-Sitzung " + s.id + " (" + s.type + ", " + s.state + ")");
   }
   for (const DoorLogin& d : l.door) {
-    std::string line = d.note.pid > 0 ? "Prozess " + std::to_string(d.note.pid) : std::string("Anzeige");
+    std::string line = d.note.pid > 0 ? "Prozess " + std::to_string(d.note.pid) : "";
     if (!d.note.tty.empty()) line += " auf " + d.note.tty;
-    if (!d.note.display.empty()) line += " an Anzeige " + d.note.display;
+    if (!d.note.display.empty()) line += (line.empty() ? "Anzeige " : " an Anzeige ") + d.note.display;
     lines.push_back(line);
   }
   if (l.ownLife && !l.bus) lines.emplace_back("der Dienst des Benutzer-Managers");
