@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# What a login pays for the launcher: PREFIX/bin/vkstartx (the launcher,
-# which changes into the working directory and runs the program) against
-# PREFIX/lib/velkor/vkstartx started in that directory directly, in turn,
-# on tmpfs (no fsync costs), wall time and processor time; the same for
-# velkor status. With OLD_LAUNCHER, a launcher script of another version in
-# front of the same programs is measured too (git show REV:FILE > FILE).
+# What a login pays to start a program from PREFIX/bin: the installed
+# vkstartx (which changes into the working directory itself) run from
+# elsewhere, against the build's vkstartx started in the working directory
+# directly, in turn, on tmpfs (no fsync costs), wall time and processor
+# time; the same for velkor status. With OLD_LAUNCHER, a launcher script of
+# another version in front of the build's programs is measured too (git
+# show REV:setup/velkor-launch.sh > FILE).
 # Usage: bench/launcher.sh BUILD_DIR [RUNS] [OLD_LAUNCHER]
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
@@ -19,15 +20,16 @@ mkdir -p "$work"
 printf '%s\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' "$(date +%m-%d-%Y)" > "$work/VKDATEN.DAX"
 : > "$work/VKLISTE.DAX"
 # each command: its directory, then its words
-cmds=("$root|$root/prefix/bin/vkstartx" "$work|$root/prefix/lib/velkor/vkstartx"
-      "$root|$root/prefix/bin/velkor status" "$root|$root/prefix/lib/velkor/velkor --dir $work status")
+cmds=("$root|$root/prefix/bin/vkstartx" "$work|$build/session/vkstartx"
+      "$root|$root/prefix/bin/velkor status" "$root|$build/cli/velkor --dir $work status")
 if [ -n "$old" ]; then
   mkdir -p "$root/old/bin" "$root/old/lib/velkor"
   for p in vkstartx velkor; do
     cp "$old" "$root/old/bin/$p"
     chmod 755 "$root/old/bin/$p"
-    ln -sf "$root/prefix/lib/velkor/$p" "$root/old/lib/velkor/$p"
   done
+  ln -s "$build/session/vkstartx" "$root/old/lib/velkor/vkstartx"
+  ln -s "$build/cli/velkor" "$root/old/lib/velkor/velkor"
   cmds+=("$root|$root/old/bin/vkstartx" "$root|$root/old/bin/velkor status")
 fi
 /usr/bin/python3 - "$runs" "${cmds[@]}" <<'PY'
@@ -48,12 +50,12 @@ for i in range(runs + 50):
             cpu[c].append(r1.ru_utime - r0.ru_utime + r1.ru_stime - r0.ru_stime)
 def fig(c):
     return statistics.median(wall[c]) * 1e3, statistics.mean(cpu[c]) * 1e3
-names = ["launcher vkstartx", "vkstartx alone", "launcher velkor status", "velkor status alone",
+names = ["bin/vkstartx", "vkstartx in the working directory", "bin/velkor status", "velkor --dir status",
          "old launcher vkstartx", "old launcher velkor status"]
 for n, c in zip(names, cmds):
     w, p = fig(c)
     print(f"{n}: median {w:.3f} ms, processor {p:.3f} ms")
-pairs = [(0, 1, "vkstartx"), (2, 3, "velkor status")]
+pairs = [(0, 1, "bin/vkstartx"), (2, 3, "bin/velkor status")]
 if len(cmds) > 4:
     pairs += [(4, 1, "vkstartx, old launcher"), (5, 3, "velkor status, old launcher")]
 for a, b, what in pairs:

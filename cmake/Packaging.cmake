@@ -1,43 +1,18 @@
-# Installation beyond the programs and their data files: the launchers that
-# run the programs in the user's working directory, the set-up command, the
-# login hooks, the manual pages and the completion. The Debian package
-# (debian/, built with dpkg-buildpackage) takes them from here.
+# Installation beyond the programs and their data files: the set-up
+# command, the login hooks, the manual pages and the completion. The Debian
+# package (debian/, built with dpkg-buildpackage) takes them from here.
 #
-# The programs read their data files from the current directory, so the real
-# binaries live in lib/velkor and bin holds a thin launcher of the same name
-# that changes into $XDG_DATA_HOME/velkor first. Each launcher names its
-# program by absolute path, filled in at install time, so that it starts no
-# program of its own to find it.
+# The programs read their data files from the current directory; the ones
+# installed in bin change into $XDG_DATA_HOME/velkor first (vk_program), so
+# that they work from any directory with no launcher in front of them.
 
-set(VK_PROGDIR "lib/velkor")
 set(VK_USERUNITDIR "lib/systemd/user")
 set(VK_HOOKDIR "${VK_DATADIR}/hooks")
 
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-setup.sh"
   DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME velkor-setup)
 
-# A launcher for each program that the build makes; deferred to the end of
-# the top directory so that every folder has added its programs.
-function(vk_install_launchers)
-  set(progs "")
-  foreach(prog vkstart vkstartx vkstop vkstopx velkors velkor)
-    if(TARGET ${prog})
-      list(APPEND progs ${prog})
-    endif()
-  endforeach()
-  install(CODE "
-    set(VK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    set(VK_PROGDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_PROGDIR}\")
-    string(MD5 vk_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-    set(VK_SCRATCH \"${PROJECT_BINARY_DIR}/launchers/\${vk_key}\")
-    set(VK_LAUNCHERS \"${progs}\")
-    set(VK_LAUNCH_TEMPLATE \"${PROJECT_SOURCE_DIR}/setup/velkor-launch.sh.in\")
-    include(\"${PROJECT_SOURCE_DIR}/cmake/VkLaunchFill.cmake\")
-  ")
-endfunction()
-cmake_language(DEFER CALL vk_install_launchers)
-
-# The hooks name the installed launchers by absolute path, and the prefix is
+# The hooks name the installed programs by absolute path, and the prefix is
 # only known at install time (cmake --install --prefix, DESTDIR staging), so
 # they are filled in then. Each install gets its own scratch directory: two
 # installs may run at once (a test's temporary prefix and a package build).
@@ -48,7 +23,6 @@ set(vk_hook_sources
 install(CODE "
   set(VK_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(VK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  set(VK_PROGDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_PROGDIR}\")
   set(VK_HOOKDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_HOOKDIR}\")
   string(MD5 vk_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   set(VK_SCRATCH \"${PROJECT_BINARY_DIR}/hooks/\${vk_key}\")
@@ -59,7 +33,7 @@ install(CODE "
 # Manual pages: data/man/*.N (English, N the section: 1 or 7) go to
 # man/manN, data/man/LANG/*.N to man/LANG/manN. Like the hooks they are filled in at install time, so that
 # they name the directories of the actual prefix: @VK_PREFIX@, @VK_BINDIR@,
-# @VK_PROGDIR@, @VK_DATADIR@ (share/velkor), @VK_HOOKDIR@, @VK_USERUNITDIR@.
+# @VK_DATADIR@ (share/velkor), @VK_HOOKDIR@, @VK_USERUNITDIR@.
 # Compressed as Debian keeps them (gzip -9n: no name, no time stamp).
 file(GLOB vk_man_sources CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/data/man/*.[17]" "${PROJECT_SOURCE_DIR}/data/man/*/*.[17]")
@@ -78,7 +52,6 @@ endforeach()
 install(CODE "
   set(VK_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(VK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  set(VK_PROGDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_PROGDIR}\")
   set(VK_DATADIR \"\${CMAKE_INSTALL_PREFIX}/${VK_DATADIR}\")
   set(VK_HOOKDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_HOOKDIR}\")
   set(VK_USERUNITDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_USERUNITDIR}\")

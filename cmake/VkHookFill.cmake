@@ -1,5 +1,5 @@
 # Fills in the login hooks at install time (included from the
-# install code with VK_PREFIX, VK_BINDIR, VK_PROGDIR, VK_HOOKDIR, VK_SCRATCH
+# install code with VK_PREFIX, VK_BINDIR, VK_HOOKDIR, VK_SCRATCH
 # and VK_HOOKS set). The hooks name installed programs by absolute path, and
 # a prefix may hold blanks or quotes, so each kind of file gets the path in
 # its own quoting: VK_SD_name for systemd units, VK_DT_name for the desktop

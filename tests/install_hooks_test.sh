@@ -12,9 +12,6 @@
 install_prefix "My Programs/.local"
 # no logind answers: the keeper counts the hooks' logins and its own life
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/velkor-test-bus
-mkdir "$ROOT/real"
-for p in vkstartx vkstopx velkor; do cp "$PREFIX/lib/velkor/$p" "$ROOT/real/$p"; done
-real_programs() { for p in vkstartx vkstopx velkor; do cp "$ROOT/real/$p" "$PREFIX/lib/velkor/$p"; done; }
 fake_logger
 # what an interactive shell says without a terminal is its own
 shell_noise() { grep -v -e 'cannot set terminal process group' -e 'no job control in this shell' -e "can't access tty" || true; }
@@ -58,8 +55,7 @@ for line in Type=simple Restart=on-failure WantedBy=default.target; do
   grep -qx "$line" "$units/velkor-session.service" || fail "the service lacks $line"
 done
 run_unit "$units/velkor-session.service" ExecStart
-# (the launcher of velkor names the working directory instead of going there)
-expect_log "velkor --dir $WORKDIR keep /" "the service"
+expect_log "velkor keep" "the service"
 
 # the real keeper as the manager runs it: the session from its start to its stop
 real_programs
@@ -103,7 +99,7 @@ for sh in bash dash; do
   out=$($sh -ic ". '$qsnippet'; echo \$\$ > '$ROOT/outer'; $sh -ic \". '$qsnippet'; echo inner\"" 2>&1 | shell_noise)
   [ "$out" = inner ] || fail "$sh login showed: $out"
   outer=$(cat "$ROOT/outer")
-  head -1 "$ROOT/log" | grep -qx "velkor --dir $WORKDIR keep --login $outer /.*" ||
+  head -1 "$ROOT/log" | grep -qx "velkor keep --login $outer" ||
     fail "$sh: the login shell did not hand itself over: $(cat "$ROOT/log")"
   [ "$(grep -c ' keep --login ' "$ROOT/log")" = 2 ] || fail "$sh: the nested login: $(cat "$ROOT/log")"
   : > "$ROOT/log"

@@ -21,26 +21,30 @@ install_prefix() {
   export PATH="$PREFIX/bin:$PATH"
 }
 
-# Replaces the real programs by stubs that log their name and working
-# directory to $ROOT/log, for tests of when and where the hooks run them.
-# Launchers the build did not install yet are taken from the source.
-# They also write to standard output and error, which a quiet hook hides,
-# and fail while $ROOT/failing exists; each waits after its log line while
-# $ROOT/hold.NAME exists.
+# Replaces the installed programs by stubs that log their name and
+# arguments to $ROOT/log, for tests of when and with what the hooks run
+# them (real_programs puts the real ones back). They also write to standard
+# output and error, which a quiet hook hides, and fail while $ROOT/failing
+# exists; each waits after its log line while $ROOT/hold.NAME exists.
 stub_programs() {
+  mkdir -p "$ROOT/real"
   for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
-    cat > "$PREFIX/lib/velkor/$p" <<STUB
+    [ -e "$ROOT/real/$p" ] || [ ! -e "$PREFIX/bin/$p" ] || cp "$PREFIX/bin/$p" "$ROOT/real/$p"
+    cat > "$PREFIX/bin/$p" <<STUB
 #!/bin/sh
-echo "$p\${*:+ \$*} \$(pwd)" >> "$ROOT/log"
+echo "$p\${*:+ \$*}" >> "$ROOT/log"
 while [ -e "$ROOT/hold.$p" ]; do sleep 0.05; done
 echo "$p says hello"
 echo "$p complains" >&2
 [ ! -e "$ROOT/failing" ]
 STUB
-    chmod +x "$PREFIX/lib/velkor/$p"
-    [ -e "$PREFIX/bin/$p" ] || install_launcher "$p" "$PREFIX/lib/velkor/$p" "$PREFIX/bin/$p"
+    chmod +x "$PREFIX/bin/$p"
   done
   : > "$ROOT/log"
+}
+real_programs() {
+  local p
+  for p in "$ROOT"/real/*; do [ -e "$p" ] && cp "$p" "$PREFIX/bin/${p##*/}"; done
 }
 
 # A stand-in logger in $ROOT/fakebin that keeps the lines for the system

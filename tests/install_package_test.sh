@@ -72,7 +72,7 @@ field Suggests > "$OUT/suggests"
 # every library the programs load, linked or opened at run time, comes with
 # them or is recommended: the package of this machine that has it
 dpkg-deb -x "$deb" "$OUT/x"
-grep -aoh 'lib[A-Za-z0-9_+-]*\.so\.[0-9]*' "$OUT"/x/usr/lib/velkor/* | sort -u > "$OUT/sonames"
+grep -aoh 'lib[A-Za-z0-9_+-]*\.so\.[0-9]*' "$OUT"/x/usr/bin/* | sort -u > "$OUT/sonames"
 ma=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 while read -r so; do
   pkg=$(dpkg-query -S "*/$ma/$so" 2> /dev/null | head -1 | sed 's/[:,].*//') || true
@@ -83,7 +83,7 @@ grep -qx libXss.so.1 "$OUT/sonames" || fail "the programs no longer name libXss:
 for p in cups prometheus-node-exporter; do grep -qx "$p" "$OUT/suggests" || fail "$p not suggested"; done
 # PIE, RELRO and BIND_NOW in every program, the session programs with the
 # C++ runtime inside too (this lintian flags none of them)
-for f in "$OUT"/x/usr/lib/velkor/*; do
+for f in "$OUT"/x/usr/bin/*; do
   head -c 4 "$f" | grep -q 'ELF' || continue
   readelf -d "$f" | grep -q 'FLAGS_1.*NOW.*PIE' && readelf -lW "$f" | grep -q GNU_RELRO ||
     fail "${f##*/} lacks PIE, RELRO or BIND_NOW: $(readelf -d "$f" | grep FLAGS)"
@@ -137,11 +137,10 @@ for f in /usr/lib/systemd/user/velkor-session.service /usr/share/man/man1/velkor
          /usr/share/doc/velkor/README.md.gz; do
   grep -qx "$f" "$OUT/files" || fail "package lacks $f"
 done
-while read -r f; do
-  case $f in /usr/bin/vk*|/usr/bin/velkors|/usr/bin/velkor)
-    [ -x "$ROOT/usr/lib/velkor/${f##*/}" ] || fail "launcher $f without its program" ;;
-  esac
-done < "$OUT/files"
+# the programs are in bin themselves, no launcher in front of them
+for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
+  head -c 4 "$ROOT/usr/bin/$p" | grep -q ELF || fail "/usr/bin/$p is not the program"
+done
 grep -qx 'ExecStart=/usr/bin/velkor keep' "$ROOT/usr/lib/systemd/user/velkor-session.service" ||
   fail "the unit does not run the installed keeper"
 

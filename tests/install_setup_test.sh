@@ -10,13 +10,13 @@ umask 022
 # faketime is preloaded ahead of the sanitizer runtime of the debug build
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-# every program the build made is behind a launcher, with its manual page
+# every program the build made is in bin itself (no launcher in front of
+# it: bin/NAME is the program), with its manual page
 for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
   [ -x "$VK_BIN/session/$p" ] || [ -x "$VK_BIN/main/$p" ] || [ -x "$VK_BIN/cli/$p" ] || continue
-  [ -x "$PREFIX/lib/velkor/$p" ] || fail "$p not installed in lib/velkor"
-  install_launcher "$p" "$PREFIX/lib/velkor/$p" "$ROOT/launcher"
-  cmp -s "$PREFIX/bin/$p" "$ROOT/launcher" || fail "bin/$p is not the launcher of lib/velkor/$p"
+  head -c 4 "$PREFIX/bin/$p" | grep -q ELF || fail "bin/$p is not the program"
 done
+[ ! -e "$PREFIX/lib/velkor" ] || fail "programs beside bin: $(ls "$PREFIX/lib/velkor")"
 for p in vkstart vkstartx vkstop vkstopx velkors velkor velkor-setup; do
   page=$(MANPATH="$PREFIX/share/man" man -w "$p") || fail "no manual page for $p"
   warn=$(zcat "$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "manual page of $p: $warn"
@@ -69,10 +69,9 @@ done
 # --hook none without a hook changes nothing, not even a directory
 "$PREFIX/bin/velkor-setup" --hook none > "$ROOT/out" || fail "--hook none failed"
 [ -z "$(ls -A "$HOME")" ] && [ ! -s "$ROOT/out" ] || fail "--hook none did something: $(cat "$ROOT/out")"
-# a launcher without a working directory says what to do
-install_launcher vkstartx "$PREFIX/lib/velkor/vkstartx" "$ROOT/vkstartx"
-out=$("$ROOT/vkstartx" 2>&1) && fail "launcher ran without a working directory"
-case $out in *velkor-setup*) ;; *) fail "launcher message: $out" ;; esac
+# a program without a working directory says what to do
+out=$("$PREFIX/bin/vkstartx" < /dev/null 2>&1) && fail "vkstartx ran without a working directory"
+[ "$out" = "vkstartx: kein Arbeitsverzeichnis $WORKDIR; zuerst velkor-setup aufrufen" ] || fail "vkstartx's message: $out"
 # usage and version need no working directory
 for p in vkstart vkstartx vkstop vkstopx velkors; do
   [ -x "$PREFIX/bin/$p" ] || continue

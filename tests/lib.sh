@@ -131,17 +131,6 @@ tmux_open_current_month() {
   tmux_wait_for "$1"
 }
 
-# install_launcher NAME PROGRAM DEST: the launcher bin/NAME as an install
-# fills it in, running PROGRAM (quoted for sh, whatever it holds).
-install_launcher() {
-  local text q="'${2//\'/\'\\\'\'}'"
-  text=$(cat "$VK_SOURCE/setup/velkor-launch.sh.in")
-  text=${text//@VK_LAUNCH_NAME@/$1}
-  text=${text//@VK_LAUNCH_PROG@/$q}
-  printf '%s\n' "$text" > "$3"
-  chmod 755 "$3"
-}
-
 # keeper_pid DIR: the process of the keeper that holds DIR now (velkor keep
 # --status asks its lock), or nothing.
 keeper_pid() {
