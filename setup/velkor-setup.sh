@@ -476,6 +476,11 @@ hand_login() {
     # an X display that does not answer (a desktop on Wayland alone): the shell
     autostart) [ -z "${DISPLAY:-}" ] || ! "$bindir/velkor" keep --display < /dev/null > /dev/null 2>&1 || return 0 ;;
   esac
+  # run by another user's process (sudo, runuser -c): no login of this user's to keep
+  if [ ! -O "/proc/$PPID" ]; then
+    say "keine Anmeldung dieses Benutzers, die der Hüter halten könnte: die erste Sitzung beginnt mit der nächsten Anmeldung"
+    return 0
+  fi
   "$bindir/velkor" keep --login "$PPID" > /dev/null 2>&1 ||
     die "der Hüter der Sitzungen (velkor keep) nahm die Anmeldung nicht an (journalctl -t velkor)"
 }

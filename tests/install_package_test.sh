@@ -149,9 +149,9 @@ as_alice() { in_root runuser -l alice -c "$1"; }
 work=$ROOT/home/alice/.local/share/velkor
 as_alice 'velkor-setup --hook shell' > "$OUT/setup" 2>&1 || fail "set-up failed: $(cat "$OUT/setup")"
 [ -f "$work/VKDATEN.DAX" ] && [ -f "$work/VKLISTE.DAX" ] || fail "the set-up made no state file and day list"
-# the set-up's session is the shell's that ran it: it ended with that shell
-# (the keeper books it a moment after); an interactive login on a pty
-# begins and ends another
+# run by runuser (root's), the set-up has no login of alice's to hand to a
+# keeper: it begins no session; an interactive login on a pty begins and
+# ends one (the keeper books it a moment after)
 booked() {  # SESSIONS: velkor-setup --status says no session runs, SESSIONS today
   for _ in $(seq 100); do
     as_alice 'velkor-setup --status' > "$OUT/status" || fail "velkor-setup --status failed"
@@ -160,11 +160,12 @@ booked() {  # SESSIONS: velkor-setup --status says no session runs, SESSIONS tod
   done
   fail "not $1 sessions booked: $(cat "$OUT/status")"
 }
+grep -q 'die erste Sitzung beginnt mit der nächsten Anmeldung' "$OUT/setup" || fail "the set-up: $(cat "$OUT/setup")"
+booked 0
 grep -q '^Haken: shell' "$OUT/status" || fail "no hook after the set-up: $(cat "$OUT/status")"
-booked 1
 printf 'sleep 1; exit\n' | in_root script -qec 'runuser -l alice' /dev/null > "$OUT/login" 2>&1 ||
   fail "the login failed: $(cat "$OUT/login")"
-booked 2
+booked 1
 # before the package goes, as the README says: nothing of the hooks stays
 as_alice 'velkor-setup --hook none' > /dev/null || fail "velkor-setup --hook none failed"
 (cd "$ROOT/home/alice" && find . -path ./.local/share/velkor -prune -o -print | xargs grep -ls velkor) > "$OUT/left" 2> /dev/null || true
