@@ -40,7 +40,15 @@ mkdir "$WORK/bin"
 printf '#!/bin/sh\necho "$*" >> "%s/journal"\n' "$WORK" > "$WORK/bin/logger"
 chmod +x "$WORK/bin/logger"
 
+# libsystemd is loaded at run time by the keeper and the watcher alone: a
+# status never loads it
+readelf -d "$VELKOR" | grep -q 'NEEDED.*libsystemd' && fail "velkor is linked with libsystemd"
+(cd "$WORK" && LD_DEBUG=libs "$VELKOR" status 2>&1 > /dev/null) | grep -q 'libsystemd\.so' &&
+  fail "velkor status loads libsystemd"
 keeper
+(cd "$WORK" && LD_DEBUG=libs "$VELKOR" keep --status 2>&1 > /dev/null) | grep -q 'libsystemd\.so' &&
+  fail "velkor keep --status loads libsystemd"
+grep -q '/libsystemd\.so\.0' "/proc/$K/maps" || fail "the keeper has not loaded libsystemd"
 # a second keeper for the directory leaves at once, the first goes on
 timeout 10 "$VELKOR" --dir "$WORK" keep < /dev/null || fail "a second keeper: exit status $?"
 kill -0 $K || fail "the first keeper ended"

@@ -50,6 +50,14 @@ report --month 1994-03 --format xml
 report --month
 metrics --output
 metrics --output out.prom --bogus
+keep --login
+keep --login abc
+keep --login 0
+keep --interval 0
+keep --interval 86401
+keep --status --login 1
+keep --desktop --display
+keep --once
 checkpoint --json
 CASES
 set +e; out=$("$V" 2>&1); rc=$?; set -e
