@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "booking/ACTIVE.h"
+#include "timedata/CHECKSUM.h"
 
 namespace {
 
-const StateRecord kRecord{"03-04-1994", 32400, 0, "1:00:00", 1};
+const StateRecord kRecord{DayNumber(1994, 3, 4), 32400, 0, "1:00:00", 1};
 
 Reading At(int64_t wall, int64_t bootS, int64_t monoS, const char* boot = "boot-a") {
   return Reading{boot, wall, bootS * 1000, monoS * 1000};
@@ -23,14 +24,23 @@ TEST(Journal, BytesReadBack) {
   ASSERT_EQ(back.slept.size(), 1u);
   const std::string bytes = JournalBytes(j);
   EXPECT_EQ(bytes.substr(0, 8), "boot-a\r\n");
+  const std::string body = bytes.substr(0, bytes.find("PRUEFSUMME"));
+  std::string changedStart = bytes;
+  changedStart.replace(bytes.find(" 1000 "), 6, " 1300 ");
   const struct {
     const char* what;
     std::string bytes;
     int rc;
   } broken[] = {
-      {"cut short", bytes.substr(0, bytes.size() - 8), 62},
+      {"cut short", bytes.substr(0, bytes.size() - 8), 13},
+      {"cut at a line end", body, 13},
       {"empty", "", 62},
-      {"a reading that is no number", std::string(bytes).replace(bytes.find(" 1000 "), 6, " 1x00 "), 13},
+      {"the start changed", changedStart, 13},
+      {"a bit flipped", std::string(bytes).replace(2, 1, 1, static_cast<char>(bytes[2] ^ 1)), 13},
+      {"checked, but a reading that is no number",
+       std::string(body).replace(body.find(" 1000 "), 6, " 1x00 ") +
+           ChecksumLine(std::string(body).replace(body.find(" 1000 "), 6, " 1x00 ")),
+       13},
   };
   for (const auto& b : broken) EXPECT_EQ(ParseJournal(b.bytes, back), b.rc) << b.what;
 }
@@ -109,10 +119,10 @@ TEST(Journal, AStepMovesTheWatchersSpansToo) {
 TEST(Journal, BelongsToTheRecordItBeganWith) {
   const Journal j = NewJournal(kRecord, At(1000, 100, 100));
   EXPECT_TRUE(JournalOf(j, kRecord));
-  EXPECT_TRUE(JournalOf(NewJournal({"03-04-1994", 32400, 0, "", 1}, At(0, 0, 0)), {"03-04-1994", 32400, 0, "0:00:00", 1}));
+  EXPECT_TRUE(JournalOf(NewJournal({DayNumber(1994, 3, 4), 32400, 0, "", 1}, At(0, 0, 0)), {DayNumber(1994, 3, 4), 32400, 0, "0:00:00", 1}));
   // a session end since (same day: the day total grew) or a new start
-  EXPECT_FALSE(JournalOf(j, {"03-04-1994", 32400, 600, "1:10:00", 1}));
-  EXPECT_FALSE(JournalOf(j, {"03-04-1994", 40000, 0, "1:00:00", 2}));
+  EXPECT_FALSE(JournalOf(j, {DayNumber(1994, 3, 4), 32400, 600, "1:10:00", 1}));
+  EXPECT_FALSE(JournalOf(j, {DayNumber(1994, 3, 4), 40000, 0, "1:00:00", 2}));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 constexpr int kMaxTotalHours = 99999;
 
 DayListEntry ClosedDay(const StateRecord& old, int64_t dayTotal) {
-  return DayListEntry{ListDate(old.recordDate), SecondsToClock(static_cast<int32_t>(dayTotal)), old.sessionCount};
+  return ListEntry(old.recordDay, dayTotal, old.sessionCount);
 }
 
 // One more session, held at the largest count instead of wrapping negative.
@@ -53,8 +53,7 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
   c.closedDays.push_back(ClosedDay(old, old.dayTotal + awake.first));
   for (const DayShare& d : awake.between) {
     if (d.day >= lastDay) break;
-    const std::string date = ListDate(SystemDate(DateOfDay(d.day)));
-    c.closedDays.push_back(DayListEntry{date, SecondsToClock(static_cast<int32_t>(d.seconds)), 1});
+    c.closedDays.push_back(ListEntry(d.day, d.seconds, 1));
   }
   c.record.dayTotal = static_cast<int32_t>(awake.last);  // the part of the session after midnight
   c.record.sessionStart = 0;
@@ -70,16 +69,16 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
 // record's date then stays on its own day. An earlier one is closed as it
 // stood before the session, which then counts as the first of its day.
 StateRecord RecordOfStart(const StateRecord& old, int64_t start, std::vector<DayListEntry>& closed) {
-  const int64_t recordDay = DayOfSystemDate(old.recordDate);
+  const int64_t recordDay = old.recordDay;
   const int64_t startDay = DayOfEpoch(start);
   StateRecord moved = old;
   moved.sessionStart = TimeOfDaySeconds(LocalOfEpoch(start));  // where it truly began
   if (startDay == recordDay) return moved;
-  moved.recordDate = SystemDate(DateOfDay(startDay));
+  moved.recordDay = startDay;
   const bool sessionOnly = old.dayTotal == 0 && old.sessionCount <= 1;
   if (sessionOnly || startDay < recordDay) return moved;
   const int16_t before = old.sessionCount > 0 ? static_cast<int16_t>(old.sessionCount - 1) : int16_t{0};
-  closed.push_back(DayListEntry{ListDate(old.recordDate), SecondsToClock(old.dayTotal), before});
+  closed.push_back(ListEntry(recordDay, old.dayTotal, before));
   moved.dayTotal = 0;
   moved.sessionCount = 1;
   return moved;
@@ -89,11 +88,10 @@ StateRecord RecordOfStart(const StateRecord& old, int64_t start, std::vector<Day
 // local days from the record's to now's.
 SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span session, const std::vector<Span>& slept,
                           bool startKnown, bool listDays) {
-  const std::string today = SystemDate(now);
-  const int64_t lastDay = DayOfSystemDate(today);
+  const int64_t lastDay = DayOf(now);
   std::vector<DayListEntry> closed;
   const StateRecord base = startKnown ? RecordOfStart(old, session.from, closed) : old;
-  const int64_t firstDay = DayOfSystemDate(base.recordDate);
+  const int64_t firstDay = base.recordDay;
   if (lastDay < firstDay) return Unchanged(old);
   const DayShares awake = AwakeShares(firstDay, lastDay, session, slept, listDays);
   SessionChange c;
@@ -108,7 +106,7 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
   else
     BookOverMidnights(c, base, awake, lastDay);
   c.record.grandTotal = AddToGrandTotal(old.grandTotal, c.booked);
-  c.record.recordDate = today;
+  c.record.recordDay = lastDay;
   return c;
 }
 
@@ -117,8 +115,8 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
 SessionChange BeginSession(const StateRecord& old, const LocalTime& now) {
   SessionChange c;
   c.record = old;
-  const std::string today = SystemDate(now);
-  if (today == old.recordDate || DayOfSystemDate(old.recordDate) > DayOfSystemDate(today)) {
+  const int64_t today = DayOf(now);
+  if (old.recordDay >= today) {
     // a record dated after today keeps its date: the session's end tells
     // from the journal whether the clock stood wrong now or then
     c.record.sessionCount = OneMore(old.sessionCount);
@@ -126,7 +124,7 @@ SessionChange BeginSession(const StateRecord& old, const LocalTime& now) {
     c.closedDays.push_back(ClosedDay(old, old.dayTotal));
     c.record.sessionCount = 1;
     c.record.dayTotal = 0;
-    c.record.recordDate = today;
+    c.record.recordDay = today;
   }
   c.record.sessionStart = TimeOfDaySeconds(now);
   return c;
@@ -136,19 +134,13 @@ SessionChange EndSession(const StateRecord& old, const LocalTime& now) { return 
 
 SessionChange EndSessionAwake(const StateRecord& old, const LocalTime& now, const std::vector<Span>& slept) {
   const int64_t end = EpochOfReading(now);
-  const int64_t start = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);
+  const int64_t start = StartEpoch(old.recordDay, old.sessionStart, end);
   if (end < start) return Unchanged(old);
   return BookSession(old, now, Span{start, end}, slept, false, true);
 }
 
 LocalTime SessionStartOf(const StateRecord& record) {
-  LocalTime t;  // 1980-01-01 00:00
-  const std::string& d = record.recordDate;
-  if (IsSystemDate(d)) {
-    t.month = std::stoi(d.substr(0, 2));
-    t.day = std::stoi(d.substr(3, 2));
-    t.year = std::stoi(d.substr(6, 4));
-  }
+  LocalTime t = DateOfDay(record.recordDay);
   const int32_t start = record.sessionStart < 0 ? 0 : record.sessionStart;
   t.hour = start / 3600;
   t.minute = start / 60 % 60;
@@ -165,9 +157,9 @@ namespace {
 
 // The date too when the session was booked to another day than it began.
 std::string NotEndedNotice(int64_t start, int64_t bookedTo) {
-  const std::string from = ListDate(SystemDate(LocalOfEpoch(start)));
+  const std::string from = ListDateOfDay(DayOf(LocalOfEpoch(start)));
   const LocalTime to = LocalOfEpoch(bookedTo);
-  const std::string day = ListDate(SystemDate(to));
+  const std::string day = ListDateOfDay(DayOf(to));
   return "Sitzung vom " + from + " nicht beendet: bis " + (day == from ? "" : day + " ") +
          SecondsToClock(TimeOfDaySeconds(to)) + " gebucht";
 }
@@ -194,11 +186,11 @@ void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<S
   if (!c.writes || journal.tail.empty() || ParseActiveLog(journal.tail, log) || !log.known) return;
   const std::vector<Span> active = ActiveSpansAt(log, c.counted.to, WatcherAlive(log, bootNow));
   c.activeKnown = true;
-  c.activeDays = ActiveByDay(c.countedFirstDay, DayOfSystemDate(c.record.recordDate), c.counted, slept, active,
+  c.activeDays = ActiveByDay(c.countedFirstDay, c.record.recordDay, c.counted, slept, active,
                              c.daysListed);
 }
 
-// Seconds of a total or clock text, its hour digits told by its length.
+// Seconds of a total text, its hour digits told by its length.
 int64_t TextSeconds(const std::string& text) {
   const TotalTime t = ReadTotal(text);
   return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
@@ -211,17 +203,15 @@ int64_t Joined(int64_t a, int64_t b, int64_t limit) { return std::min(a + b, lim
 // ends with that day: the entry goes back into the booking (it is in the
 // grand total already), so that the day is listed once with all its time.
 void TakeListedDay(SessionChange& c, const StateRecord& old, const DayListEntry& last) {
-  if (!c.writes || c.countedFirstDay >= DayOfSystemDate(old.recordDate)) return;
-  const int64_t seconds = TextSeconds(last.entryTotal);
+  if (!c.writes || c.countedFirstDay >= old.recordDay) return;
   if (!c.closedDays.empty()) {
     DayListEntry& first = c.closedDays.front();
-    if (first.entryDate != last.entryDate) return;
-    const int64_t total = Joined(TextSeconds(first.entryTotal), seconds, DayTotalLimit);
-    first.entryTotal = SecondsToClock(static_cast<int32_t>(total));
-    first.entrySessions = static_cast<int16_t>(Joined(first.entrySessions, last.entrySessions, INT16_MAX));
+    if (first.entryDay != last.entryDay) return;
+    first = ListEntry(first.entryDay, Joined(first.entrySeconds, last.entrySeconds, DayTotalLimit),
+                      static_cast<int16_t>(Joined(first.entrySessions, last.entrySessions, INT16_MAX)));
   } else {
-    if (ListDate(c.record.recordDate) != last.entryDate) return;
-    c.record.dayTotal = static_cast<int32_t>(Joined(c.record.dayTotal, seconds, DayTotalLimit));
+    if (c.record.recordDay != last.entryDay) return;
+    c.record.dayTotal = static_cast<int32_t>(Joined(c.record.dayTotal, last.entrySeconds, DayTotalLimit));
     c.record.sessionCount = static_cast<int16_t>(Joined(c.record.sessionCount, last.entrySessions, INT16_MAX));
   }
   c.takesListed = true;
@@ -237,12 +227,14 @@ int64_t BootedAt(const Reading& r) {
 
 SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
   SessionChange lost;
-  if (now.journal && now.journal->checkpoints > 0) {
-    lost = BookToLastCheckpoint(old, *now.journal);
-    AddActiveTime(lost, *now.journal, now.journal->slept, now.reading.bootId);
+  // what the journal holds of a session never ended needs no boot id
+  const Journal* journal = now.journal ? now.journal : now.recorded;
+  if (journal && journal->checkpoints > 0) {
+    lost = BookToLastCheckpoint(old, *journal);
+    AddActiveTime(lost, *journal, journal->slept, now.reading.bootId);
     if (now.lastListed) TakeListedDay(lost, old, *now.lastListed);
   }
-  const bool booked = now.journal && now.journal->checkpoints > 0 && lost.writes;
+  const bool booked = journal && journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
   if (booked) {
     c.closedDays.insert(c.closedDays.begin(), lost.closedDays.begin(), lost.closedDays.end());
@@ -267,7 +259,7 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
     AddActiveTime(c, j, j.slept, now.reading.bootId);
     if (now.lastListed) TakeListedDay(c, old, *now.lastListed);
   } else {
-    const int64_t recorded = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);
+    const int64_t recorded = StartEpoch(old.recordDay, old.sessionStart, end);
     const int64_t start = std::min(std::max(recorded, BootedAt(now.reading)), end);
     c = end < recorded ? Unchanged(old) : BookSession(old, now.local, Span{start, end}, {}, false, !now.figuresOnly);
   }
@@ -282,9 +274,12 @@ LocalTime StartOfSession(const StateRecord& record, const SessionNow& now) {
 }
 
 bool ListedDayMatters(const SessionNow& now, const StateRecord& record) {
-  if (!now.journal) return false;
-  const LocalTime start = StartOfSession(record, now);
-  return DayNumber(start.year, start.month, start.day) < DayOfSystemDate(record.recordDate);
+  if (!now.journal) {
+    // a crash's booking from the journal alone may take the listed day back
+    if (!now.recorded || now.recorded->checkpoints == 0) return false;
+    return DayOf(LocalOfEpoch(JournalStart(*now.recorded, now.recorded->last.wall))) < record.recordDay;
+  }
+  return DayOf(StartOfSession(record, now)) < record.recordDay;
 }
 
 void AddListedDay(SessionNow& now, const StateRecord& record) {
@@ -310,7 +305,8 @@ SessionNow SessionNowHere(const StateRecord& record, Journal& storage, int* jour
   now.reading = TakeReading(now.local);
   const int rc = ReadJournal(storage);
   if (journalCode) *journalCode = rc;
-  if (rc == 0 && JournalOf(storage, record) && !now.reading.bootId.empty()) now.journal = &storage;
+  if (rc == 0 && JournalOf(storage, record)) now.recorded = &storage;
+  if (now.recorded && !now.reading.bootId.empty()) now.journal = &storage;
   AddListedDay(now, record);
   return now;
 }
@@ -331,36 +327,115 @@ std::string ShiftedTotal(const std::string& total, int64_t seconds) {
 bool ListedFromRecord(const ListedBefore& found, const StateRecord& old) {
   if (found.run.empty()) return false;
   const DayListEntry& first = found.run.front();
-  return first.entryDate == ListDate(old.recordDate) && first.entrySessions == old.sessionCount &&
-         TextSeconds(first.entryTotal) >= old.dayTotal;
+  return first.entryDay == old.recordDay && first.entrySessions == old.sessionCount &&
+         first.entrySeconds >= old.dayTotal;
 }
 
 int64_t ListedShift(const ListedBefore& found, const StateRecord& old) {
   int64_t shift = 0;
-  for (const DayListEntry& e : found.skipped) shift -= TextSeconds(e.entryTotal);
+  for (const DayListEntry& e : found.skipped) shift -= e.entrySeconds;
   if (ListedFromRecord(found, old))
-    for (const DayListEntry& e : found.run) shift += TextSeconds(e.entryTotal);
+    for (const DayListEntry& e : found.run) shift += e.entrySeconds;
   return shift;
 }
 
-void FinishJournal(const SessionChange& c) {
-  // the journal only refines the record: failing to keep it loses nothing recorded
-  if (c.journalUse == SessionChange::JournalUse::Write) WriteJournal(c.journal);
-  if (c.journalUse == SessionChange::JournalUse::Remove) RemoveJournal();
+// What the step found of the journal, said once: a journal that is damaged
+// or cannot be read is set aside (or, where it cannot be moved, kept as it
+// is and never written over); a journal of the record without the boot id.
+struct JournalFound {
+  bool keep = false;  // left where it is: the step writes no journal
+  std::vector<std::string> said;
+};
+
+// One that cannot be read may hold a session's figures, which a later
+// program may yet read: only a start, which needs the place for the new
+// session's journal, sets it aside (a repaired permission would otherwise
+// bring the old session's journal back during the new one).
+JournalFound LookAtJournal(int code, const SessionNow& now, bool starts) {
+  JournalFound f;
+  if (code != 0 && code != ErrFileNotFound) {
+    const bool aside = (JournalDamaged(code) || starts) && SetJournalAside();
+    f.keep = !aside && !JournalDamaged(code);
+    f.said.push_back(JournalAsideNotice(code, aside));
+  }
+  if (now.recorded && !now.journal) f.said.push_back(BootIdNotice());
+  return f;
 }
 
-std::string UnreadableNotice(int code) {
-  return std::string(JournalFileName) + " nicht lesbar: " + ErrorName(code) + " (Fehler " + std::to_string(code) +
-         "); bleibt unverändert, die Sitzung zählt nach " + StateFileName;
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines)
+    if (!line.empty()) all += (all.empty() ? "" : "\n") + line;
+  return all;
 }
 
-// Pre: the directory lock is held.
+// The closed days as they go into the list: appended, put in front of a mark
+// that hides bytes of no entries, or the list rewritten without the entry
+// taken back; found says what was listed already.
+struct ListPlan {
+  bool writes = false;
+  FileBytes bytes;
+  ListedBefore found;
+  std::string notice;
+};
+
+SessionError PlanList(const SessionChange& c, const SessionNow& now, const std::string& dayList, ListPlan& p) {
+  if (c.takesListed) {
+    p.writes = true;
+    p.bytes = FileBytes{dayList, now.listBefore + DayListBytes(c.closedDays)};
+    return {};
+  }
+  if (c.closedDays.empty()) return {};
+  // an entry appended behind an end-of-file mark would be seen by no reader
+  ListMend mend;
+  if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
+    return SessionError{rc, ResolveName(dayList)};
+  p.notice = MendNotice(mend, ResolveName(dayList), true);
+  p.bytes.name = dayList;
+  int rc = 0;
+  if (mend.shape == ListShape::Unreadable) {
+    rc = PlanInsertDayListEntries(c.closedDays, dayList, mend.mark, p.bytes.bytes, &p.found);
+  } else {
+    p.bytes.append = true;
+    rc = PlanDayListEntries(c.closedDays, dayList, p.bytes.bytes, p.bytes.offset, &p.found);
+  }
+  if (rc) return SessionError{rc, ResolveName(dayList)};
+  p.writes = !p.bytes.bytes.empty();
+  return {};
+}
+
+// The lines a booking adds to files beside the list and the state file
+// (the session's active time), each planned as an append at the file's end:
+// committed with the state file in one change, so that neither a failure
+// nor a kill books the session without them, or them twice.
+SessionError PlanAppends(const SessionChange& done, std::vector<FileBytes>& appends) {
+  if (!done.activeDays.empty()) {
+    FileBytes active;
+    if (const int rc = PlanAppend(ActiveFileName, ActiveDayBytes(done.activeDays), active))
+      return SessionError{rc, ResolveName(ActiveFileName)};
+    appends.push_back(active);
+  }
+  return {};
+}
+
+// The order that commits a step without a change of several files: the
+// list first (what a failed run left there is reckoned by the rule atop
+// SESSION.h), a new journal next (it names the record written last), the
+// state file last. A failed append leaves the list as it was.
+SessionError CommitInOrder(const ListPlan& list, const SessionChange& done, bool journal) {
+  if (list.writes) {
+    const int rc = list.bytes.append ? AppendDayListEntries(done.closedDays, list.bytes.name)
+                                     : ReplaceFile(list.bytes.name, list.bytes.bytes);
+    if (rc) return SessionError{rc, ResolveName(list.bytes.name)};
+  }
+  if (journal)
+    if (const int rc = WriteJournal(done.journal)) return SessionError{rc, ResolveName(JournalFileName)};
+  if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
+  return {};
+}
+
+// Pre: the directory lock is held, no change pending.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
-  // a correction killed halfway is finished first, so the step reads its files together
-  if (const int rc = FinishPending()) return SessionError{rc, PendingFileName};
-  for (const std::string& name : {std::string(StateFileName), std::string(JournalFileName), dayList,
-                                  std::string(PendingFileName)})
-    RemoveStaleTemporaries(name);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
   Journal journal;
@@ -371,53 +446,51 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   if (endFits) now.local = *end;
   if (now.listCode) return SessionError{now.listCode, ResolveName(dayList)};
   SessionChange c = step(old, now);
-  std::string journalNotice;
-  if (JournalUnreadable(journalCode)) {
-    // its figures may be all that is left of a session: never written over
-    c.journalUse = SessionChange::JournalUse::Keep;
-    journalNotice = UnreadableNotice(journalCode);
-  } else if (c.journalUse == SessionChange::JournalUse::Write && c.journal.bootId.empty()) {
-    c.journalUse = SessionChange::JournalUse::Keep;  // it would count the next reading as another boot
-  }
-  if (!c.writes) {
-    if (notice) *notice = journalNotice;
-    return SessionError{};
-  }
+  const bool writesJournal = c.journalUse == SessionChange::JournalUse::Write;
+  JournalFound found = LookAtJournal(journalCode, now, writesJournal);
+  // without the boot id the next reading would count as another boot
+  const bool noJournal = found.keep || (writesJournal && c.journal.bootId.empty());
+  if (writesJournal && c.journal.bootId.empty() && !now.recorded) found.said.push_back(BootIdNotice());
+  if (noJournal) c.journalUse = SessionChange::JournalUse::Keep;
+  if (notice) *notice = Lines(found.said);
+  if (!c.writes) return SessionError{};
   // a state file that cannot be replaced is found before the day is listed: nothing is written
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
-  std::string listNotice;
+  ListPlan list;
+  if (const SessionError err = PlanList(c, now, dayList, list); err.code) return err;
   SessionChange done = c;
-  if (c.takesListed) {
-    // the list without the entry taken back, and the state file: together
-    const std::vector<FileBytes> files{FileBytes{dayList, now.listBefore + DayListBytes(c.closedDays)},
-                                       FileBytes{StateFileName, StateRecordBytes(c.record)}};
-    std::string failed;
-    if (const int rc = ReplaceTogether(files, &failed)) return SessionError{rc, ResolveName(failed)};
-  } else if (!c.closedDays.empty()) {
-    // an entry appended behind an end-of-file mark would be seen by no reader
-    ListMend mend;
-    if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
-      return SessionError{rc, ResolveName(dayList)};
-    listNotice = MendNotice(mend, ResolveName(dayList), true);
-    ListedBefore found;
-    const int rc = mend.shape == ListShape::Unreadable ? InsertDayListEntries(c.closedDays, dayList, mend.mark, &found)
-                                                       : AppendDayListEntries(c.closedDays, dayList, &found);
-    if (rc) return SessionError{rc, ResolveName(dayList)};
-    done.record.grandTotal = ShiftedTotal(c.record.grandTotal, ListedShift(found, old));
+  if (!c.takesListed) {
+    done.record.grandTotal = ShiftedTotal(c.record.grandTotal, ListedShift(list.found, old));
     done.journal.record.grandTotal = done.record.grandTotal;
   }
-  if (!c.takesListed)
-    if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
-  // after the state, before the journal goes: a program killed in between
-  // leaves a journal of another record, so no day is booked twice
-  if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};
-  FinishJournal(done);
-  if (notice) {
-    std::string all;
-    for (const std::string* line : {&listNotice, &c.notice, &journalNotice})
-      if (!line->empty()) all += (all.empty() ? "" : "\n") + *line;
-    *notice = all;
+  // a record the next program would refuse would lock the user out
+  StateRecord check;
+  if (const int rc = ParseStateRecord(StateRecordBytes(done.record), check)) return SessionError{rc, StateFileName};
+  std::vector<FileBytes> appends;
+  if (const SessionError err = PlanAppends(done, appends); err.code) return err;
+  const bool newJournal = done.journalUse == SessionChange::JournalUse::Write;
+  std::string committed;
+  // a journal of the record written over in vain would lose that session's figures
+  if (!c.takesListed && appends.empty() && (!newJournal || !now.recorded)) {
+    if (const SessionError err = CommitInOrder(list, done, newJournal); err.code) return err;
+  } else {
+    std::vector<FileBytes> change;
+    if (list.writes) change.push_back(list.bytes);
+    change.push_back(FileBytes{StateFileName, StateRecordBytes(done.record)});
+    change.insert(change.end(), appends.begin(), appends.end());
+    if (newJournal) change.push_back(FileBytes{JournalFileName, JournalBytes(done.journal)});
+    // the journal goes with the booking: its removal is made durable with the change's
+    if (done.journalUse == SessionChange::JournalUse::Remove) {
+      change.push_back(FileBytes{.name = JournalFileName, .bytes = "", .remove = true});
+      done.journalUse = SessionChange::JournalUse::Keep;
+    }
+    const TogetherOutcome out = ReplaceTogether(change);
+    if (out.code && !out.stored) return SessionError{out.code, ResolveName(out.file)};
+    if (out.code) committed = StoredNotice(out);  // booked: the next program finishes the change
   }
+  // the journal only refines the record: once the record is written, a stale one is ignored
+  if (done.journalUse == SessionChange::JournalUse::Remove) RemoveJournal();
+  if (notice) *notice = Lines({list.notice, c.notice, Lines(found.said), committed});
   return SessionError{};
 }
 
@@ -425,7 +498,8 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
 
 SessionError RunSessionStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
   DirLock lock;
-  if (const int rc = LockDirectory(lock)) return SessionError{rc, std::string(".")};
+  // a change a killed program left is finished first, so the step reads its files together
+  if (const int rc = LockWorkDir(lock)) return SessionError{rc, lock.file};
   const SessionError err = LockedStep(step, dayList, end, notice);
   UnlockDirectory(lock);
   return err;

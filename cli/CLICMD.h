@@ -48,9 +48,17 @@ struct CliCommand {
   const char* usage;
   std::span<const CliOption> options = {};
   bool takesWords = false;  // words after the command (a correction's figures)
+  // for the shell's completion: what the words are in turn, blank-separated
+  // (date, time); nullptr: nothing to offer
+  const char* wordKinds = nullptr;
   /// Checks the call beyond the shape of its options and readies the work;
   /// false with err for bad arguments (nothing is touched then).
   bool (*prepare)(const CliCall& call, CliJob& job, std::string& err);
+  /// It writes the data files: what it prints reports work done, which a
+  /// failure to print does not undo.
+  bool changes = false;
+  /// Called in the working directory once what the command printed is out.
+  void (*reported)() = nullptr;
 };
 
 /// A text in German quotation marks.

@@ -29,7 +29,10 @@ const CliCommand AddCommand = {
              "                           eine schon nachgebuchte hinweg\n",
     .options = AddOptions,
     .takesWords = true,
+    .wordKinds = "date time date",  // the third may be the end's date
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand SetCommand = {
@@ -37,20 +40,28 @@ const CliCommand SetCommand = {
     .usage = "  set DATUM HH:MM:SS SITZUNGEN\n"
              "                           setzt Zeit und Sitzungen eines Tages\n",
     .takesWords = true,
+    .wordKinds = "date time",
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand RemoveCommand = {
     .name = "remove",
     .usage = "  remove DATUM             nimmt einen Tag heraus\n",
     .takesWords = true,
+    .wordKinds = "date",
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand UndoCommand = {
     .name = "undo",
     .usage = "  undo                     nimmt die letzte Korrektur zurück\n",
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand LogCommand = {

@@ -1,5 +1,7 @@
 #include "cli/CORRECT.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <limits>
@@ -7,11 +9,13 @@
 #include <string_view>
 
 #include "figures/MONTHSUM.h"
+#include "figures/PERIOD.h"
 #include "booking/BOOKING.h"
 #include "booking/JOURNAL.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/LISTMEND.h"
+#include "timedata/NOTICE.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/TOGETHER.h"
 
@@ -36,18 +40,28 @@ int Number(std::string_view s) {
 
 // ---- dates, times and figures ------------------------------------------
 
-// DD.MM.YYYY of a real calendar day; kNoDay for anything else.
+// DD.MM.YYYY of a real calendar day from 1980 on; kNoDay for anything else.
 int64_t DayOfListDate(std::string_view text) {
-  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return kNoDay;
-  if (!Digits(text.substr(0, 2)) || !Digits(text.substr(3, 2)) || !Digits(text.substr(6, 4))) return kNoDay;
-  const int d = Number(text.substr(0, 2)), m = Number(text.substr(3, 2)), y = Number(text.substr(6, 4));
-  if (m < 1 || m > 12 || d < 1 || y < 1980) return kNoDay;
-  const int64_t day = DayNumber(y, m, d);
-  const LocalTime back = DateOfDay(day);
-  return back.day == d && back.month == m && back.year == y ? day : kNoDay;
+  int64_t day = kNoDay;
+  return ParseListDate(text, day) && day >= DayNumber(1980, 1, 1) ? day : kNoDay;
 }
 
-std::string ListDateOfDay(int64_t day) { return ListDate(SystemDate(DateOfDay(day))); }
+// A date as the user types it, TT.MM.JJJJ or YYYY-MM-DD (none before a DOS
+// clock's first day); kNoDay for anything else.
+int64_t DayOfTyped(std::string_view text, DateForm& form) {
+  int64_t day = 0;
+  if (!ParseDate(text, day, form) || DateOfDay(day).year < 1980) return kNoDay;
+  return day;
+}
+
+// The form of the request's first date: the messages show the days so.
+DateForm TypedForm(const std::vector<std::string>& words) {
+  DateForm form = DateForm::German;
+  for (const std::string& w : words) {
+    if (DayOfTyped(w, form) != kNoDay) return form;
+  }
+  return DateForm::German;
+}
 
 // HH:MM:SS with a real time of day (24:00:00 only where allowed); -1 for none.
 int32_t TimeOfDayText(std::string_view text, bool midnightAfter) {
@@ -71,14 +85,6 @@ int64_t DurationText(std::string_view text) {
   return int64_t{Number(text.substr(0, colon))} * 3600 + m * 60 + s;
 }
 
-// A listed day's time: exact for HH:MM:SS and longer hours, else as the month rule reads it.
-int64_t EntrySeconds(std::string_view total) {
-  const int64_t exact = DurationText(total);
-  if (exact >= 0) return exact;
-  MonthTotals t;
-  AddToTotals(t, total, 0);
-  return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
-}
 
 int64_t TotalSeconds(const std::string& text) {
   const TotalTime t = ReadTotal(text);
@@ -130,7 +136,8 @@ int ReadListItems(const std::string& bytes, std::vector<ListItem>& items) {
     if (const int rc = ReadDayListEntry(reader, item.entry)) return rc;
     item.raw = reader.bytes.substr(from, reader.pos - from);
     if (item.raw.empty() || item.raw.back() != '\n') item.raw += item.raw.ends_with('\r') ? "\n" : "\r\n";
-    item.day = DayOfListDate(item.entry.entryDate);
+    // the corrections take no day before 1980, as the state file holds none
+    item.day = item.entry.entryDay >= DayNumber(1980, 1, 1) ? item.entry.entryDay : kNoDay;
     items.push_back(std::move(item));
   }
   return 0;
@@ -142,7 +149,7 @@ Figures ListFigures(const std::vector<ListItem>& items, int64_t day) {
   for (const ListItem& i : items) {
     if (i.day != day) continue;
     f.present = true;
-    f.seconds += EntrySeconds(i.entry.entryTotal);
+    f.seconds += i.entry.entrySeconds;
     f.sessions += i.entry.entrySessions;
   }
   return f;
@@ -162,8 +169,7 @@ void SetListDay(std::vector<ListItem>& items, int64_t day, const Figures& f) {
   for (size_t i = 0; i <= items.size(); ++i) {
     if (i == at && f.present) {
       ListItem n;
-      n.entry = DayListEntry{ListDateOfDay(day), SecondsToClock(static_cast<int32_t>(f.seconds)),
-                             static_cast<int16_t>(f.sessions)};
+      n.entry = ListEntry(day, f.seconds, static_cast<int16_t>(f.sessions));
       n.raw = DayListEntryBytes(n.entry);
       n.day = day;
       out.push_back(std::move(n));
@@ -193,7 +199,11 @@ struct Books {
   int64_t today = 0;
   std::vector<ListItem> items;
   bool running = false;
+  DateForm form = DateForm::German;  // how the request wrote its dates
 };
+
+// A day in a message, in the form the request wrote its dates.
+std::string Shown(const Books& b, int64_t day) { return DateText(day, b.form); }
 
 Figures StateFigures(const StateRecord& s) { return Figures{true, s.dayTotal, s.sessionCount}; }
 
@@ -204,13 +214,13 @@ Figures FiguresOf(const Books& b, int64_t day) {
 using Check = std::string;  // empty: fine, else why not
 
 Check DayUsable(const Books& b, int64_t day) {
-  if (day > b.today) return "Datum " + ListDateOfDay(day) + " liegt in der Zukunft";
+  if (day > b.today) return "Datum " + Shown(b, day) + " liegt in der Zukunft";
   if (day > b.stateDay)
-    return ListDateOfDay(day) + " liegt nach dem zuletzt erfassten Tag " + ListDateOfDay(b.stateDay) +
+    return Shown(b, day) + " liegt nach dem zuletzt erfassten Tag " + Shown(b, b.stateDay) +
            "; erst eine Sitzung beginnen";
   // a session program killed after its append: the next one reckons the total from both
   if (day == b.stateDay && ListFigures(b.items, day).present)
-    return ListDateOfDay(day) + " steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine "
+    return Shown(b, day) + " steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine "
            "Sitzung beginnen";
   return "";
 }
@@ -222,7 +232,7 @@ int64_t RunningShare(const Books& b, int64_t day) {
   if (!b.running || day != b.stateDay) return 0;
   const SessionChange c = EndStep(b.in->state, b.in->now);
   if (!c.writes) return 0;
-  const int64_t closed = c.closedDays.empty() ? c.record.dayTotal : EntrySeconds(c.closedDays.front().entryTotal);
+  const int64_t closed = c.closedDays.empty() ? c.record.dayTotal : c.closedDays.front().entrySeconds;
   return std::max<int64_t>(0, closed - b.in->state.dayTotal);
 }
 
@@ -233,7 +243,7 @@ Check FitsTheDay(const Books& b, const DayEdit& e) {
   const int64_t length =
       today ? std::min(DayLength(e.day), EpochOfReading(b.in->now.local) - MidnightOf(e.day)) : DayLength(e.day);
   if (!e.after.present || held <= length) return "";
-  return ListDateOfDay(e.day) + " hätte " + SecondsToClock(static_cast<int32_t>(held)) + ", der Tag hat " +
+  return Shown(b, e.day) + " hätte " + SecondsToClock(static_cast<int32_t>(held)) + ", der Tag hat " +
          (today ? "bisher " : "") + "nur " + SecondsToClock(static_cast<int32_t>(std::max<int64_t>(0, length)));
 }
 
@@ -252,8 +262,9 @@ bool WallExists(int64_t day, int32_t secs, int64_t& epoch) {
 }
 
 Check ParseDay(const std::string& word, int64_t& day) {
-  day = DayOfListDate(word);
-  return day == kNoDay ? "ungültiges Datum " + Quote(word) + " (erwartet: TT.MM.JJJJ)" : "";
+  DateForm form = DateForm::German;
+  day = DayOfTyped(word, form);
+  return day == kNoDay ? "ungültiges Datum " + Quote(word) + " (erwartet: TT.MM.JJJJ oder JJJJ-MM-TT)" : "";
 }
 
 Check ParseTime(const std::string& word, bool end, int32_t& secs) {
@@ -261,9 +272,9 @@ Check ParseTime(const std::string& word, bool end, int32_t& secs) {
   return secs < 0 ? "ungültige Uhrzeit " + Quote(word) + " (erwartet: HH:MM:SS)" : "";
 }
 
-Check Moment(int64_t day, int32_t secs, const std::string& word, int64_t& epoch) {
+Check Moment(int64_t day, int32_t secs, const std::string& word, DateForm form, int64_t& epoch) {
   if (WallExists(day, secs, epoch)) return "";
-  return word + " gibt es am " + ListDateOfDay(day) + " nicht (Zeitumstellung)";
+  return word + " gibt es am " + DateText(day, form) + " nicht (Zeitumstellung)";
 }
 
 // The session from start to end, given to its days as a session end books
@@ -278,8 +289,9 @@ Check AddedSession(const std::vector<std::string>& w, int64_t& firstDay, int64_t
   if (why.empty() && w.size() == 4) why = ParseDay(w[2], lastDay);
   if (why.empty() && w.size() == 3) lastDay = firstDay;
   if (why.empty()) why = ParseTime(w.back(), true, to);
-  if (why.empty()) why = Moment(firstDay, from, w[1], start);
-  if (why.empty()) why = Moment(lastDay, to, w.back(), end);
+  const DateForm form = TypedForm(w);
+  if (why.empty()) why = Moment(firstDay, from, w[1], form, start);
+  if (why.empty()) why = Moment(lastDay, to, w.back(), form, end);
   if (!why.empty()) return why;
   // in the hour the autumn night repeats the later meaning, as a session end counts it
   const WallMeanings m = WallToEpoch(firstDay, from);
@@ -297,7 +309,7 @@ Check PlanAdd(const Books& b, const CorrectRequest& r, Change& c) {
   if (b.running && !r.force) {
     const int64_t runStart = WallToEpoch(b.stateDay, b.in->state.sessionStart).earlier;
     if (start < EpochOfReading(b.in->now.local) && end > runStart)
-      return "überschneidet die laufende Sitzung seit " + ListDateOfDay(b.stateDay) + " " +
+      return "überschneidet die laufende Sitzung seit " + Shown(b, b.stateDay) + " " +
              SecondsToClock(b.in->state.sessionStart) + "; mit --force trotzdem buchen";
   }
   const DayShares shares = AwakeShares(firstDay, lastDay, Span{start, end}, {}, true);
@@ -341,7 +353,7 @@ Check PlanRemove(const Books& b, const CorrectRequest& r, Change& c) {
   e.before = FiguresOf(b, e.day);
   // the state file's day stays, with the running session if one runs
   e.after = e.day == b.stateDay ? Figures{true, 0, b.running ? 1 : 0} : Figures{};
-  if (e.after == e.before) return "für " + ListDateOfDay(e.day) + " ist nichts gebucht";
+  if (e.after == e.before) return "für " + Shown(b, e.day) + " ist nichts gebucht";
   c.edits.push_back(e);
   return "";
 }
@@ -460,7 +472,7 @@ Check PlanUndo(const Books& b, const CorrectRequest& r, Change& c, int& number) 
       e.after = Figures{true, e.before.seconds - (done.after.seconds - done.before.seconds),
                         e.before.sessions - (done.after.sessions - done.before.sessions)};
       if (e.after.seconds < 0 || e.after.sessions < 0 || e.after.sessions > kMaxSessions)
-        return ListDateOfDay(e.day) + " wurde seit Korrektur " + std::to_string(number) +
+        return Shown(b, e.day) + " wurde seit Korrektur " + std::to_string(number) +
                " geändert: nicht rückgängig zu machen";
     }
     c.edits.push_back(e);
@@ -549,9 +561,10 @@ CorrectPlan Damaged() {
 CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& input) {
   Books b;
   b.in = &input;
-  b.stateDay = DayOfSystemDate(input.state.recordDate);
-  b.today = DayNumber(input.now.local.year, input.now.local.month, input.now.local.day);
-  b.running = input.now.journal != nullptr;
+  b.stateDay = input.state.recordDay;
+  b.today = DayOf(input.now.local);
+  b.running = input.now.recorded != nullptr;
+  b.form = TypedForm(request.words);
   if (ReadListItems(input.listBytes, b.items) != 0) return Damaged();
   Change c;
   int undone = 0;
@@ -597,9 +610,36 @@ int Failed(int code, const std::string& file, std::string& err) {
   return CorrectFileError;
 }
 
-// Pre: the directory lock is held.
+// The log line of a correction that another program finished (FinishedFileName)
+// when it is this very request again; the mark goes in any case: it speaks
+// only for the correction that comes next.
+bool FinishedBefore(const CorrectRequest& request, std::string& line) {
+  std::string bytes;
+  if (ReadWholeFile(FinishedFileName, bytes) != 0) return false;
+  unlink(ResolveName(FinishedFileName).c_str());
+  std::vector<FileBytes> files;
+  if (ParsePending(bytes, files) != 0) return false;
+  for (const FileBytes& f : files) {
+    if (ResolveName(f.name) != ResolveName(CorrectLogName) || f.append) continue;
+    std::string_view text = f.bytes;
+    while (text.ends_with("\r\n")) text.remove_suffix(2);
+    const size_t nl = text.rfind('\n');
+    LogLine last;
+    if (!ParseLogLine(text.substr(nl == std::string_view::npos ? 0 : nl + 1), last)) return false;
+    line = std::string(text.substr(nl == std::string_view::npos ? 0 : nl + 1));
+    return request.command == "undo" ? last.words.starts_with("undo ") : last.words == Words(request);
+  }
+  return false;
+}
+
+// Pre: the directory lock is held (a pending change finished).
 int LockedCorrection(const CorrectRequest& request, std::string& out, std::string& err) {
-  if (const int rc = FinishPending()) return Failed(rc, PendingFileName, err);
+  // the same correction again, after one that was killed or said it was stored: made already
+  if (std::string line; FinishedBefore(request, line)) {
+    out = line + "\n";
+    err = "schon gespeichert (Korrektur " + line.substr(0, line.find(' ')) + "); nichts ein zweites Mal gebucht";
+    return CorrectOk;
+  }
   // the list is rewritten whole: entries behind an end-of-file mark are made visible first, never dropped
   ListMend mend;
   if (const int rc = MendDayList(DayListUpper, mend); rc != 0 && rc != ErrFileNotFound)
@@ -634,16 +674,22 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
     if (const int rc = ParseStateRecord(StateRecordBytes(p.state), check)) return Failed(rc, StateFileName, err);
     files.push_back(FileBytes{StateFileName, StateRecordBytes(p.state)});
     // the running session's journal names the record it belongs to
-    if (in.now.journal) {
+    if (in.now.recorded) {
       Journal moved = journal;
       moved.record = p.state;
       files.push_back(FileBytes{JournalFileName, JournalBytes(moved)});
     }
   }
   files.push_back(FileBytes{CorrectLogName, p.logBytes});
-  std::string failed;
-  if (const int rc = ReplaceTogether(files, &failed)) return Failed(rc, failed, err);
+  // kept as the mark of this correction until its report is printed
+  const TogetherOutcome done = ReplaceTogether(files, true);
+  if (done.code && !done.stored) return Failed(done.code, done.file, err);
   out = said + p.message + "\n";
+  if (done.code) {
+    // stored whole, so made: the next program finishes it
+    err = StoredNotice(done);
+    LogNotice(err);
+  }
   return CorrectOk;
 }
 
@@ -651,14 +697,17 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
 
 int RunCorrection(const CorrectRequest& request, std::string& out, std::string& err) {
   DirLock lock;
-  if (const int rc = LockDirectory(lock)) return Failed(rc, ".", err);
+  if (const int rc = LockWorkDir(lock)) return Failed(rc, lock.file, err);
   const int status = LockedCorrection(request, out, err);
   UnlockDirectory(lock);
   return status;
 }
 
+void CorrectionReported() { unlink(ResolveName(FinishedFileName).c_str()); }
+
 int RunCorrectLog(std::string& out, std::string& err) {
-  if (const int rc = FinishPendingLocked()) return Failed(rc, PendingFileName, err);
+  std::string file;
+  if (const int rc = FinishPendingLocked(&file)) return Failed(rc, file, err);
   std::string bytes;
   if (const int rc = ReadIfThere(CorrectLogName, bytes)) return Failed(rc, CorrectLogName, err);
   out.clear();

@@ -32,7 +32,9 @@ LocalTime At(int y, int mo, int d, int h, int mi, int s) {
 }
 
 StateRecord State(const char* date, int32_t start, int32_t day, const char* total, int16_t count) {
-  return StateRecord{date, start, day, total, count};
+  int64_t recordDay = 0;
+  EXPECT_TRUE(ParseSystemDate(date, recordDay)) << date;
+  return StateRecord{recordDay, start, day, total, count};
 }
 
 const char* const kList = "23.12.2026\r\n05:00:00\r\n 2 \r\n24.12.2026\r\n02:00:00\r\n 1 \r\n";
@@ -109,7 +111,29 @@ const Case kCases[] = {
      CorrectRefused,
      "26.12.2026 steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine Sitzung beginnen"},
     {"no date", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false, At(2026, 12, 26, 12, 0, 0),
-     {"remove", {"31.02.2026"}}, CorrectRefused, "ungültiges Datum „31.02.2026“ (erwartet: TT.MM.JJJJ)"},
+     {"remove", {"31.02.2026"}}, CorrectRefused, "ungültiges Datum „31.02.2026“ (erwartet: TT.MM.JJJJ oder JJJJ-MM-TT)"},
+    {"no date either way", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false, At(2026, 12, 26, 12, 0, 0),
+     {"remove", {"2026-02-31"}}, CorrectRefused, "ungültiges Datum „2026-02-31“ (erwartet: TT.MM.JJJJ oder JJJJ-MM-TT)"},
+    {"a date before a DOS clock's first day", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false,
+     At(2026, 12, 26, 12, 0, 0), {"remove", {"1979-12-31"}}, CorrectRefused,
+     "ungültiges Datum „1979-12-31“ (erwartet: TT.MM.JJJJ oder JJJJ-MM-TT)"},
+    // dates as the reports write them: the same days, the messages in the form typed
+    {"a session over midnight in ISO dates", "UTC", State("12-26-2026", 28800, 3600, "123:04:05", 2), kList, "",
+     false, At(2026, 12, 26, 12, 0, 0), {"add", {"2026-12-25", "22:00:00", "2026-12-26", "01:30:00"}}, CorrectOk,
+     "add 2026-12-25 22:00:00 2026-12-26 01:30:00 | 25.12.2026 - -> 02:00:00/1 | 26.12.2026 01:00:00/2 -> "
+     "02:30:00/3 | gesamt 123:04:05 -> 126:34:05"},
+    {"a day after the state file's in ISO dates", "UTC", State("12-20-2026", 0, 0, "0", 0), "", "", false,
+     At(2026, 12, 26, 12, 0, 0), {"remove", {"2026-12-24"}}, CorrectRefused,
+     "2026-12-24 liegt nach dem zuletzt erfassten Tag 2026-12-20; erst eine Sitzung beginnen"},
+    {"a time the spring night skips in ISO dates", "Europe/Berlin", State("03-30-2026", 0, 0, "0", 0), "", "", false,
+     At(2026, 3, 30, 12, 0, 0), {"add", {"2026-03-29", "02:30:00", "04:00:00"}}, CorrectRefused,
+     "02:30:00 gibt es am 2026-03-29 nicht (Zeitumstellung)"},
+    {"the same session added twice, once in ISO dates", "UTC", State("12-26-2026", 0, 0, "2:00:00", 0),
+     "24.12.2026\r\n02:00:00\r\n 1 \r\n",
+     "1 | 26.12.2026 11:00:00 | add 2026-12-24 08:00:00 10:00:00 | 24.12.2026 - -> 02:00:00/1 | gesamt 0:00:00 -> "
+     "2:00:00\r\n",
+     false, At(2026, 12, 26, 12, 0, 0), {"add", {"24.12.2026", "09:30:00", "11:00:00"}}, CorrectRefused,
+     "überschneidet die Sitzung der Korrektur 1 (add 2026-12-24 08:00:00 10:00:00); mit --force trotzdem buchen"},
     {"nothing to undo", "UTC", State("12-26-2026", 0, 0, "0", 0), "", "", false, At(2026, 12, 26, 12, 0, 0),
      {"undo", {}}, CorrectRefused, "keine Korrektur rückgängig zu machen"},
     {"undo after the day shrank below what was added", "UTC", State("12-26-2026", 0, 0, "0", 0),
@@ -156,7 +180,7 @@ TEST_P(CorrectPlanTest, RefusesOrLogs) {
   const Journal journal = NewJournal(c.state, Reading{"boot", EpochOfReading(begun), 1000, 1000});
   const int64_t since = EpochOfReading(c.now) - EpochOfReading(begun);
   in.now.reading = Reading{"boot", EpochOfReading(c.now), 1000 + since * 1000, 1000 + since * 1000};
-  if (c.running) in.now.journal = &journal;
+  if (c.running) in.now.journal = in.now.recorded = &journal;
   const CorrectPlan p = PlanCorrection(c.request, in);
   EXPECT_EQ(p.status, c.status);
   if (c.status == CorrectOk) {

@@ -1,25 +1,36 @@
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/VELKOR.h"
-#include "timedata/ERRCODES.h"
 #include "timedata/WORKDIR.h"
+
+namespace {
+
+// All of the bytes, a write a signal interrupted made again; errno tells a failure.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool PrintOut(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string out, err;
   std::vector<std::string> args(argv + 1, argv + argc);
   int rc = 0;
   if (!AddWorkDir(args, VK_INSTALLED, rc)) return rc;
-  rc = RunVelkor(args, out, err);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  // a script must not take a cut-off report for a whole one (a full disk behind its redirection)
-  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && rc == VelkorOk) {
-    const int code = DosErrorFromErrno(errno);
-    err = "velkor: Standardausgabe: " + std::string(ErrorName(code)) + " (Fehler " + std::to_string(code) + ")\n";
-    rc = VelkorFileError;
-  }
-  std::fwrite(err.data(), 1, err.size(), stderr);
+  rc = RunVelkor(args, out, err, PrintOut);
+  WriteAll(STDERR_FILENO, err);
   return rc;
 }

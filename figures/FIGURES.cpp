@@ -19,7 +19,7 @@ std::string IsoDate(const LocalTime& t) {
 }
 
 DayListEntry DayOfRecord(const StateRecord& record) {
-  return DayListEntry{ListDate(record.recordDate), SecondsToClock(record.dayTotal), record.sessionCount};
+  return ListEntry(record.recordDay, record.dayTotal, record.sessionCount);
 }
 
 // A day the record closes is left out when the list already ends with it
@@ -32,7 +32,7 @@ void AddUnlisted(Snapshot& s, const std::string& lastListed, const DayListEntry&
 // As the booking reads it: in the repeated autumn hour the later meaning,
 // unless that lies after now.
 int64_t SessionStartEpoch(const StateRecord& record, const LocalTime& now) {
-  const WallMeanings m = WallToEpoch(DayOfSystemDate(record.recordDate), record.sessionStart);
+  const WallMeanings m = WallToEpoch(record.recordDay, record.sessionStart);
   return m.later <= EpochOfReading(now) ? m.later : m.earlier;
 }
 
@@ -48,7 +48,7 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& liste
   s.live.todaySeconds = c.record.dayTotal;
   s.live.sessionsToday = c.record.sessionCount;
   s.activeKnown = c.activeKnown;
-  for (const ActiveDay& d : c.activeDays) s.active[ListDate(SystemDate(DateOfDay(d.day)))] += d.seconds;
+  for (const ActiveDay& d : c.activeDays) s.active[ListDateOfDay(d.day)] += d.seconds;
   // as the append does: the days up to one the list ends with are listed
   size_t first = 0;
   for (size_t i = 0; i < c.closedDays.size(); ++i)
@@ -58,7 +58,7 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& liste
 }
 
 void AddIdle(Snapshot& s, const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
-  const bool today = record.recordDate == SystemDate(now);
+  const bool today = record.recordDay == DayOf(now);
   s.live.totalSeconds = TotalSeconds(record.grandTotal);
   if (today) {
     s.live.todaySeconds = record.dayTotal;
@@ -137,9 +137,14 @@ PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& y
   std::optional<int64_t> active[12];
   MonthTotals sum;
   std::optional<int64_t> activeSum;
+  std::vector<PeriodRow> dayRows;
   for (const ReportDay& d : days) {
     const int m = TextValue(MonthText(d.entry.entryDate));
     if (m < 1 || m > 12 || !EntrySelected(d.entry.entryDate, m, year)) continue;
+    MonthTotals one;
+    AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
+    dayRows.push_back(RowOf(DayLabel(d.entry, m, year), one, d.open));
+    dayRows.back().activeSeconds = d.activeSeconds;
     AddToTotals(months[m - 1], d.entry.entryTotal, d.entry.entrySessions);
     AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
     open[m - 1] = open[m - 1] || d.open;
@@ -157,6 +162,7 @@ PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& y
   }
   r.total = RowOf(year, sum, anyOpen);
   r.total.activeSeconds = activeSum;
+  r.days = std::move(dayRows);
   return r;
 }
 
@@ -170,8 +176,8 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
   bool open = false;
   std::optional<int64_t> active;
   for (const ReportDay& d : days) {
-    int64_t day = 0;
-    if (!ParseGermanDate(d.entry.entryDate, day) || day < fromDay || day > toDay) continue;
+    const int64_t day = d.entry.entryDay;
+    if (day == NoListedDay || day < fromDay || day > toDay) continue;
     MonthTotals one;
     AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
     AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);

@@ -23,14 +23,17 @@ started=$SECONDS
 took() { echo "$1: $((SECONDS - started)) s"; }
 
 # The clean root, made while the package builds: Essential, apt and passwd
-# from the sources this machine's apt uses for its own release, the package
-# lists kept for the install. mmdebstrap's mounts stay in a namespace of its own.
+# (useradd) from the sources this machine's apt uses for its own release,
+# the package lists kept for the install. mmdebstrap's mounts stay in a
+# namespace of its own.
 . /etc/os-release
 apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
   awk -v rel="$VERSION_CODENAME" '$1 == "deb" && ($3 == rel || index($3, rel "-") == 1)' |
   sort -u > "$OUT/sources.list"
 [ -s "$OUT/sources.list" ] || fail "this machine's apt has no sources of $VERSION_CODENAME"
-unshare --mount --propagation private mmdebstrap --variant=apt --include=passwd \
+include=passwd
+grep -q ' https:' "$OUT/sources.list" && include=$include,ca-certificates
+unshare --mount --propagation private mmdebstrap --variant=apt --include=$include \
   --skip=cleanup/apt/lists "$VERSION_CODENAME" "$ROOT" "$OUT/sources.list" \
   < /dev/null > "$OUT/root.log" 2>&1 &
 rootpid=$!
@@ -141,6 +144,12 @@ done
 for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
   head -c 4 "$ROOT/usr/bin/$p" | grep -q ELF || fail "/usr/bin/$p is not the program"
 done
+# the user units run the installed programs
+for u in "$ROOT"/usr/lib/systemd/user/*; do
+  while read -r cmd; do
+    grep -qx "$cmd" "$OUT/files" || fail "${u##*/} runs $cmd, which the package does not have"
+  done < <(sed -n 's/^Exec[A-Za-z]*=[-@:+!]*"\{0,1\}\([^ "]*\).*/\1/p' "$u")
+done
 grep -qx 'ExecStart=/usr/bin/velkor keep' "$ROOT/usr/lib/systemd/user/velkor-session.service" ||
   fail "the unit does not run the installed keeper"
 
@@ -168,7 +177,7 @@ printf 'sleep 1; exit\n' | in_root script -qec 'runuser -l alice' /dev/null > "$
 booked 1
 # before the package goes, as the README says: nothing of the hooks stays
 as_alice 'velkor-setup --hook none' > /dev/null || fail "velkor-setup --hook none failed"
-(cd "$ROOT/home/alice" && find . -path ./.local/share/velkor -prune -o -print | xargs grep -ls velkor) > "$OUT/left" 2> /dev/null || true
+(cd "$ROOT/home/alice" && find . -path ./.local/share/velkor -prune -o -type f -print0 | xargs -0 grep -ls velkor) > "$OUT/left" || true
 [ -s "$OUT/left" ] && fail "the user's hooks left behind: $(cat "$OUT/left")"
 find "$ROOT/home/alice" -path '*/systemd/user/*' -name '*velkor*' | grep -q . && fail "a user unit left behind"
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Faults injected into vkstartx and vkstopx at every write, pwrite,
-# ftruncate, fsync, rename and openat (ENOSPC, EIO, EACCES once, or SIGKILL
-# there): the state file is the old or the new record, the day list holds
-# whole entries, the exit status tells which, and the other kind of program
-# run next lists no day twice; then a short write at a file size limit.
+# ftruncate, fsync, rename, openat, unlink and flock (ENOSPC, EIO, EACCES
+# once, or SIGKILL there), also where a session end books its active time
+# and a start books a session that never ended: the state file is the old
+# or the new record, the day list holds whole entries, the active time goes
+# with the booking, the exit status tells which, a run again books nothing
+# twice, and the other kind of program run next lists no day twice; then a
+# short write at a file size limit.
 . "$VK_SOURCE/tests/lib.sh"
 fault_script robust_faults.py "a fault run lost something"
 

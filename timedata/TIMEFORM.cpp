@@ -1,5 +1,6 @@
 #include "timedata/TIMEFORM.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,17 @@ int LeadingNumber(std::string_view piece) {
   return value;
 }
 
+// The value of count digits from text[at]; -1 when one is no digit.
+int DigitsAt(std::string_view text, size_t at, size_t count) {
+  int n = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    const unsigned d = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+    if (d > 9) return -1;
+    n = n * 10 + static_cast<int>(d);
+  }
+  return n;
+}
+
 bool AllDigits(std::string_view text) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
@@ -34,15 +46,6 @@ bool AllDigits(std::string_view text) {
 std::string_view Piece(std::string_view text, size_t from, size_t count) {
   if (from >= text.size()) return {};
   return text.substr(from, count);
-}
-
-int64_t DayNumber(int year, int month, int day) {
-  const int64_t y = year - (month <= 2);
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
 }
 
 LocalTime DateOfDay(int64_t day) {
@@ -127,6 +130,42 @@ TotalTime AddSessionToTotal(TotalTime total, int32_t sessionSeconds) {
   return total;
 }
 
+int TextValue(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT_MAX) value = INT_MAX;  // garbage stays a number
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+int64_t ListedSeconds(std::string_view total) {
+  if (total.size() >= 7 && total.size() <= 11) {
+    const size_t h = total.size() - 6;
+    const int hours = DigitsAt(total, 0, h), minutes = DigitsAt(total, h + 1, 2), seconds = DigitsAt(total, h + 4, 2);
+    if (total[h] == ':' && total[h + 3] == ':' && hours >= 0 && minutes >= 0 && minutes <= 59 && seconds >= 0 &&
+        seconds <= 59)
+      return int64_t{hours} * 3600 + minutes * 60 + seconds;
+  }
+  const size_t hourDigits = total.size() > 8 ? total.size() - 6 : 2;
+  int64_t seconds = TextValue(Piece(total, hourDigits + 4, 2)), minutes = 0, hours = 0;
+  if (seconds > 59) {
+    seconds -= 60;
+    minutes = 1;
+  }
+  minutes += TextValue(Piece(total, hourDigits + 1, 2));
+  if (minutes > 59) {
+    minutes -= 60;
+    hours = 1;
+  }
+  hours += TextValue(Piece(total, 0, hourDigits));
+  return hours * 3600 + minutes * 60 + seconds;
+}
+
 bool IsTotalText(std::string_view text) {
   if (text.empty() || text == "0") return true;
   if (text.size() < 7 || text.size() > 11) return false;
@@ -138,6 +177,51 @@ bool IsTotalText(std::string_view text) {
 bool IsSystemDate(std::string_view text) {
   return text.size() == 10 && AllDigits(text.substr(0, 2)) && text[2] == '-' && AllDigits(text.substr(3, 2)) &&
          text[5] == '-' && AllDigits(text.substr(6, 4));
+}
+
+int64_t DayOf(const LocalTime& t) { return DayNumber(t.year, t.month, t.day); }
+
+namespace {
+
+// "%02d", "%04d": the day list is written day by day in these.
+std::string Padded(int value, size_t width) {
+  std::string s = std::to_string(value);
+  return s.size() >= width ? s : std::string(width - s.size(), '0') + s;
+}
+
+bool LeapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+// A day when year-month-day is a real date of the years 1000 to 9999. The
+// reports read every entry of a list of decades: no round trip through
+// DateOfDay here.
+bool RealDay(int y, int m, int d, int64_t& out) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1000 || m < 1 || m > 12 || d < 1) return false;
+  if (d > kDays[m - 1] + (m == 2 && LeapYear(y))) return false;
+  out = DayNumber(y, m, d);
+  return true;
+}
+
+}  // namespace
+
+std::string SystemDateOfDay(int64_t day) {
+  const LocalTime t = DateOfDay(day);
+  return Padded(t.month, 2) + "-" + Padded(t.day, 2) + "-" + Padded(t.year, 4);
+}
+
+std::string ListDateOfDay(int64_t day) {
+  const LocalTime t = DateOfDay(day);
+  return Padded(t.day, 2) + "." + Padded(t.month, 2) + "." + Padded(t.year, 4);
+}
+
+bool ParseSystemDate(std::string_view text, int64_t& day) {
+  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
+  return RealDay(DigitsAt(text, 6, 4), DigitsAt(text, 0, 2), DigitsAt(text, 3, 2), day);
+}
+
+bool ParseListDate(std::string_view text, int64_t& day) {
+  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
+  return RealDay(DigitsAt(text, 6, 4), DigitsAt(text, 3, 2), DigitsAt(text, 0, 2), day);
 }
 
 std::string SystemDate(const LocalTime& t) {

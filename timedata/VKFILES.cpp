@@ -12,17 +12,10 @@ const char* const kLineEnd = "\r\n";
 // 01-01-1980 is the first day a DOS clock can show: an earlier record (or
 // one of a day that never was) is damaged, and booking from it would count
 // decades, or list days that do not exist.
-bool IsRecordDate(const std::string& date) {
-  if (!IsSystemDate(date)) return false;
-  const int month = std::stoi(date.substr(0, 2)), day = std::stoi(date.substr(3, 2)), year = std::stoi(date.substr(6));
-  if (year < 1980 || month < 1 || month > 12 || day < 1 || day > 31) return false;
-  const LocalTime back = DateOfDay(DayNumber(year, month, day));  // 30 February comes back as 2 March
-  return back.day == day && back.month == month;
-}
-
-int ReadDate(ItemReader& reader, std::string& date) {
+int ReadDate(ItemReader& reader, int64_t& day) {
+  std::string date;
   if (const int rc = ReadTextItem(reader, date)) return rc;
-  return IsRecordDate(date) ? 0 : ErrTypeMismatch;
+  return ParseSystemDate(date, day) && day >= DayNumber(1980, 1, 1) ? 0 : ErrTypeMismatch;
 }
 
 // A number that is out of the range the record's arithmetic relies on.
@@ -41,7 +34,7 @@ int ReadTotalText(ItemReader& reader, std::string& total) {
 int ParseStateRecord(std::string_view bytes, StateRecord& record) {
   ItemReader reader = ItemsFromBytes(bytes);
   StateRecord r;
-  int rc = ReadDate(reader, r.recordDate);
+  int rc = ReadDate(reader, r.recordDay);
   if (rc == 0) rc = ReadIntBetween(reader, 0, 86400, r.sessionStart);
   if (rc == 0) rc = ReadIntBetween(reader, -DayTotalLimit, DayTotalLimit, r.dayTotal);
   if (rc == 0) rc = ReadTotalText(reader, r.grandTotal);
@@ -57,7 +50,7 @@ int ReadStateRecord(StateRecord& record) {
 }
 
 std::string StateRecordBytes(const StateRecord& r) {
-  return r.recordDate + kLineEnd + IntItem(r.sessionStart) + kLineEnd + IntItem(r.dayTotal) + kLineEnd +
+  return SystemDateOfDay(r.recordDay) + kLineEnd + IntItem(r.sessionStart) + kLineEnd + IntItem(r.dayTotal) + kLineEnd +
          r.grandTotal + kLineEnd + IntItem(r.sessionCount) + kLineEnd;
 }
 
@@ -69,12 +62,29 @@ int WriteStateRecord(const StateRecord& record) {
   return ReplaceFile(StateFileName, bytes);
 }
 
-int ReadDayListEntry(ItemReader& reader, DayListEntry& entry) {
+int ReadListedTexts(ItemReader& reader, DayListEntry& entry) {
   // straight into the entry, whose strings keep their room from the last one: the reports read every entry
   int rc = ReadTextItem(reader, entry.entryDate);
   if (rc == 0) rc = ReadTextItem(reader, entry.entryTotal);
   if (rc == 0) rc = ReadCountItem(reader, entry.entrySessions);
+  entry.entryDay = NoListedDay;
+  entry.entrySeconds = 0;
   return rc;
+}
+
+void ReadListedFigures(DayListEntry& entry) {
+  if (!ParseListDate(entry.entryDate, entry.entryDay)) entry.entryDay = NoListedDay;
+  entry.entrySeconds = ListedSeconds(entry.entryTotal);
+}
+
+int ReadDayListEntry(ItemReader& reader, DayListEntry& entry) {
+  const int rc = ReadListedTexts(reader, entry);
+  ReadListedFigures(entry);
+  return rc;
+}
+
+DayListEntry ListEntry(int64_t day, int64_t seconds, int16_t sessions) {
+  return DayListEntry{ListDateOfDay(day), SecondsToClock(static_cast<int32_t>(seconds)), sessions, day, seconds};
 }
 
 int SplitLastListed(std::string_view bytes, std::string& before, DayListEntry& last) {
@@ -125,25 +135,17 @@ std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromSta
   return dates;
 }
 
-long ListDateKey(const std::string& date) {
-  if (date.size() != 10 || date[2] != '.' || date[5] != '.') return -1;
-  const std::string digits = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
-  for (char c : digits)
-    if (c < '0' || c > '9') return -1;
-  return std::stol(digits);
-}
-
 namespace {
 
 // Where a failed run's entries end the list: from the last entry dated as
 // the first new one, the dates rise to the end (a run appends days in date
 // order). Those dates are listed already; npos when there is no such run.
-size_t ListedRun(const std::vector<std::string>& dates, const std::string& firstNew) {
-  size_t run = dates.size();
-  while (run > 0 && (run == dates.size() || ListDateKey(dates[run - 1]) < ListDateKey(dates[run])) &&
-         ListDateKey(dates[run - 1]) >= 0) {
+size_t ListedRun(const std::vector<DayListEntry>& had, int64_t firstNew) {
+  size_t run = had.size();
+  while (run > 0 && had[run - 1].entryDay != NoListedDay &&
+         (run == had.size() || had[run - 1].entryDay < had[run].entryDay)) {
     --run;
-    if (dates[run] == firstNew) return run;
+    if (had[run].entryDay == firstNew) return run;
   }
   return std::string::npos;
 }
@@ -156,14 +158,13 @@ namespace {
 std::string NewEntryBytes(const std::vector<DayListEntry>& entries, std::string_view tail, bool fromStart,
                           ListedBefore& listed) {
   const std::vector<DayListEntry> had = TrailingListedEntries(tail, fromStart);
-  std::vector<std::string> dates;
-  for (const DayListEntry& e : had) dates.push_back(e.entryDate);
-  const size_t run = entries.empty() ? std::string::npos : ListedRun(dates, entries.front().entryDate);
+  const size_t run = entries.empty() ? std::string::npos : ListedRun(had, entries.front().entryDay);
   if (run != std::string::npos) listed.run.assign(had.begin() + static_cast<long>(run), had.end());
   std::string bytes;
   for (const DayListEntry& e : entries) {
-    const bool there = run != std::string::npos && std::find(dates.begin() + static_cast<long>(run), dates.end(),
-                                                             e.entryDate) != dates.end();
+    const bool there = run != std::string::npos &&
+                       std::any_of(listed.run.begin(), listed.run.end(),
+                                   [&e](const DayListEntry& l) { return l.entryDay == e.entryDay; });
     if (there)
       listed.skipped.push_back(e);
     else
@@ -184,19 +185,51 @@ int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::st
   return rc;
 }
 
-int InsertDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark,
-                         ListedBefore* found) {
+int PlanDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, std::string& bytes,
+                       int64_t& offset, ListedBefore* found) {
+  TextAppend append;
+  if (const int rc = BeginTextAppend(spelling, append)) return rc;
+  ListedBefore listed;
+  const std::string added = NewEntryBytes(entries, append.tail, append.fromStart, listed);
+  const int rc = PlanTextAppend(append, added, offset, bytes);
+  if (rc == 0 && found) *found = listed;
+  return rc;
+}
+
+namespace {
+
+// The list with the entries in front of the mark; "" when none is new.
+int InsertedList(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark, std::string& out,
+                 ListedBefore& listed) {
   std::string bytes;
   if (const int rc = ReadWholeFile(spelling, bytes)) return rc;
   if (mark > bytes.size()) return ErrTypeMismatch;
   std::string text = bytes.substr(0, mark);
-  ListedBefore listed;
   const std::string added = NewEntryBytes(entries, text, true, listed);
-  if (!added.empty()) {
-    if (!text.empty() && text.back() != '\n') text += text.back() == '\r' ? "\n" : "\r\n";
-    if (const int rc = ReplaceFile(spelling, text + added + bytes.substr(mark))) return rc;
-  }
+  out.clear();
+  if (added.empty()) return 0;
+  if (!text.empty() && text.back() != '\n') text += text.back() == '\r' ? "\n" : "\r\n";
+  out = text + added + bytes.substr(mark);
+  return 0;
+}
+
+}  // namespace
+
+int InsertDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark,
+                         ListedBefore* found) {
+  std::string list;
+  ListedBefore listed;
+  if (const int rc = InsertedList(entries, spelling, mark, list, listed)) return rc;
+  if (!list.empty())
+    if (const int rc = ReplaceFile(spelling, list)) return rc;
   if (found) *found = listed;
   return 0;
 }
 
+int PlanInsertDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark,
+                             std::string& list, ListedBefore* found) {
+  ListedBefore listed;
+  if (const int rc = InsertedList(entries, spelling, mark, list, listed)) return rc;
+  if (found) *found = listed;
+  return 0;
+}

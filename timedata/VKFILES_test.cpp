@@ -10,6 +10,7 @@
 
 #include "timedata/ERRCODES.h"
 #include "timedata/TESTDIR.h"
+#include "timedata/TIMEFORM.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const char* const kExample = "03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2
 TEST(StateRecord, ReadsAndWritesTheFiveLines) {
   StateRecord r;
   ASSERT_EQ(ParseStateRecord(kExample, r), 0);
-  EXPECT_EQ(r.recordDate, "03-03-1994");
+  EXPECT_EQ(r.recordDay, DayNumber(1994, 3, 3));
   EXPECT_EQ(r.sessionStart, 29730);
   EXPECT_EQ(r.dayTotal, 3720);
   EXPECT_EQ(r.grandTotal, "123:04:05");
@@ -27,7 +28,7 @@ TEST(StateRecord, ReadsAndWritesTheFiveLines) {
 }
 
 TEST(StateRecord, NegativeNumberAndEmptyTotalRoundTrip) {
-  StateRecord r{"12-31-1994", 0, -75, "", 0};
+  StateRecord r{DayNumber(1994, 12, 31), 0, -75, "", 0};
   const std::string bytes = StateRecordBytes(r);
   EXPECT_EQ(bytes, "12-31-1994\r\n 0 \r\n-75 \r\n\r\n 0 \r\n");
   StateRecord back;
@@ -84,9 +85,9 @@ TEST(StateRecord, DatesThatAreNoDaysAreDamaged) {
 // without a start between them, the widest day total, a count at its end.
 TEST(StateRecord, WhatTheWritersProduceIsRead) {
   const StateRecord cases[] = {
-      {"03-05-1994", 0, 5 * 82800, "115:00:00", 1},
-      {"03-05-1994", 86400, DayTotalLimit, "99999:59:59", INT16_MAX},
-      {"03-05-1994", 0, -DayTotalLimit, "0", INT16_MIN},
+      {DayNumber(1994, 3, 5), 0, 5 * 82800, "115:00:00", 1},
+      {DayNumber(1994, 3, 5), 86400, DayTotalLimit, "99999:59:59", INT16_MAX},
+      {DayNumber(1994, 3, 5), 0, -DayTotalLimit, "0", INT16_MIN},
   };
   for (const StateRecord& c : cases) {
     StateRecord back;
@@ -158,6 +159,36 @@ TEST(DayList, TrailingDatesFromTheTail) {
   for (const auto& c : cases) EXPECT_EQ(TrailingListedDates(c.tail, c.fromStart), c.dates) << c.tail;
 }
 
+// The reader gives each entry its day and seconds once; a time that is not
+// H:MM:SS counts as the month rule of the reports reads it, so that the
+// booking and the corrections add up as the month overview does.
+TEST(DayList, TheReaderReadsDayAndSeconds) {
+  const struct {
+    const char* date;
+    const char* total;
+    int64_t day;
+    int64_t seconds;
+  } cases[] = {
+      {"03.03.1994", "16:46:30", DayNumber(1994, 3, 3), 60390},
+      {"29.02.1996", "101:00:00", DayNumber(1996, 2, 29), 101 * 3600},
+      {"01.01.1000", "1:23:45", DayNumber(1000, 1, 1), 5025},
+      {"31.02.1994", "00:00:01", NoListedDay, 1},  // no real day
+      {"3.3.1994", "99999:59:59", NoListedDay, 359999999},
+      {"03.03.1994", "01:75:00", DayNumber(1994, 3, 3), 2 * 3600 + 15 * 60},  // minutes carried once
+      {"03.03.1994", "xx:yy:zz", DayNumber(1994, 3, 3), 0},
+      {"03.03.1994", "", DayNumber(1994, 3, 3), 0},
+  };
+  for (const auto& c : cases) {
+    ItemReader r = ItemsFromBytes(std::string(c.date) + "\r\n" + c.total + "\r\n 1 \r\n");
+    DayListEntry e;
+    ASSERT_EQ(ReadDayListEntry(r, e), 0) << c.date << " " << c.total;
+    EXPECT_EQ(e.entryDay, c.day) << c.date;
+    EXPECT_EQ(e.entrySeconds, c.seconds) << c.total;
+  }
+  const DayListEntry made = ListEntry(DayNumber(2026, 12, 31), 100 * 3600 + 1, 3);
+  EXPECT_EQ(DayListEntryBytes(made), "31.12.2026\r\n100:00:01\r\n 3 \r\n");
+}
+
 class InTempDir : public ::testing::Test {
  protected:
   void SetUp() override { TestDirEnter(); }
@@ -173,8 +204,10 @@ class InTempDir : public ::testing::Test {
 // (maybe the other kind, closing those days with other totals): each day is
 // listed once.
 TEST_F(InTempDir, ADayIsListedOnce) {
-  const DayListEntry d2{"02.03.1994", "07:00:00", 3}, d3{"03.03.1994", "16:46:30", 2},
-      d3start{"03.03.1994", "01:02:00", 2}, d4{"04.03.1994", "24:00:00", 1}, dLater{"01.01.2030", "01:00:00", 1};
+  const DayListEntry d2 = ListEntry(DayNumber(1994, 3, 2), 7 * 3600, 3),
+                     d3 = ListEntry(DayNumber(1994, 3, 3), 16 * 3600 + 46 * 60 + 30, 2),
+                     d3start = ListEntry(DayNumber(1994, 3, 3), 3720, 2), d4 = ListEntry(DayNumber(1994, 3, 4), 86400, 1),
+                     dLater = ListEntry(DayNumber(2030, 1, 1), 3600, 1);
   const auto bytes = [](std::initializer_list<DayListEntry> es) {
     std::string b;
     for (const DayListEntry& e : es) b += DayListEntryBytes(e);
@@ -201,9 +234,9 @@ TEST_F(InTempDir, ADayIsListedOnce) {
 }
 
 TEST_F(InTempDir, ARecordTheReaderRefusesIsNotWritten) {
-  EXPECT_EQ(WriteStateRecord({"03-05-1994", 0, DayTotalLimit + 1, "1:00:00", 1}), ErrTypeMismatch);
+  EXPECT_EQ(WriteStateRecord({DayNumber(1994, 3, 5), 0, DayTotalLimit + 1, "1:00:00", 1}), ErrTypeMismatch);
   EXPECT_EQ(access(StateFileName, F_OK), -1);
-  EXPECT_EQ(WriteStateRecord({"03-05-1994", 0, DayTotalLimit, "1:00:00", 1}), 0);
+  EXPECT_EQ(WriteStateRecord({DayNumber(1994, 3, 5), 0, DayTotalLimit, "1:00:00", 1}), 0);
 }
 
 }  // namespace
