@@ -156,7 +156,8 @@ velkor-setup --hook shell > /dev/null
 velkor-setup --hook autostart > /dev/null
 cmp -s "$autostart" "$PREFIX/share/velkor/hooks/velkor-autostart.desktop" || fail "autostart entry not installed"
 ! grep -qF velkor-profile.sh "$HOME/.profile" && grep -q KEEP=1 "$HOME/.profile" || fail "shell hook not removed cleanly"
-DISPLAY=:0 velkor-setup > /dev/null
+# (a display no server has: the keeper must not reach a real one)
+DISPLAY=:65001 velkor-setup > /dev/null
 before=$(snapshot "$HOME")
 velkor-setup --hook systemd > "$ROOT/out" 2>&1 && fail "systemd hook without a user manager"
 [ "$(snapshot "$HOME")" = "$before" ] || fail "a failed hook change changed the home directory"
@@ -167,6 +168,6 @@ grep -q "enable --now $PREFIX/lib/systemd/user/velkor-session.service" "$ROOT/sy
 velkor-setup --hook none > /dev/null
 [ ! -e "$ROOT/enabled" ] && [ ! -e "$autostart" ] || fail "hooks not removed"
 rm "$HOME/.profile"
-DISPLAY=:0 velkor-setup > /dev/null
+DISPLAY=:65001 velkor-setup > /dev/null
 [ -e "$ROOT/enabled" ] || fail "auto with a user manager did not choose systemd"
 echo ok

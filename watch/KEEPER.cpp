@@ -174,7 +174,7 @@ bool StillMine(const Keeper& k) {
   const int rc = ReadJournal(journal);
   if (k.begun.bootId.empty()) {
     // begun without a journal (no boot id): the record tells, its session start and count
-    return rc != 0 && record.recordDate == k.begunRecord.recordDate &&
+    return rc != 0 && record.recordDay == k.begunRecord.recordDay &&
            record.sessionStart == k.begunRecord.sessionStart && record.sessionCount == k.begunRecord.sessionCount;
   }
   if (JournalUnreadable(rc)) return true;
