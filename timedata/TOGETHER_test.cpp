@@ -2,8 +2,12 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <set>
 
 #include "timedata/ERRCODES.h"
 #include "timedata/TESTDIR.h"
@@ -16,15 +20,17 @@ class TogetherTest : public ::testing::Test {
   void TearDown() override { TestDirLeave(); }
 };
 
-// The directory's names, the lock file left out.
+// The directory's names in byte order, the lock file left out.
 std::string Names() {
-  std::string out;
+  std::set<std::string> names;
   DIR* d = opendir(".");
   while (const dirent* e = readdir(d)) {
     const std::string n = e->d_name;
-    if (n != "." && n != ".." && n != LockFileName) out += n + " ";
+    if (n != "." && n != ".." && n != LockFileName) names.insert(n);
   }
   closedir(d);
+  std::string out;
+  for (const std::string& n : names) out += n + " ";
   return out;
 }
 
@@ -163,6 +169,23 @@ TEST_F(TogetherTest, CorrectionFinishedByAnotherIsKeptForItsRetry) {
   ASSERT_EQ(FinishPendingLocked(), 0);
   EXPECT_FALSE(ChangePending());
   EXPECT_NE(TestFileRead(FinishedFileName), "");
+}
+
+TEST_F(TogetherTest, TheLockRemovesWhatAKilledProgramLeftOfEveryDataFile) {
+  // a killed repair, journal write, correction and active-time append, any spelling
+  for (const char* t : {".VKLISTE.DAX.Ab12Cd", ".vkliste.dax.Ef34Gh", ".VKLAUF.DAX.Ij56Kl", ".VKKORR.NEU.Mn78Op",
+                        ".VKAKTIV.DAX.Qr90St", ".VKSITZ.DAX.Uv12Wx"})
+    TestFileWrite(t, "half");
+  TestFileWrite(".VKDATEN.DAX.Live01", "being written");
+  TestFileWrite(".vkprint.dax.Yz34Ab", "no data file of the change's");
+  // the temporary of a program still writing: its lock is held
+  const int writer = open(".VKDATEN.DAX.Live01", O_RDONLY);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
+  DirLock lock;
+  ASSERT_EQ(LockWorkDir(lock), 0);
+  UnlockDirectory(lock);
+  close(writer);
+  EXPECT_EQ(Names(), ".VKDATEN.DAX.Live01 .vkprint.dax.Yz34Ab ") << Names();
 }
 
 }  // namespace
