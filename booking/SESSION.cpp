@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -102,6 +103,7 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
   c.counted = session;
   c.countedFirstDay = firstDay;
   c.daysListed = listDays;
+  if (listDays) c.pieces = AwakePieces(firstDay, lastDay, session, slept);
   if (lastDay == firstDay)
     c.record.dayTotal = static_cast<int32_t>(base.dayTotal + c.booked);
   else
@@ -240,6 +242,10 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
     lost = BookToLastCheckpoint(old, *now.journal);
     AddActiveTime(lost, *now.journal, now.journal->slept, now.reading.bootId);
     if (now.lastListed) TakeListedDay(lost, old, *now.lastListed);
+    lost.logLines = ChangeLogLines(lost, PieceKind::Recovered);
+  } else if (now.journal) {
+    // begun and never ended, with nothing to book: its day still counts it
+    lost.logLines = {UntimedLine(DayOfSystemDate(old.recordDate), 0, old.sessionCount, PieceKind::Recovered)};
   }
   const bool booked = now.journal && now.journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
@@ -251,6 +257,7 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
     c.activeDays = lost.activeDays;
     c.takesListed = lost.takesListed;
   }
+  c.logLines = lost.logLines;
   c.journalUse = SessionChange::JournalUse::Write;
   c.journal = NewJournal(c.record, now.reading);
   return c;
@@ -269,8 +276,41 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
     const int64_t start = std::min(std::max(recorded, BootedAt(now.reading)), end);
     c = end < recorded ? Unchanged(old) : BookSession(old, now.local, Span{start, end}, {}, false, !now.figuresOnly);
   }
+  if (!now.figuresOnly) c.logLines = ChangeLogLines(c, PieceKind::Recorded);
   c.journalUse = SessionChange::JournalUse::Remove;
   return c;
+}
+
+namespace {
+
+// DD.MM.YYYY as a day number.
+int64_t DayOfListed(const std::string& date) { return DayOfSystemDate(date.substr(3, 2) + "-" + date.substr(0, 2) + "-" + date.substr(6)); }
+
+}  // namespace
+
+std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
+  if (!c.writes) return {};
+  std::map<int64_t, int> sessions;  // the figures the change gives, by day
+  for (const DayListEntry& e : c.closedDays) sessions[DayOfListed(e.entryDate)] = e.entrySessions;
+  sessions[DayOfSystemDate(c.record.recordDate)] = c.record.sessionCount;
+  std::map<int64_t, int64_t> active;
+  for (const ActiveDay& d : c.activeDays) active[d.day] += d.seconds;
+  std::vector<LogLine> lines;
+  for (const auto& [day, count] : sessions) {
+    const auto piece = std::find_if(c.pieces.begin(), c.pieces.end(), [day](const DayPiece& p) { return p.day == day; });
+    LogLine l = piece == c.pieces.end() ? UntimedLine(day, 0, count, kind)
+                                        : TimedLine(day, piece->from, piece->to, piece->seconds, kind);
+    l.sessions = count;
+    if (c.activeKnown && l.timed) l.activeSeconds = active.count(day) ? active[day] : 0;
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+std::vector<LogLine> LogBaseLines(const StateRecord& old) {
+  if (old.dayTotal <= 0) return {};
+  const int before = std::max(0, old.sessionCount - 1);
+  return {UntimedLine(DayOfSystemDate(old.recordDate), old.dayTotal, before, PieceKind::Set)};
 }
 
 LocalTime StartOfSession(const StateRecord& record, const SessionNow& now) {
@@ -352,12 +392,29 @@ std::string UnreadableNotice(int code) {
          "); bleibt unverändert, die Sitzung zählt nach " + StateFileName;
 }
 
+// The step's lines into the session log: appended, as they come after every
+// line there, unless the session went back to a day before the record's
+// (the clock was wrong) and the log holds a later day: then they go in
+// among the lines in date order. A new log begins with the record's day.
+int WriteLogLines(const StateRecord& old, const std::vector<LogLine>& lines) {
+  if (lines.empty()) return 0;
+  std::vector<LogLine> add = LogExists() ? std::vector<LogLine>{} : LogBaseLines(old);
+  add = MergeByDate(add, lines);
+  const std::optional<int64_t> last = add.front().day < DayOfSystemDate(old.recordDate) ? LastLoggedDay() : std::nullopt;
+  if (!last || *last <= add.front().day) return AppendLogLines(add);
+  std::string bytes;
+  std::vector<LogLine> all;
+  if (const int rc = ReadWholeFile(SessionLogName, bytes)) return rc;
+  if (const int rc = ParseLog(bytes, all)) return rc;
+  return ReplaceFile(SessionLogName, LogLinesBytes(MergeByDate(all, add)));
+}
+
 // Pre: the directory lock is held.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
   // a correction killed halfway is finished first, so the step reads its files together
   if (const int rc = FinishPending()) return SessionError{rc, PendingFileName};
   for (const std::string& name : {std::string(StateFileName), std::string(JournalFileName), dayList,
-                                  std::string(PendingFileName)})
+                                  std::string(PendingFileName), std::string(SessionLogName)})
     RemoveStaleTemporaries(name);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
@@ -409,10 +466,15 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   // after the state, before the journal goes: a program killed in between
   // leaves a journal of another record, so no day is booked twice
   if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};
+  // the booking stands: a log that cannot follow it is said, not failed
+  std::string logNotice;
+  if (const int rc = WriteLogLines(old, c.logLines))
+    logNotice = ResolveName(SessionLogName) + " nicht fortgeschrieben: " + ErrorName(rc) + " (Fehler " +
+                std::to_string(rc) + ")";
   FinishJournal(done);
   if (notice) {
     std::string all;
-    for (const std::string* line : {&listNotice, &c.notice, &journalNotice})
+    for (const std::string* line : {&listNotice, &c.notice, &journalNotice, &logNotice})
       if (!line->empty()) all += (all.empty() ? "" : "\n") + *line;
     *notice = all;
   }
