@@ -307,10 +307,18 @@ std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
   return lines;
 }
 
-std::vector<LogLine> LogBaseLines(const StateRecord& old) {
-  if (old.dayTotal <= 0) return {};
-  const int before = std::max(0, old.sessionCount - 1);
-  return {UntimedLine(DayOfSystemDate(old.recordDate), old.dayTotal, before, PieceKind::Set)};
+std::vector<LogLine> LogBaseLines(const StateRecord& old, const SessionChange& c, const SessionNow& now) {
+  std::vector<LogLine> lines;
+  if (c.takesListed && now.lastListed) {
+    const DayListEntry& e = *now.lastListed;
+    const TotalTime t = ReadTotal(e.entryTotal);
+    const int64_t seconds = int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
+    if (seconds > 0) lines.push_back(UntimedLine(DayOfListed(e.entryDate), seconds, e.entrySessions, PieceKind::Set));
+  }
+  if (old.dayTotal > 0)
+    lines.push_back(UntimedLine(DayOfSystemDate(old.recordDate), old.dayTotal, std::max(0, old.sessionCount - 1),
+                                PieceKind::Set));
+  return MergeByDate({}, lines);
 }
 
 LocalTime StartOfSession(const StateRecord& record, const SessionNow& now) {
@@ -396,9 +404,10 @@ std::string UnreadableNotice(int code) {
 // line there, unless the session went back to a day before the record's
 // (the clock was wrong) and the log holds a later day: then they go in
 // among the lines in date order. A new log begins with the record's day.
-int WriteLogLines(const StateRecord& old, const std::vector<LogLine>& lines) {
+int WriteLogLines(const StateRecord& old, const SessionChange& c, const SessionNow& now) {
+  const std::vector<LogLine>& lines = c.logLines;
   if (lines.empty()) return 0;
-  std::vector<LogLine> add = LogExists() ? std::vector<LogLine>{} : LogBaseLines(old);
+  std::vector<LogLine> add = LogExists() ? std::vector<LogLine>{} : LogBaseLines(old, c, now);
   add = MergeByDate(add, lines);
   const std::optional<int64_t> last = add.front().day < DayOfSystemDate(old.recordDate) ? LastLoggedDay() : std::nullopt;
   if (!last || *last <= add.front().day) return AppendLogLines(add);
@@ -468,7 +477,7 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};
   // the booking stands: a log that cannot follow it is said, not failed
   std::string logNotice;
-  if (const int rc = WriteLogLines(old, c.logLines))
+  if (const int rc = WriteLogLines(old, c, now))
     logNotice = ResolveName(SessionLogName) + " nicht fortgeschrieben: " + ErrorName(rc) + " (Fehler " +
                 std::to_string(rc) + ")";
   FinishJournal(done);

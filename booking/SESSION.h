@@ -151,10 +151,10 @@ SessionError RunSessionStep(SessionStep step, const std::string& dayList, const 
 /// it (a line without a stretch where the day got none of its time), with
 /// the day's sessions and active time. None for a change that writes nothing.
 std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind);
-/// The line that opens a log for the record's day as it stood before the
-/// session now booked (its time, its sessions but that one); none when the
-/// day holds no time.
-std::vector<LogLine> LogBaseLines(const StateRecord& old);
+/// The lines that open a log with the days a change books onto as they
+/// stood before it: the record's day (its time, its sessions but the one now
+/// booked) and a listed day taken back; none for a day without time.
+std::vector<LogLine> LogBaseLines(const StateRecord& old, const SessionChange& c, const SessionNow& now);
 
 /// When the session recorded began: recordDate at sessionStart; a date that
 /// is no system date counts as long ago.
