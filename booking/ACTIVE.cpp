@@ -109,8 +109,9 @@ ActiveLog ApplySample(const ActiveLog& log, const ActiveSample& sample) {
       if (next.openSince < 0) Begin(next, from);
       break;
     case ActiveSample::Kind::Ended:
-      // an input before the lock counts for nothing after it
-      if (sample.from >= log.lockedAt) Ended(next, from, sample.to);
+      // an input before the lock counts for nothing after it: a span an
+      // unlock began without input since then ends where it began
+      Ended(next, from, sample.from >= log.lockedAt ? sample.to : from);
       break;
     case ActiveSample::Kind::Locked:
       // a lock seen again changes nothing: the first sight of it is the barrier

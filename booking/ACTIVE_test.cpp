@@ -47,6 +47,12 @@ TEST(Active, SamplesMakeSpans) {
       {"an idle hint from before the lock does not reach past it",
        {Active(100), Locked(300), Ended(200, 500)}, "100-300 "},
       {"an input from before the lock begins at the lock", {Locked(300), Active(200)}, "300-"},
+      {"unlocked, then idle since before the lock: the span the unlock began ends at once",
+       {Active(100), Locked(300), Active(900), Ended(200, 500)}, "100-300 "},
+      {"... also when the idle minutes of that input reach past the lock",
+       {Active(100), Locked(300), Active(400), Ended(250, 550)}, "100-300 "},
+      {"... and input after the unlock still counts", {Active(100), Locked(300), Active(900), Ended(950, 1250)},
+       "100-300 900-1250 "},
       {"polled: the same last input twice changes nothing", {Ended(100, 400), Ended(100, 400)}, "100-400 "},
       {"polled: a later input extends an overlapping span", {Ended(100, 400), Ended(300, 600)}, "100-600 "},
       {"polled: a burst between two readings is a span of its own", {Ended(100, 400), Ended(800, 1100)},
@@ -224,6 +230,34 @@ TEST(ActiveAtTheEnd, BookedWithTheSession) {
   const SessionChange c = EndStep(record, now);
   ASSERT_TRUE(c.activeKnown);
   EXPECT_EQ(Days(c.activeDays), "3.3=1800 4.3=1800 ");
+  if (tz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace
+
+namespace {
+
+// The clock two hours fast at login, a note of the watcher then, the clock
+// set right before the end and no checkpoint between: the end's reading
+// alone sees the step, and moves the watcher's span as it moves the start.
+TEST(ActiveAtTheEnd, AStepSeenOnlyByTheEndMovesTheSpans) {
+  const char* tz = std::getenv("TZ");
+  const std::string saved = tz ? tz : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const int64_t start = DayNumber(1994, 3, 3) * 86400 + 10 * 3600, fast = start + 7200;
+  const StateRecord record{"03-03-1994", 12 * 3600, 0, "1:00:00", 1};
+  Journal journal = NewJournal(record, Reading{"boot-a", fast, 1000000, 1000000});
+  journal.tail = ActiveLogBytes(ApplySample(ActiveLog{}, ActiveSample{ActiveSample::Kind::Active, fast, 0}));
+  SessionNow now;
+  now.local = LocalOfEpoch(start + 3600);
+  now.reading = Reading{"boot-a", start + 3600, 4600000, 4600000};
+  now.journal = &journal;
+  const SessionChange c = EndStep(record, now);
+  EXPECT_EQ(c.booked, 3600);
+  ASSERT_TRUE(c.activeKnown);
+  EXPECT_EQ(Days(c.activeDays), "3.3=3600 ");
   if (tz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
   tzset();
 }

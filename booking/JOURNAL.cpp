@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 
 #include "booking/ACTIVE.h"
@@ -17,7 +16,6 @@
 namespace {
 
 const char* const kLineEnd = "\r\n";
-constexpr int kExitFailure = 1;
 // Far beyond any real reading (seconds: past the year 30000; milliseconds:
 // 35 000 years since boot), so that no sum of readings can overflow.
 constexpr int64_t kReadingLimit = int64_t{1} << 40;
@@ -148,23 +146,26 @@ std::optional<Span> SleepBetween(const Reading& a, const Reading& b) {
   return s;
 }
 
-int Report(int code, const std::string& file) {
-  std::fprintf(stderr, "velkor checkpoint: %s: %s (Fehler %d)\n", ErrorName(code), file.c_str(), code);
-  return kExitFailure;
+// The error code, with the file it concerns.
+int Failed(int code, const std::string& name, std::string& file) {
+  file = name;
+  return code;
 }
 
 // Pre: the directory lock is held.
-int CheckpointLocked() {
+int CheckpointLocked(std::string& file) {
   Journal journal;
-  if (const int rc = ReadJournal(journal)) return rc == ErrFileNotFound ? 0 : Report(rc, ResolveName(JournalFileName));
+  if (const int rc = ReadJournal(journal))
+    return rc == ErrFileNotFound ? 0 : Failed(rc, ResolveName(JournalFileName), file);
   StateRecord record;
-  if (const int rc = ReadStateRecord(record)) return rc == ErrFileNotFound ? 0 : Report(rc, ResolveName(StateFileName));
+  if (const int rc = ReadStateRecord(record))
+    return rc == ErrFileNotFound ? 0 : Failed(rc, ResolveName(StateFileName), file);
   if (!JournalOf(journal, record)) return 0;  // that session has ended
   const Reading now = TakeReading(ClockNow());
   // without it the next reading would count as another boot: the time since as down
-  if (now.bootId.empty()) return Report(ErrDeviceIO, BootIdPath);
+  if (now.bootId.empty()) return Failed(ErrDeviceIO, BootIdPath, file);
   const Journal next = AdvanceJournal(journal, now);
-  if (const int rc = WriteJournal(next)) return Report(rc, ResolveName(JournalFileName));
+  if (const int rc = WriteJournal(next)) return Failed(rc, ResolveName(JournalFileName), file);
   return 0;
 }
 
@@ -216,6 +217,10 @@ Journal AdvanceJournal(const Journal& journal, const Reading& now) {
   next.last.bootId = next.bootId;
   ++next.checkpoints;
   return next;
+}
+
+int64_t WallStepSince(const Journal& journal, const Reading& now) {
+  return now.bootId == journal.bootId ? StepBetween(journal.last, now) : 0;
 }
 
 std::string JournalBytes(const Journal& j) {
@@ -300,16 +305,16 @@ bool SleptBetween(const Reading& before, const Reading& now) {
   return before.bootId == now.bootId && (now.bootMs - now.monoMs) - (before.bootMs - before.monoMs) >= 1000;
 }
 
-int RunCheckpoint() {
+int Checkpoint(std::string& file) {
   DirLock lock;
-  if (const int rc = LockDirectory(lock)) return Report(rc, ".");
+  if (const int rc = LockDirectory(lock)) return Failed(rc, ".", file);
   // a correction killed halfway brings the journal it kept in step with the state
   if (const int rc = FinishPending()) {
     UnlockDirectory(lock);
-    return Report(rc, PendingFileName);
+    return Failed(rc, PendingFileName, file);
   }
   RemoveStaleTemporaries(JournalFileName);
-  const int status = CheckpointLocked();
+  const int rc = CheckpointLocked(file);
   UnlockDirectory(lock);
-  return status;
+  return rc;
 }

@@ -55,6 +55,10 @@ bool JournalOf(const Journal& journal, const StateRecord& record);
 /// by at most half the time between them. After a reboot the time from the
 /// last reading to the boot counts as down.
 Journal AdvanceJournal(const Journal& journal, const Reading& now);
+/// How far the wall clock was set since the journal's last reading, in
+/// whole seconds; 0 when it was not, or now is another boot's. An instant
+/// read now less this is one of the clock the journal's instants are in.
+int64_t WallStepSince(const Journal& journal, const Reading& now);
 
 std::string JournalBytes(const Journal& journal);
 /// 62 when it is cut short, 13 when an item is none.
@@ -78,7 +82,6 @@ bool SleptBetween(const Reading& before, const Reading& now);
 /// last checkpoint. Nothing when no session runs; an error code.
 int NoteSleep(const Reading& before, const Reading& now);
 /// Under the directory lock: notes the running session's progress in the
-/// journal; writes nothing when no session runs, or when the boot id cannot
-/// be read (exit 1). The exit status of
-/// `velkor checkpoint` (a failure is reported on standard error).
-int RunCheckpoint();
+/// journal; writes nothing when no session runs. 0, or the error code
+/// (the boot id that cannot be read: 5) with the file it concerns.
+int Checkpoint(std::string& file);

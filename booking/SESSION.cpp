@@ -64,11 +64,13 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
 
 // The record a session known to have begun at start books onto: the record's
 // own, unless the session began on another local day. A record that holds
-// this session alone moves to that day; one dated after the session's day
-// and after today moves there with its figures (the clock showed that date
-// only while it was wrong); an earlier one is closed as it stood before the
-// session, which then counts as the first of its day.
-StateRecord RecordOfStart(const StateRecord& old, int64_t start, int64_t lastDay, std::vector<DayListEntry>& closed) {
+// this session alone moves to that day. One dated after the session's day
+// moves there with its figures: what it holds ended before this session
+// began, so it lies on that day or before it, and the later date was one a
+// wrong clock or another zone gave it; the session's time before the
+// record's date then stays on its own day. An earlier one is closed as it
+// stood before the session, which then counts as the first of its day.
+StateRecord RecordOfStart(const StateRecord& old, int64_t start, std::vector<DayListEntry>& closed) {
   const int64_t recordDay = DayOfSystemDate(old.recordDate);
   const int64_t startDay = DayOfEpoch(start);
   StateRecord moved = old;
@@ -76,8 +78,7 @@ StateRecord RecordOfStart(const StateRecord& old, int64_t start, int64_t lastDay
   if (startDay == recordDay) return moved;
   moved.recordDate = SystemDate(DateOfDay(startDay));
   const bool sessionOnly = old.dayTotal == 0 && old.sessionCount <= 1;
-  if (sessionOnly || (startDay < recordDay && lastDay < recordDay)) return moved;
-  if (startDay < recordDay) return old;  // the record's day takes what lies before it, as a clock set back
+  if (sessionOnly || startDay < recordDay) return moved;
   const int16_t before = old.sessionCount > 0 ? static_cast<int16_t>(old.sessionCount - 1) : int16_t{0};
   closed.push_back(DayListEntry{ListDate(old.recordDate), SecondsToClock(old.dayTotal), before});
   moved.dayTotal = 0;
@@ -92,7 +93,7 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
   const std::string today = SystemDate(now);
   const int64_t lastDay = DayOfSystemDate(today);
   std::vector<DayListEntry> closed;
-  const StateRecord base = startKnown ? RecordOfStart(old, session.from, lastDay, closed) : old;
+  const StateRecord base = startKnown ? RecordOfStart(old, session.from, closed) : old;
   const int64_t firstDay = DayOfSystemDate(base.recordDate);
   if (lastDay < firstDay) return Unchanged(old);
   const DayShares awake = AwakeShares(firstDay, lastDay, session, slept, listDays);
@@ -104,6 +105,8 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
   c.countedFirstDay = firstDay;
   c.daysListed = listDays;
   if (listDays) c.pieces = AwakePieces(firstDay, lastDay, session, slept);
+  if (base.recordDate != old.recordDate && closed.empty() && (old.dayTotal > 0 || old.sessionCount > 1))
+    c.figuresMoved = old;
   if (lastDay == firstDay)
     c.record.dayTotal = static_cast<int32_t>(base.dayTotal + c.booked);
   else
@@ -269,7 +272,8 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
   if (now.journal) {
     const Journal j = AdvanceJournal(*now.journal, now.reading);
     c = BookSession(old, now.local, Span{JournalStart(j, end), end}, j.slept, true, !now.figuresOnly);
-    AddActiveTime(c, *now.journal, j.slept, now.reading.bootId);
+    // the watcher's spans moved with the clock's step as the start did
+    AddActiveTime(c, j, j.slept, now.reading.bootId);
     if (now.lastListed) TakeListedDay(c, old, *now.lastListed);
   } else {
     const int64_t recorded = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);
@@ -295,6 +299,17 @@ std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
   sessions[DayOfSystemDate(c.record.recordDate)] = c.record.sessionCount;
   std::map<int64_t, int64_t> active;
   for (const ActiveDay& d : c.activeDays) active[d.day] += d.seconds;
+  std::vector<LogLine> moved;
+  if (c.figuresMoved) {
+    // the figures of the record's date go to the earlier day the session began on
+    const StateRecord& was = *c.figuresMoved;
+    // a date after today has its lines taken out of the log instead (WriteLogLines)
+    if (DayOfSystemDate(was.recordDate) <= DayOfSystemDate(c.record.recordDate))
+      moved.push_back(UntimedLine(DayOfSystemDate(was.recordDate), 0, 0, PieceKind::Removed));
+    // added to what the day holds (a listed day may be taken back too); its count is the day's after the change
+    if (was.dayTotal > 0)
+      moved.push_back(UntimedLine(c.countedFirstDay, was.dayTotal, sessions[c.countedFirstDay], PieceKind::Recorded));
+  }
   std::vector<LogLine> lines;
   for (const auto& [day, count] : sessions) {
     const auto piece = std::find_if(c.pieces.begin(), c.pieces.end(), [day](const DayPiece& p) { return p.day == day; });
@@ -304,7 +319,7 @@ std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
     if (c.activeKnown && l.timed) l.activeSeconds = active.count(day) ? active[day] : 0;
     lines.push_back(l);
   }
-  return lines;
+  return MergeByDate(MergeByDate({}, moved), lines);
 }
 
 std::vector<LogLine> LogBaseLines(const StateRecord& old, const SessionChange& c, const SessionNow& now) {
@@ -403,7 +418,9 @@ std::string UnreadableNotice(int code) {
 // The step's lines into the session log: appended, as they come after every
 // line there, unless the session went back to a day before the record's
 // (the clock was wrong) and the log holds a later day: then they go in
-// among the lines in date order. A new log begins with the record's day.
+// among the lines in date order, and the lines of a date after today whose
+// figures went back with the session leave the log, so that no line is
+// dated after the record. A new log begins with the days as they stood.
 int WriteLogLines(const StateRecord& old, const SessionChange& c, const SessionNow& now) {
   const std::vector<LogLine>& lines = c.logLines;
   if (lines.empty()) return 0;
@@ -415,6 +432,9 @@ int WriteLogLines(const StateRecord& old, const SessionChange& c, const SessionN
   std::vector<LogLine> all;
   if (const int rc = ReadWholeFile(SessionLogName, bytes)) return rc;
   if (const int rc = ParseLog(bytes, all)) return rc;
+  const int64_t today = DayOfSystemDate(c.record.recordDate);
+  if (c.figuresMoved && DayOfSystemDate(c.figuresMoved->recordDate) > today)
+    std::erase_if(all, [&](const LogLine& l) { return l.day == DayOfSystemDate(c.figuresMoved->recordDate); });
   return ReplaceFile(SessionLogName, LogLinesBytes(MergeByDate(all, add)));
 }
 

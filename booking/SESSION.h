@@ -67,6 +67,9 @@ struct SessionChange {
   /// change gives a figure, in date order.
   std::vector<DayPiece> pieces;
   std::vector<LogLine> logLines;
+  /// The record's figures went with the session to the earlier day it truly
+  /// began (its date was one a wrong clock showed): that record as it was.
+  std::optional<StateRecord> figuresMoved;
 };
 
 /// What a step sees: the local time it books to, the machine's clocks now

@@ -303,10 +303,18 @@ TEST(EndStep, TheRecordGoesWhereTheJournalSaysTheSessionBegan) {
        "1994-03-04 0 2 | 1994-03-05 3600 1"},
       {"dated after the session's day and after today: it moves there with its figures",
        {"03-06-1994", 30000, 3720, "5:00:00", 3}, At(3, 4, 8, 0, 0), At(3, 4, 9, 0, 0),
-       StateRecordBytes({"03-04-1994", 28800, 7320, "6:00:00", 3}), "1994-03-04 3600 3"},
-      {"dated after the session's day, today that date: the day takes the session",
+       StateRecordBytes({"03-04-1994", 28800, 7320, "6:00:00", 3}),
+       "1994-03-04 3720 3 | 1994-03-04 3600 3"},
+      {"dated after the session's day, today that date: its figures and the hour before midnight go to that day",
        {"03-05-1994", 82800, 3720, "5:00:00", 3}, At(3, 4, 23, 0, 0), At(3, 5, 1, 0, 0),
-       StateRecordBytes({"03-05-1994", 82800, 10920, "7:00:00", 3}), "1994-03-05 7200 3"},
+       StateRecordBytes({"03-05-1994", 0, 3600, "7:00:00", 1}) + "| " +
+           DayListEntryBytes({"04.03.1994", "02:02:00", 3}),
+       "1994-03-04 3720 3 | 1994-03-04 3600 3 | 1994-03-05 0 0 | 1994-03-05 3600 1"},
+      {"... and over a whole day: no day gets more than its length", {"03-05-1994", 0, 1800, "5:00:00", 2},
+       At(3, 4, 20, 0, 0), At(3, 6, 1, 0, 0),
+       StateRecordBytes({"03-06-1994", 0, 3600, "34:00:00", 1}) + "| " +
+           DayListEntryBytes({"04.03.1994", "04:30:00", 2}) + "| " + DayListEntryBytes({"05.03.1994", "24:00:00", 1}),
+       "1994-03-04 1800 2 | 1994-03-04 14400 2 | 1994-03-05 0 0 | 1994-03-05 86400 1 | 1994-03-06 3600 1"},
   };
   for (const auto& c : cases) {
     const int64_t from = EpochOfReading(c.begun), to = EpochOfReading(c.now);
@@ -329,8 +337,9 @@ TEST(SessionStartOf, DateAndTimeOfTheRecord) {
 }
 
 TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
+  std::string file;
   TestFileWrite(".VKLAUF.DAX.a1B2c3", "half");  // left by a killed checkpoint
-  EXPECT_EQ(RunCheckpoint(), 0);  // nothing runs: nothing written, the leftover gone
+  EXPECT_EQ(Checkpoint(file), 0);  // nothing runs: nothing written, the leftover gone
   EXPECT_NE(access(JournalFileName, F_OK), 0);
   EXPECT_NE(access(".VKLAUF.DAX.a1B2c3", F_OK), 0);
   std::ofstream("VKDATEN.DAX", std::ios::binary) << StateRecordBytes({"03-03-1994", 0, 0, "", 0});
@@ -339,10 +348,10 @@ TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
   ASSERT_EQ(ReadJournal(j), 0);
   EXPECT_EQ(j.checkpoints, 0);
   TestClockAdvanceMs(600000);
-  EXPECT_EQ(RunCheckpoint(), 0);
+  EXPECT_EQ(Checkpoint(file), 0);
   TestClockSuspendMs(3600000);
   TestClockAdvanceMs(600000);
-  EXPECT_EQ(RunCheckpoint(), 0);
+  EXPECT_EQ(Checkpoint(file), 0);
   ASSERT_EQ(ReadJournal(j), 0);
   EXPECT_EQ(j.checkpoints, 2);
   EXPECT_EQ(j.slept.size(), 1u);
@@ -350,7 +359,7 @@ TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
   ASSERT_EQ(RunSessionStep(EndStep, DayListLower).code, 0);  // 02:00, an hour of it asleep
   EXPECT_EQ(TestFileRead("VKDATEN.DAX"), StateRecordBytes({"03-04-1994", 1800, 1800, "0:30:00", 1}));
   EXPECT_NE(access(JournalFileName, F_OK), 0);
-  EXPECT_EQ(RunCheckpoint(), 0);
+  EXPECT_EQ(Checkpoint(file), 0);
   EXPECT_NE(access(JournalFileName, F_OK), 0);
 }
 

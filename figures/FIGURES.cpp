@@ -98,10 +98,9 @@ Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, 
 std::optional<int64_t> ActiveOfDay(const Snapshot& s, const ActiveSums& booked, const std::string& listDate) {
   std::optional<int64_t> seconds;
   if (const auto b = booked.find(listDate); b != booked.end()) seconds = b->second;
-  if (s.activeKnown) {
-    const auto r = s.active.find(listDate);
-    seconds = seconds.value_or(0) + (r == s.active.end() ? 0 : r->second);
-  }
+  // the running session knows only the days it gives time to
+  if (const auto r = s.active.find(listDate); s.activeKnown && r != s.active.end())
+    seconds = seconds.value_or(0) + r->second;
   return seconds;
 }
 

@@ -119,10 +119,16 @@ void StatusLineTick() {
   LocalTime t = ClockNow();
   NoteSleepSinceLastTick(TakeReading(t));
   std::string line = StatusLineText(t);
-  TodayText = ListDate(SystemDate(t));
+  const std::string today = ListDate(SystemDate(t));
   // The cursor goes back where it was, so that the frame that shows the new
   // figures does not also show it jumping to the last row and back.
   int row = Video().cursorRow, column = Video().cursorCol;
+  if (today != TodayText) {
+    // past midnight the top line's date moves on with the figures
+    TodayText = today;
+    Locate(1, 2);
+    PrintAttr(TodayText + Cp437(" │"), kAttrLine);
+  }
   Locate(1, 72);
   PrintAttr(SecondsToClock(TimeOfDaySeconds(t)), kAttrLine);
   Locate(25, 1);

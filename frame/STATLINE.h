@@ -2,7 +2,7 @@
 // The status line of the main screen: row 25 with the running session,
 // today's time, today's session count and the overall total, and the time
 // of day at row 1, column 72, redrawn once a second by the periodic timer
-// event. The figures come from the state file as read at start-up and from
+// event; the date at row 1, column 2 when it has changed (midnight). The figures come from the state file as read at start-up and from
 // the clock.
 #include <string>
 

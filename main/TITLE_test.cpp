@@ -12,6 +12,7 @@
 #include "screen/CP437.h"
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
+#include "timedata/TESTCLK.h"
 
 namespace {
 
@@ -35,6 +36,22 @@ class MainScreen : public ::testing::Test {
       EXPECT_EQ(CellAt(row, c)->attr, attr) << row << "," << c;
   }
 };
+
+// Over midnight the main screen's top line shows the new date with the
+// first tick of the new day; the rest of the line stays as it was drawn.
+TEST_F(MainScreen, TheTopLineDateMovesOnAtMidnight) {
+  TestClockSet(1994, 12, 31, 23, 59, 58);
+  StartUp();
+  TitleScreen();
+  const std::string drawn = ScreenText(1, 14, 58);
+  for (const char* date : {"31.12.1994", "01.01.1995", "01.01.1995"}) {
+    TestClockAdvanceMs(1000);
+    SafePoint();
+    ExpectText(1, 2, std::string(date) + " │", 23);
+  }
+  EXPECT_EQ(ScreenText(1, 14, 58), drawn);
+  EXPECT_EQ(TodayText, "01.01.1995");
+}
 
 TEST_F(MainScreen, StartUpValues) {
   StartUp();

@@ -70,7 +70,7 @@ void MouseLimits(int top, int left, int bottom, int right) {
   m.maxY = (bottom - 1) * h;
   if (m.minX > m.maxX) std::swap(m.minX, m.maxX);
   if (m.minY > m.maxY) std::swap(m.minY, m.maxY);
-  MouseMoveTo(m.x, m.y);
+  if (!m.outside) MouseMoveTo(m.x, m.y);  // where it is outside is not known
 }
 
 void MouseCellSize() {
@@ -105,6 +105,9 @@ int WaitInput(int& row, int& column) {
   while (m.buttons != 0 && !InputStarved()) {
     IdleWait();
     StepInput();
+    // a key while the button is still seen held: it went up outside the
+    // window, unreported, and the key counts
+    if (KeysWaiting() > 0) MouseReleasedOutside();
   }
   for (;;) {
     SafePoint();

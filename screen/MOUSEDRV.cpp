@@ -40,9 +40,15 @@ bool ShowsAllUp(const InputEvent& ev) {
   return ev.kind == InputKind::MouseMove && ev.value == 0 && ev.button == 0 && gMouse.buttons != 0;
 }
 
+// A release the terminal did not report happened outside the window, as
+// one that xterm reports at its edge: on nothing of the screen, so that a
+// menu dragged out of it closes without a choice.
 bool ReleaseAll() {
   if (gMouse.buttons == 0) return false;
   gMouse.buttons = 0;
+  gMouse.outside = true;
+  gMouse.x = OutsideX;
+  gMouse.y = OutsideY;
   ++gMouse.serial;
   return true;
 }
@@ -68,6 +74,7 @@ bool Apply(const InputEvent& ev) {
 MouseDriver& Mouse() { return gMouse; }
 
 void MouseMoveTo(int x, int y) {
+  gMouse.outside = false;
   gMouse.x = Clamp(x, gMouse.minX, gMouse.maxX);
   gMouse.y = Clamp(y, gMouse.minY, gMouse.maxY);
 }
@@ -114,6 +121,8 @@ void MouseStep() {
   }
 }
 
+void MouseReleasedOutside() { ReleaseAll(); }
+
 void MouseAllUp() {
   InputEvent ev;
   ev.kind = InputKind::MouseUp;
@@ -132,7 +141,7 @@ InputEvent MouseAtEvent(int row, int column, int buttons) {
 }
 
 bool MousePointerCell(int& row, int& column) {
-  if (!gMouse.present || gMouse.visibility < 0) return false;
+  if (!gMouse.present || gMouse.visibility < 0 || gMouse.outside) return false;
   MouseCell(row, column);
   return true;
 }

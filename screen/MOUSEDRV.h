@@ -19,7 +19,13 @@ struct MouseDriver {
   int cellWidth = 8, cellHeight = 8;
   unsigned serial = 0;      // counts presses, releases and moves
   unsigned serialSeen = 0;  // the serial the last PollInput reported
+  /// The pointer left the window: a button went up there unreported. The
+  /// position is then OutsideX, OutsideY (cell 0, 0: on nothing of the
+  /// screen) until the terminal reports the pointer again.
+  bool outside = false;
 };
+
+constexpr int OutsideX = -8, OutsideY = -8;
 
 MouseDriver& Mouse();
 
@@ -45,11 +51,15 @@ bool MouseEventPresses(const InputEvent& ev);
 /// The pointer at a cell with a whole button mask at once.
 InputEvent MouseAtEvent(int row, int column, int buttons);
 /// Once per poll: applies the waiting events up to one button change. A
-/// motion report without a button releases any held one.
+/// motion report without a button releases any held one outside the window
+/// (the terminal did not report the release there).
 void MouseStep();
 /// The terminal shows no button can be held (its focus changed): after the
-/// waiting events, every button is up where the pointer was last seen.
+/// waiting events, every button is up outside the window.
 void MouseAllUp();
+/// A button seen held went up outside the window, where the terminal did
+/// not report it (a key came while the program waited for the release).
+void MouseReleasedOutside();
 bool MouseEventsWaiting();
 /// Where the presenter draws the pointer; false while it is not drawn.
 bool MousePointerCell(int& row, int& column);

@@ -99,11 +99,13 @@ TEST_F(MouseTest, AButtonReleasedUnseenIsForgotten) {
     const char* bytes;
     int code, row, column;
   } rows[] = {
+      // up outside the window (cell 0, 0: on nothing), then the pointer back
       {"\x1b[<0;10;5M", 1000, 5, 10}, {"\x1b[<32;11;5M", 1000, 5, 11}, {"", 1000, 5, 11},
-      {"\x1b[<35;30;20M", 0, 5, 11}, {"", 0, 20, 30},  // up where last seen, then moved
-      {"\x1b[<35;31;20M", 0, 20, 31},                  // nothing held: only a move
-      {"\x1b[<2;4;4M", 1001, 4, 4}, {"\x1b[O", 0, 4, 4}, {"\x1b[I", 0, 4, 4},
-      {"\x1b[<0;6;6M", 1000, 6, 6}, {"\x1b[I", 0, 6, 6},
+      {"\x1b[<35;30;20M", 0, 0, 0}, {"", 0, 20, 30},
+      {"\x1b[<35;31;20M", 0, 20, 31},  // nothing held: only a move
+      // the focus changed: up outside, the pointer unknown until it is reported
+      {"\x1b[<2;4;4M", 1001, 4, 4}, {"\x1b[O", 0, 0, 0}, {"\x1b[I", 0, 0, 0},
+      {"\x1b[<0;6;6M", 1000, 6, 6}, {"\x1b[I", 0, 0, 0}, {"\x1b[<35;7;6M", 0, 6, 7},
   };
   for (const auto& r : rows) {
     ScriptBytes(r.bytes);
@@ -116,6 +118,16 @@ TEST_F(MouseTest, AButtonReleasedUnseenIsForgotten) {
   ScriptBytes("\x1b[O", 100);
   ScriptBytes("x", 200);
   EXPECT_EQ(WaitInput(row, column), 'x') << "the wait for no button held ends";
+  // a key alone, the button still seen held (released outside, unreported): it counts at once
+  ScriptBytes("\x1b[<0;8;8M");
+  EXPECT_EQ(PollInput(row, column), 1000);
+  ScriptBytes("\x1b", 100);
+  ScriptBytes("\x1b[<35;9;9M", 60000);
+  EXPECT_EQ(WaitInput(row, column), 27);
+  EXPECT_EQ(ScriptPending(), 1) << "the key waited for the pointer";
+  EXPECT_EQ(PollInput(row, column), 0);
+  MouseShow();
+  EXPECT_FALSE(MousePointerCell(row, column)) << "no pointer drawn while it is outside";
 }
 
 TEST_F(MouseTest, WaitInputDiscardsEarlierKeysAndAHeldButton) {

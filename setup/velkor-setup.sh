@@ -18,7 +18,7 @@ beat_units="velkor-checkpoint.timer velkor-checkpoint.service velkor-watch.servi
 
 usage() {
   cat <<USAGE
-Aufruf: $me [--hook HAKEN] [--metrics VERZEICHNIS|none]
+Aufruf: $me [--hook HAKEN] [--metrics VERZEICHNIS|none] [--idle MINUTEN]
        $me --status | --help | --version
 
 Richtet das Arbeitsverzeichnis der Betriebszeitmessung ein
@@ -37,8 +37,11 @@ laufende Sitzung beginnt sofort.
                     node_exporter schreiben: sofort, bei Beginn und Ende jeder
                     Sitzung und alle 5 Minuten; none schaltet das ab und
                     entfernt die Datei
+  --idle MINUTEN    Ruheminuten der aktiven Zeit (1 bis 1440, Vorgabe 5):
+                    so lange nach der letzten Eingabe zählt der PC als benutzt
   --status          zeigt den aktiven Haken, das Arbeitsverzeichnis, die
-                    Kennzahlendatei und ob eine Sitzung läuft; ändert nichts
+                    Kennzahlendatei, die Ruheminuten und ob eine Sitzung
+                    läuft; ändert nichts
   --help            diese Hilfe
   --version         die Version
 
@@ -53,6 +56,7 @@ say() { echo "$me: $*"; }
 
 hook=auto
 metrics=""
+idle=""
 status=no
 need_value() { [ $# -ge 2 ] && [ -n "$2" ] || bad "$1 braucht einen Wert"; }
 while [ $# -gt 0 ]; do
@@ -61,13 +65,27 @@ while [ $# -gt 0 ]; do
     --hook=*) hook=${1#--hook=}; shift ;;
     --metrics) need_value "$@"; metrics=$2; shift 2 ;;
     --metrics=*) metrics=${1#--metrics=}; [ -n "$metrics" ] || bad "--metrics braucht einen Wert"; shift ;;
+    --idle) need_value "$@"; idle=$2; shift 2 ;;
+    --idle=*) idle=${1#--idle=}; [ -n "$idle" ] || bad "--idle braucht einen Wert"; shift ;;
     -h|--help) usage; exit 0 ;;
     --status) status=yes; shift ;;
     --version) echo "$me (VEL-KOR) 2.0.0, Lizenz: MIT"; exit 0 ;;
     *) bad "unbekanntes Argument '$1'" ;;
   esac
 done
-[ $status = no ] || { [ $hook = auto ] && [ -z "$metrics" ]; } || bad "--status geht nur allein"
+[ $status = no ] || { [ $hook = auto ] && [ -z "$metrics" ] && [ -z "$idle" ]; } || bad "--status geht nur allein"
+# idle_minutes TEXT: the number of minutes 1-1440 TEXT is, without zeros in front; false for none
+idle_minutes() {
+  case $1 in ""|*[!0-9]*) return 1 ;; esac
+  n=${1#"${1%%[!0]*}"}
+  case $n in ""|?????*) return 1 ;; esac
+  [ "$n" -le 1440 ] && printf '%s' "$n"
+}
+if [ -n "$idle" ]; then
+  given=$idle
+  idle=$(idle_minutes "$given") || bad "--idle braucht eine Minutenzahl von 1 bis 1440, nicht '$given'"
+fi
+[ -z "$idle" ] || [ $hook != none ] || bad "--idle passt nicht zu --hook none"
 case $hook in
   auto|systemd|autostart|shell|none) ;;
   *) bad "unbekannter Haken '$hook'" ;;
@@ -362,6 +380,35 @@ refresh_metrics() {
     echo "$me: $m/velkor.prom konnte nicht geschrieben werden: $(printf '%s\n' "$out" | head -n 1)" >&2
 }
 
+# --- idle minutes ---
+# The watcher reads them from the first line of vkruhe.dax in the working
+# directory, a number as the data files write one (sign place, digits, a
+# blank, CR LF); of names that differ in case the first in byte order.
+idle_file() {
+  f=$(find "$dir" -mindepth 1 -maxdepth 1 -iname vkruhe.dax -print 2> /dev/null | LC_ALL=C sort | head -n 1)
+  printf '%s' "${f:-$dir/vkruhe.dax}"
+}
+set_idle() {
+  f=$(idle_file)
+  target=$(real_file "$f")
+  begin_write "$target"
+  printf ' %s \r\n' "$1" > "$tmp" 2> /dev/null || failed "$f"
+  commit_replace "$target"
+  say "Ruheminuten der aktiven Zeit: $1 ($f; ein laufender Wächter nimmt sie bei seiner nächsten Ablesung)"
+}
+show_idle() {
+  f=$(idle_file)
+  if [ ! -e "$f" ]; then
+    echo "Ruheminuten: 5 (Vorgabe)"
+    return
+  fi
+  if m=$(idle_minutes "$(head -n 1 -- "$f" 2> /dev/null | sed -e 's/\r$//' -e 's/^ *//' -e 's/ *$//')"); then
+    echo "Ruheminuten: $m"
+  else
+    echo "Ruheminuten: 5 ($f enthält keine Minutenzahl von 1 bis 1440)"
+  fi
+}
+
 # --- status ---
 show_status() {
   hooks=""
@@ -382,6 +429,7 @@ show_status() {
   else
     echo "Kennzahlendatei: $m/velkor.prom (noch nicht geschrieben)"
   fi
+  show_idle
   if [ ! -d "$dir" ]; then
     echo "Sitzung: keine"
   elif line=$("$bindir/velkor" status 2> /dev/null < /dev/null); then
@@ -424,6 +472,7 @@ if [ "$hook" = none ]; then
 fi
 
 prepare_dir
+[ -z "$idle" ] || set_idle "$idle"
 if [ "$hook" = auto ]; then
   if systemd_on || [ -f "$autostart" ] || shell_on; then
     hook=keep

@@ -61,7 +61,8 @@ velkor --dir report ''|$C
 velkor --dir = sub st|status
 velkor metrics --output o|out.prom
 velkor report --month 2027-01 ''|
-velkor-setup --|--help --hook --metrics --status --version
+velkor-setup --|--help --hook --idle --metrics --status --version
+velkor-setup --idle 1|10 15
 velkor-setup --hook ''|auto autostart none shell systemd
 velkor-setup --hook = s|shell systemd
 velkor-setup --metrics n|nodes none

@@ -32,6 +32,7 @@ serves() {  # value of velkor_session_running the exporter serves ("" for none),
 status_is "Haken: keiner
 Arbeitsverzeichnis: $WORKDIR (fehlt; velkor-setup richtet es ein)
 Kennzahlendatei: keine
+Ruheminuten: 5 (Vorgabe)
 Sitzung: keine" "no set-up"
 [ -z "$(ls -A "$HOME")" ] || fail "--status touched the home directory: $(ls -A "$HOME")"
 out=$(velkor status 2>&1) && fail "velkor ran without a working directory"
@@ -75,6 +76,7 @@ serves "" "after --hook none"
 status_is "Haken: keiner
 Arbeitsverzeichnis: $WORKDIR
 Kennzahlendatei: keine
+Ruheminuten: 5 (Vorgabe)
 Sitzung: keine ($(velkor status))" "no hook"
 
 # a directory that cannot take the file: refused, no setting made

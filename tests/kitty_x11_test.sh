@@ -3,12 +3,13 @@
 # with xdotool, the screen read back through kitty's remote control: a lone
 # Alt selects the bar, also the first Alt after the window lost focus with
 # Alt held; Caps Lock switched on and off shows and hides " CAP " in the
-# countdown's entry field at once; a button pressed in the month overview
-# and released outside the window (kitty reports no such release) is up as
-# soon as the pointer is back over the window or the focus went away and
-# came back, so the keys work again; "ENDE" / "Ja" leaves a cleared screen
-# and kitty's keyboard protocol off. Skips (77) only when no X server can be
-# started.
+# countdown's entry field at once; a button released outside the window
+# (kitty reports no such release) counts as released there: a menu dragged
+# out from an item closes without running it once the pointer is back or the
+# focus went away, and in the month overview the keys work again then, or
+# at once while the pointer stays outside; "ENDE" / "Ja" leaves a cleared
+# screen and kitty's keyboard protocol off. Skips (77) only when no X server
+# can be started.
 . "$VK_SOURCE/tests/lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 for tool in Xvfb kitty xdotool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
@@ -115,10 +116,30 @@ for _ in $(seq 300); do [ "$(cells 25 69 5)" = "     " ] && break; sleep 0.1; do
 keys key Escape
 wait_for "Aktuell:"
 
+# The left button pressed on SONSTIGES, dragged onto "Kalender", off the
+# window and released there; then the pointer back over the window, or the
+# focus elsewhere and back: the menu closes, the calendar does not open.
+# (A cell is 9 x 20 pixels: row 2 column 30 at 265,30; row 5 at 265,90.)
+for back in "mousemove --window $MAIN 400 300" "focus"; do
+  xdotool mousemove --window "$MAIN" 265 30 sleep 0.2 mousedown 1 sleep 0.2 mousemove --window "$MAIN" 265 60 \
+    sleep 0.2 mousemove --window "$MAIN" 265 90
+  wait_for "│ Kalender"
+  keys mousemove 1270 1010 sleep 0.2 mouseup 1
+  if [ "$back" = focus ]; then
+    focus "$OTHER"
+    focus "$MAIN"
+  else
+    keys $back
+  fi
+  wait_gone "│ Kalender"
+  sleep 1
+  screen | grep -qF "BETRIEBSZEITMESSUNG" || { screen >&2; fail "a release outside ($back) ran the item"; }
+done
+
 # The left button pressed in the month overview (a month back), dragged off
 # the window and released there; then the pointer back over the window
-# without a button, or the focus elsewhere and back: the button is up, and
-# Esc leaves.
+# without a button, or the focus elsewhere and back, or while the pointer
+# stays outside: the button is up, and Esc leaves.
 open_overview() {
   keys key alt+a
   wait_for "│ Aktuell   │"
@@ -130,19 +151,20 @@ drag_out() {
     mousemove 1270 1010 sleep 0.2 mouseup 1
   sleep 0.5
 }
-for back in "mousemove --window $MAIN 400 300" "focus"; do
+for back in "mousemove --window $MAIN 400 300" "focus" "outside"; do
   open_overview
   drag_out
   if [ "$back" = focus ]; then
     focus "$OTHER"
     focus "$MAIN"
-  else
+  elif [ "$back" != outside ]; then
     keys $back
   fi
   keys key Escape
   wait_gone "Gesamtüberblick"
   wait_for "Aktuell:"
 done
+keys mousemove --window "$MAIN" 400 300
 
 # ENDE / Ja: the end, and kitty's keyboard protocol off again (flags 0)
 keys key alt+e

@@ -72,6 +72,13 @@ while IFS='|' read -r name tz before steps after list booked notice log; do
     [ -z "$listed" ] || { od -c "$WORK/$listed" >&2; fail "$name: a day was listed"; }
   else
     same "day list" "$list" "$WORK/${listed:-VKLISTE.DAX}"
+    # no listed day holds more than its real length in the zone of the last step
+    while IFS= read -r date && IFS= read -r total && IFS= read -r _; do
+      day=${date:6:4}-${date:3:2}-${date:0:2}
+      length=$(( $(TZ=${ztz:-$tz} date -d "$(date -d "$day + 1 day" +%F)" +%s) - $(TZ=${ztz:-$tz} date -d "$day" +%s) ))
+      IFS=: read -r h m s <<< "${total%$'\r'}"
+      [ $((10#$h * 3600 + 10#$m * 60 + 10#$s)) -le "$length" ] || fail "$name: $date holds ${total%$'\r'}"
+    done < "$WORK/${listed:-VKLISTE.DAX}"
   fi
   if [ "$notice" = - ]; then
     [ ! -s "$WORK/err" ] || fail "$name: stderr: $(cat "$WORK/err")"
@@ -90,6 +97,7 @@ hardware clock 2 h fast at login (local time of another system), corrected minut
 hardware clock 2 h slow at login, corrected minutes later|UTC|03-06-2024 30000 3600 10:00:00 1|vkstartx@2024-03-06 08:00:00@b@60;vkstopx@2024-03-06 11:00:00@b@3660|03-06-2024 36000 7200 11:00:00 2|-|3600|-|2024-03-06 - - 3600 - 1 set;2024-03-06 2024-03-06T10:00:00+00:00 2024-03-06T11:00:00+00:00 3600 - 2 recorded
 a step of 90 s back during the hour|UTC|03-06-2024 0 0 "" 0|vkstartx@2024-03-06 10:00:00@b@60;vkstopx@2024-03-06 10:58:30@b@3660|03-06-2024 35910 3600 1:00:00 1|-|3600|-|2024-03-06 2024-03-06T09:58:30+00:00 2024-03-06T10:58:30+00:00 3600 - 1 recorded
 zone changed east: 20:00 in New York to 09:00 in Berlin is 7 h on Berlin's day|UTC|03-06-2024 0 0 "" 0|vkstartx@2024-03-07 01:00:00@b@60@America/New_York;vkstopx@2024-03-07 08:00:00@b@25260@Europe/Berlin|03-07-2024 7200 25200 7:00:00 1|-|25200|-|2024-03-07 2024-03-07T02:00:00+01:00 2024-03-07T09:00:00+01:00 25200 - 1 recorded
+zone changed west over two midnights: the record dated 07.03 by a session that ended after midnight in UTC, the next one in New York from 06.03 20:00 to 08.03 01:00: 06.03 takes its 4 h and the record's figures|UTC|03-06-2024 0 0 "" 0|vkstartx@2024-03-06 22:00:00@b@60;vkstopx@2024-03-07 00:30:00@b@9060;vkstartx@2024-03-07 01:00:00@b@10860@America/New_York;vkstopx@2024-03-08 06:00:00@b@115260@America/New_York|03-08-2024 0 3600 31:30:00 1|06.03.2024${R}06:30:00$R 3 ${R}07.03.2024${R}24:00:00$R 1 $R|104400|-|2024-03-06 2024-03-06T22:00:00+00:00 2024-03-07T00:00:00+00:00 7200 - 1 recorded;2024-03-06 - - 1800 - 3 recorded;2024-03-06 2024-03-06T20:00:00-05:00 2024-03-07T00:00:00-05:00 14400 - 3 recorded;2024-03-07 2024-03-07T00:00:00+00:00 2024-03-07T00:30:00+00:00 1800 - 1 recorded;2024-03-07 - - 0 - 0 removed;2024-03-07 2024-03-07T00:00:00-05:00 2024-03-08T00:00:00-05:00 86400 - 1 recorded;2024-03-08 2024-03-08T00:00:00-05:00 2024-03-08T01:00:00-05:00 3600 - 1 recorded
 zone changed west: 09:00 in Berlin to 07:00 in New York is 4 h|UTC|03-07-2024 0 0 "" 0|vkstartx@2024-03-07 08:00:00@b@60@Europe/Berlin;vkstopx@2024-03-07 12:00:00@b@14460@America/New_York|03-07-2024 10800 14400 4:00:00 1|-|14400|-|2024-03-07 2024-03-07T03:00:00-05:00 2024-03-07T07:00:00-05:00 14400 - 1 recorded
 no journal (a directory from DOS): no day before this boot|UTC|03-03-1994 29730 3720 123:04:05 2|vkstopx@2026-03-06 10:00:00@b@3600|03-06-2026 0 3600 124:04:05 1|03.03.1994${R}01:02:00$R 2 $R|-|-|1994-03-03 - - 3720 - 1 set;1994-03-03 - - 0 - 2 recorded;2026-03-06 2026-03-06T09:00:00+00:00 2026-03-06T10:00:00+00:00 3600 - 1 recorded
 clock an hour fast at a late login (local time of another system, Berlin): the day the start listed takes the session back|Europe/Berlin|03-05-2024 36000 7200 10:00:00 2|vkstartx@2024-03-05 23:30:00@b@60;checkpoint@2024-03-05 22:40:00@b@660;vkstopx@2024-03-05 22:55:00@b@1560|03-05-2024 84600 8700 10:25:00 3||1500|-|2024-03-05 - - 7200 - 2 set;2024-03-05 2024-03-05T23:30:00+01:00 2024-03-05T23:55:00+01:00 1500 - 3 recorded

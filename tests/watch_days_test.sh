@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Active time over a midnight and a suspend, as the session time is split:
 # at the instant of the session's end, `velkor status` and `velkor report`
-# show the active time the end then books into VKAKTIV.DAX, row by row.
+# show the active time the end then books into VKAKTIV.DAX, row by row;
+# a clock set right during the session, seen by the end alone or after a
+# note; and the days before a watched session, unknown in every report.
 # logind's hints come from a stand-in on a private bus, the boot clocks
 # from the test's preload.
 . "$VK_SOURCE/tests/lib.sh"
@@ -30,6 +32,33 @@ at_end() {
   done < "$WORK/VKAKTIV.DAX"
   rm "$WORK/VKAKTIV.DAX"
 }
+
+# while a watched session runs, an earlier listed day without a line in
+# VKAKTIV.DAX stays unknown in every form of the report (empty, null, blank),
+# the running day shows what it noted
+write_state 03-02-1994 0 0 5:00:00 0
+printf '01.03.1994\r\n02:00:00\r\n 1 \r\n' > "$WORK/VKLISTE.DAX"
+printf '02.03.1994 00:30:00\r\n' > "$WORK/VKAKTIV.DAX"
+at '1994-03-02 09:00:00' 1000 1000 "$S/vkstartx"
+at '1994-03-02 09:00:00' 1000 1000 "$VELKOR" watch --once
+report() {  # what, python expression of the report's text, what it must be, arguments
+  at '1994-03-02 10:00:00' 4600 4600 "$VELKOR" report "${@:4}"
+  /usr/bin/python3 -c "import csv, io, json, sys; text = sys.stdin.read(); got = $2
+sys.exit(0 if got == $3 else 'got %r' % (got,))" <<<"$out" || fail "report while watched: $1"
+}
+rows='[r[-1] for r in csv.reader(io.StringIO(text))][1:]'
+report "month CSV" "$rows" '["", "5400"]' --month 1994-03 --format csv
+report "stretch CSV" "$rows" '["", "5400"]' --from 28.02.1994 --to 02.03.1994 --format csv
+report "week CSV" "$rows" '["", "5400"]' --week 1994-W09 --format csv
+report "year CSV" "$rows[1:4]" '["", "5400", ""]' --year 1994 --format csv
+report "month JSON" '[d["active_seconds"] for d in json.loads(text)["days"]]' '[None, 5400]' --month 1994-03 --format json
+report "year JSON" '[m["active_seconds"] for m in json.loads(text)["months"]][1:4]' '[None, 5400, None]' \
+  --year 1994 --format json
+# the text: the column "aktiv" blank on the 1st, 1:30:00 on the 2nd
+report "month text" '[l.split()[3:4] for l in text.splitlines() if l.startswith(("01.03.", "02.03."))]' \
+  '[[], ["1:30:00"]]' --month 1994-03
+at '1994-03-02 10:00:00' 4600 4600 "$S/vkstopx"
+rm "$WORK/VKAKTIV.DAX" "$WORK/VKLISTE.DAX"
 
 # in use from 23:00 without a break, suspended 23:40 to 01:40 (between the
 # checkpoints of 23:30 and 01:50), the end at 02:00: the slept time is no
@@ -70,4 +99,19 @@ at '1994-03-10 12:00:00' 150000 150000 "$S/vkstartx"
 at '1994-03-10 12:00:00' 150000 150000 "$VELKOR" watch --once
 at '1994-03-10 10:10:00' 150600 150600 "$VELKOR" checkpoint
 at_end '1994-03-10 11:00:00' 153600 153600 '10.03.1994 01:00:00\r\n'
+
+# the same without the checkpoint: the end's reading alone sees the step
+write_state 03-11-1994 0 0 "" 0
+at '1994-03-11 12:00:00' 160000 160000 "$S/vkstartx"
+at '1994-03-11 12:00:00' 160000 160000 "$VELKOR" watch --once
+at_end '1994-03-11 11:00:00' 163600 163600 '11.03.1994 01:00:00\r\n'
+
+# a note after the clock was set right, before any checkpoint (idle since
+# 10:20 by the right clock): in use from 10:00 to 10:25, nothing moved twice
+write_state 03-12-1994 0 0 "" 0
+at '1994-03-12 12:00:00' 170000 170000 "$S/vkstartx"
+at '1994-03-12 12:00:00' 170000 170000 "$VELKOR" watch --once
+hints unlocked idle "$(epoch '1994-03-12 10:20:00')"
+at '1994-03-12 10:40:00' 172400 172400 "$VELKOR" watch --once
+at_end '1994-03-12 11:00:00' 173600 173600 '12.03.1994 00:25:00\r\n'
 echo ok

@@ -55,6 +55,24 @@ at '1994-03-03 13:30:00' 13600 13600 "$S/vkstopx"
 [ "$(tail -1 "$WORK/VKAKTIV.DAX")" = $'03.03.1994 00:11:00\r' ] || fail "one idle minute: $(tail -1 "$WORK/VKAKTIV.DAX")"
 rm "$WORK/vkruhe.dax"
 
+# unlocked without input since before the lock (idle since 14:08, locked
+# 14:10, unlocked 14:12): nothing after the unlock is active, as --once says
+write_state 03-05-1994 0 0 1:00:00 0
+hints unlocked busy 0
+at '1994-03-05 14:00:00' 30000 30000 "$S/vkstartx"
+at '1994-03-05 14:00:00' 30000 30000 "$VELKOR" watch --once
+hints locked busy 0
+at '1994-03-05 14:10:00' 30600 30600 "$VELKOR" watch --once
+hints unlocked busy 0
+at '1994-03-05 14:12:00' 30720 30720 "$VELKOR" watch --once
+hints unlocked idle "$(epoch '1994-03-05 14:08:00')"
+at '1994-03-05 14:13:10' 30790 30790 "$VELKOR" watch --once
+[ "$out" = "Quelle: logind $SESSION; nicht gesperrt; letzte Eingabe vor 310 s; nicht aktiv" ] || fail "idle after the unlock: $out"
+at '1994-03-05 14:30:00' 31800 31800 "$VELKOR" status
+case $out in *"aktiv: 00:10:00"*) ;; *) fail "status idle after the unlock: $out" ;; esac
+at '1994-03-05 14:30:00' 31800 31800 "$S/vkstopx"
+[ "$(tail -1 "$WORK/VKAKTIV.DAX")" = $'05.03.1994 00:10:00\r' ] || fail "idle after the unlock: $(tail -1 "$WORK/VKAKTIV.DAX")"
+
 # a session without a watcher books no active time: it stays unknown
 write_state 03-04-1994 0 0 1:00:00 0
 at '1994-03-04 09:00:00' 20000 20000 "$S/vkstartx"
@@ -78,10 +96,26 @@ wait_for() {  # a shell condition, what it means
 }
 wait_for '[ -n "$(open_since)" ] && [ "$(open_since)" != " -1 " ]' "the watcher noted no open span"
 grep -qx " $watcher " <(tr -d '\r' < "$WORK/VKLAUF.DAX") || fail "the watcher did not sign the journal"
+# idle minutes changed while it runs count from its next reading: an input
+# two minutes ago is use with 5 of them, over with 1
+printf ' 1 \r\n' > "$WORK/vkruhe.dax"
+hints unlocked idle "$(($(date +%s) - 120))"
+wait_for '[ "$(open_since)" = "-1 " ]' "the idle minutes changed meanwhile were not taken"
+rm "$WORK/vkruhe.dax"
+hints unlocked busy 0
+wait_for '[ "$(open_since)" != "-1 " ]' "the input after the idle time was not noted"
 hints locked busy 0
 wait_for '[ "$(open_since)" = "-1 " ]' "the lock was not noted"
 hints unlocked busy 0
 wait_for '[ "$(open_since)" != "-1 " ]' "the unlock was not noted"
+# idle since before the lock, no input since the unlock: the watcher ends the
+# span the unlock began, as --once on the same hints says "nicht aktiv"
+hints unlocked idle $(( $(date +%s) - 310 ))
+wait_for '[ "$(open_since)" = "-1 " ]' "idle since before the lock, the span after the unlock goes on"
+(cd "$WORK" && "$VELKOR" watch --once < /dev/null > "$WORK/out") || fail "--once beside the watcher"
+grep -q '; nicht aktiv$' "$WORK/out" || fail "--once beside the watcher: $(cat "$WORK/out")"
+hints unlocked busy 0
+wait_for '[ "$(open_since)" != "-1 " ]' "input after the idle hint was not noted"
 # a second watcher leaves the journal to the first one
 (cd "$WORK" && timeout 10 "$VELKOR" watch < /dev/null) || fail "a second watcher failed"
 kill -0 $watcher || fail "the first watcher ended"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # On a text console the session's terminal tells the last input by its
 # access time: a pseudo-terminal of the test whose access time the test
-# sets, given by --tty or as the watcher's standard input. Without logind,
+# sets, given by --tty or as the watcher's standard input, also one that
+# belongs to root with mode 0600 watched by another user (as after
+# `su - user`), which a stat reads and an open would not. Without logind,
 # X or a terminal the active time stays unknown, never 0.
 . "$VK_SOURCE/tests/lib.sh"
 new_workdir
@@ -67,4 +69,40 @@ out = subprocess.run([velkor, "watch", "--once", "--tty", os.ttyname(slave)], cw
 if len(out) != 2 or not out[0].startswith("Quelle: Terminal ") or out[1] != "keine laufende Sitzung: nichts vermerkt":
     sys.exit(f"got {out!r}")
 PY
+# root's terminal, mode 0600, watched by nobody (needs root to set up)
+if [ "$(id -u)" = 0 ] && command -v setpriv > /dev/null; then
+  OWN=$(mktemp -d "${TMPDIR:-/tmp}/vktest.XXXXXX")
+  at_exit "rm -rf '$OWN'"
+  cp "$VK_DATA"/* "$OWN"/ 2>/dev/null || true
+  (cd "$OWN" && printf '%s\r\n 0 \r\n 0 \r\n1:00:00\r\n 0 \r\n' "$(date +%m-%d-%Y)" > VKDATEN.DAX)
+  chown -R nobody:nogroup "$OWN"
+  as_nobody="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
+  (cd "$OWN" && $as_nobody "$S/vkstartx" < /dev/null) || fail "vkstartx as nobody"
+  /usr/bin/python3 - "$VELKOR" "$OWN" <<'PY' || fail "root's terminal watched by nobody"
+import os, subprocess, sys, time
+velkor, work = sys.argv[1:]
+master, slave = os.openpty()
+name = os.ttyname(slave)
+os.chown(name, 0, 0)
+os.chmod(name, 0o600)
+now = int(time.time())
+os.utime(name, (now - 60, os.stat(name).st_mtime))
+nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
+for how, args, stdin in (("--tty", ["--tty", name], subprocess.DEVNULL), ("standard input", [], slave)):
+    trace = os.path.join(work, "trace")
+    # LeakSanitizer (debug build) cannot run under ptrace
+    env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+    run = subprocess.run(["strace", "-f", "-qq", "-e", "trace=open,openat,openat2", "-o", trace, *nobody,
+                          velkor, "watch", "--once", *args], cwd=work, stdin=stdin, capture_output=True, text=True,
+                         env=env)
+    line = run.stdout.strip()
+    if run.returncode != 0 or not line.startswith(f"Quelle: Terminal {name}; nicht gesperrt; letzte Eingabe vor "):
+        sys.exit(f"{how}: exit {run.returncode}, {line!r} {run.stderr!r}")
+    opened = [l for l in open(trace) if f'"{name}"' in l]
+    if opened:
+        sys.exit(f"{how}: the terminal was opened: {opened}")
+PY
+  (cd "$OWN" && $as_nobody "$VELKOR" status --json) | grep -q '"active_seconds": [0-9]' ||
+    fail "nobody's watcher noted nothing from root's terminal"
+fi
 echo ok

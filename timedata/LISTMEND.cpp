@@ -4,7 +4,6 @@
 
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
-#include "timedata/TOGETHER.h"
 
 namespace {
 
@@ -119,43 +118,4 @@ std::string MendNotice(const ListMend& m, const std::string& file, bool entriesB
   for (const DayListEntry& e : m.dropped)
     text += "; doppelt, entfernt: " + e.entryDate + " " + e.entryTotal + " " + std::to_string(e.entrySessions);
   return text;
-}
-
-namespace {
-
-std::string EntriesText(size_t n) { return std::to_string(n) + (n == 1 ? " Eintrag" : " Einträge"); }
-
-std::string RepairReport(const ListMend& m, const std::string& file) {
-  switch (m.shape) {
-    case ListShape::Clean:
-      return file + ": kein Dateiende-Zeichen (Strg+Z) vor dem Ende, " + EntriesText(m.visible) + "; nichts geändert";
-    case ListShape::Padding:
-      return file + ": hinter dem Dateiende-Zeichen (Strg+Z) nach " + std::to_string(m.mark) + " Bytes nur Füllzeichen (" +
-             std::to_string(m.size - m.mark) + " Bytes); dort abgeschnitten, " + EntriesText(m.visible);
-    default:
-      return MendNotice(m, file);
-  }
-}
-
-}  // namespace
-
-int RepairDayList(std::string& report, std::string& file) {
-  file = ResolveName(DayListUpper);
-  DirLock lock;
-  if (const int rc = LockDirectory(lock)) {
-    file.assign(1, '.');  // not = ".": g++ 12 warns falsely (-Wrestrict) on that assignment
-    return rc;
-  }
-  int rc = FinishPending();
-  if (rc) file = PendingFileName;
-  ListMend m;
-  if (rc == 0) rc = MendDayList(DayListUpper, m);
-  UnlockDirectory(lock);
-  if (rc == ErrFileNotFound) {
-    report = "Keine Tagesliste " + file + "; nichts geändert";
-    return 0;
-  }
-  if (rc) return rc;
-  report = RepairReport(m, file);
-  return m.shape == ListShape::Unreadable ? ErrTypeMismatch : 0;
 }

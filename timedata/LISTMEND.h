@@ -38,12 +38,6 @@ ListMend ExamineDayList(std::string_view bytes);
 /// go in front of its mark: InsertDayListEntries). 53 when it is
 /// missing, else 0 or the error of the read or the write.
 int MendDayList(const std::string& spelling, ListMend& mend);
-/// The mending by hand (`velkor repair`) in the current directory: takes the
-/// directory lock (finishing a change a killed program left pending), mends
-/// the list and says in report, one line each (German), what it found and
-/// did. 0, 13 for a list left as it is because the bytes behind its mark
-/// make no entries, or the error of the read or the write (file names it).
-int RepairDayList(std::string& report, std::string& file);
 /// One line (German) on a rewritten or unreadable list for the user and the
 /// system journal; "" when nothing needs saying (a clean list, a cut of padding).
 /// entriesBeforeMark: new entries were put in front of the mark of an

@@ -368,8 +368,9 @@ int CancelByRightButton(std::string& key) {
   int bx, by, buttons;
   for (MouseState(bx, by, buttons); buttons & 2; MouseState(bx, by, buttons)) {
     // KeyPressed lets the next mouse change show and sleeps while nothing
-    // comes; a key typed meanwhile stays for later and must not make this spin.
-    if (KeyPressed()) IdleWait();
+    // comes; a key typed meanwhile stays for later: the button went up
+    // outside the window, where the terminal did not report it.
+    if (KeyPressed()) MouseReleasedOutside();
   }
   return buttons;
 }

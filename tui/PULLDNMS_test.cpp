@@ -143,6 +143,10 @@ TEST_F(Menus, KeyboardAndMouseTable) {
       {"Esc cancels", {X(AltScan('S')), X(kDown), K('\x1b')}, Outcome{2, 2, false}},
       {"drag SONSTIGES to Kalender", {M(2, 30, 1), M(3, 30, 1), M(5, 30, 1), M(5, 30, 0)}, Outcome{2, 2, true}},
       {"release on row 24 cancels", {M(2, 30, 1), M(5, 30, 1), M(24, 30, 1), M(24, 30, 0)}, Outcome{2, 2, false}},
+      // released outside the window, unreported; then the pointer back, or the focus changed
+      {"dragged out from Kalender, the pointer back", {M(2, 30, 1), M(5, 30, 1), B("\x1b[<35;30;5M")},
+       Outcome{2, 2, false}},
+      {"dragged out from Kalender, the focus away", {M(2, 30, 1), M(5, 30, 1), B("\x1b[O")}, Outcome{2, 2, false}},
       {"right button cancels", {X(AltScan('S')), M(10, 60, 2), M(10, 60, 0)}, Outcome{2, 1, false}},
       {"lone Alt, right, Enter, Enter", {A(true), A(false), X(kRight), K('\r'), K('\r')}, Outcome{1, 1, true}},
       {"hot letter on the selected bar", {A(true), A(false), K('s'), K('\r')}, Outcome{2, 1, true}},

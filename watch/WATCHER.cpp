@@ -90,12 +90,24 @@ std::string FileMessage(int code, const std::string& file) {
   return std::string(ErrorName(code)) + ": " + file + " (Fehler " + std::to_string(code) + ")";
 }
 
+// A sample in the clock the journal's instants are in: when the wall clock
+// was set since its last reading, the next checkpoint or the end moves them
+// all by that step, so that none read after the step moves twice.
+ActiveSample InJournalClock(ActiveSample sample, int64_t& now, const Journal& journal) {
+  const int64_t step = WallStepSince(journal, TakeReading(ClockNow()));
+  sample.from -= step;
+  if (sample.kind == ActiveSample::Kind::Ended) sample.to -= step;
+  now -= step;
+  return sample;
+}
+
 // Pre: the directory lock is held.
-NoteResult NoteLocked(const ActiveSample& sample, int64_t pid, int64_t now, int& code) {
+NoteResult NoteLocked(ActiveSample sample, int64_t pid, int64_t now, int& code) {
   Journal journal;
   StateRecord record;
   if (ReadJournal(journal) != 0 || ReadStateRecord(record) != 0 || !JournalOf(journal, record))
     return NoteResult::NoSession;
+  sample = InJournalClock(sample, now, journal);
   ActiveLog log;
   if (ParseActiveLog(journal.tail, log) != 0) log = ActiveLog{};  // a damaged section starts again
   const std::string& boot = CurrentBootId();
@@ -118,14 +130,25 @@ NoteResult NoteLocked(const ActiveSample& sample, int64_t pid, int64_t now, int&
 struct Watch {
   Source source;
   int idleMinutes = DefaultIdleMinutes;
+  std::string idleWarning;  // the last one told, so that a watcher running for hours tells it once
   int signals = -1;
 };
+
+// The idle minutes at every reading: a change (velkor-setup --idle) counts
+// from the next one, not from the next session.
+void ReadIdle(Watch& w) {
+  std::string warning;
+  w.idleMinutes = ReadIdleMinutes(warning);
+  if (!warning.empty() && warning != w.idleWarning) std::fprintf(stderr, "velkor: watch: %s\n", warning.c_str());
+  w.idleWarning = warning;
+}
 
 // A reading noted; false when the watch is over (status says how).
 bool ReadAndNote(Watch& w, int64_t pid, bool& text, int& status, std::string& err,
                  NoteResult* noted = nullptr) {
   const int64_t now = Now();
   SourceReading r;
+  ReadIdle(w);
   if (!Read(w.source, now, r, text)) {
     err = "watch: " + SourceName(w.source) + " antwortet nicht mehr";
     status = 1;
@@ -239,10 +262,7 @@ NoteResult NoteSample(const ActiveSample& sample, int64_t pid, int64_t now, int&
 
 int RunWatch(const WatchOptions& options, std::string& out, std::string& err) {
   Watch w;
-  std::string warning;
-  w.idleMinutes = ReadIdleMinutes(warning);
-  // at once: a watcher runs for hours
-  if (!warning.empty()) std::fprintf(stderr, "velkor: watch: %s\n", warning.c_str());
+  ReadIdle(w);  // a bad file is told at once, before the source is looked for
   if (!OpenSource(w.source, options.tty)) {
     err = "watch: weder logind noch X11 noch ein Terminal gibt Auskunft: die aktive Zeit bleibt unbekannt";
     return 1;

@@ -5,7 +5,8 @@
 // hints (followed as they change, no wake-up in between), the X server's
 // idle time when DISPLAY is set, the terminal's last input (both read every
 // 30 seconds). Input within the idle minutes of "vkruhe.dax" (5 without
-// the file) counts as use. Works on the current directory.
+// the file, read again at every reading) counts as use. Works on the
+// current directory.
 #include <cstdint>
 #include <string>
 

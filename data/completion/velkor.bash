@@ -79,8 +79,9 @@ _velkor_setup() {
   case $prev in
     --hook) mapfile -t COMPREPLY < <(compgen -W "auto systemd autostart shell none" -- "$cur"); return 0 ;;
     --metrics) mapfile -t COMPREPLY < <(compgen -W "none" -- "$cur"; compgen -d -- "$cur"); return 0 ;;
+    --idle) mapfile -t COMPREPLY < <(compgen -W "5 10 15 30 60" -- "$cur"); return 0 ;;
   esac
-  mapfile -t COMPREPLY < <(compgen -W "--hook --metrics --status --help --version" -- "$cur")
+  mapfile -t COMPREPLY < <(compgen -W "--hook --metrics --idle --status --help --version" -- "$cur")
   return 0
 }
 

@@ -1,0 +1,57 @@
+#include "cli/METRICS.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "cli/CLIREAD.h"
+#include "cli/FIGOUT.h"
+#include "timedata/DOSFILE.h"
+
+namespace {
+
+constexpr CliOption Options[] = {
+    {.option = "--output", .takesValue = true, .valueKind = "file"},
+};
+
+// A relative output names a file of the caller's directory, not of --dir.
+std::string FromHere(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char here[PATH_MAX];
+  return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
+}
+
+int Run(const std::string& output, std::string& out, std::string& err) {
+  LiveFigures live;
+  if (const int rc = ReadLive(live, err)) return rc;
+  const std::string text = MetricsText(live);
+  if (output.empty()) {
+    out = text;
+    return VelkorOk;
+  }
+  // the temporaries of a killed run would stay in the collector's directory for ever
+  RemoveStaleOutputTemporaries(output);
+  if (const int rc = ReplaceOutput(output, text)) {
+    err = FileMessage(rc, output);
+    return VelkorFileError;
+  }
+  return VelkorOk;
+}
+
+// Pre: the current directory is the caller's (--dir not yet taken).
+bool Prepare(const CliCall& call, CliJob& job, std::string&) {
+  // --output never goes without a value: "" means none
+  const std::string output = FromHere(CliValue(call, "--output"));
+  job = [output](std::string& out, std::string& err) { return Run(output, out, err); };
+  return true;
+}
+
+}  // namespace
+
+const CliCommand MetricsCommand = {
+    .name = "metrics",
+    .usage = "  metrics [--output DATEI] die Werte im Textformat von Prometheus; mit\n"
+             "                           --output in einem Schritt nach DATEI geschrieben\n",
+    .options = Options,
+    .prepare = Prepare,
+};

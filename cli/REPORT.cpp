@@ -1,0 +1,209 @@
+#include "cli/REPORT.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "cli/CLIREAD.h"
+#include "cli/FIGOUT.h"
+#include "figures/DAYLIST.h"
+#include "figures/PERIOD.h"
+#include "timedata/CLOCK.h"
+#include "timedata/DOSFILE.h"
+#include "timedata/ERRCODES.h"
+#include "timedata/TIMEFORM.h"
+
+namespace {
+
+std::vector<std::string> FormNames() {
+  std::vector<std::string> names;
+  for (const ReportForm& f : ReportForms()) names.emplace_back(f.name);
+  return names;
+}
+
+constexpr CliOption Options[] = {
+    {.option = "--month", .takesValue = true, .valueKind = "month"},
+    {.option = "--year", .takesValue = true, .valueKind = "year"},
+    {.option = "--from", .takesValue = true, .valueKind = "date"},
+    {.option = "--to", .takesValue = true, .valueKind = "date"},
+    {.option = "--week", .takesValue = true, .valueOptional = true, .valueKind = "week"},
+    {.option = "--format", .takesValue = true, .words = FormNames},
+};
+
+// The period and the form asked for, as read from the options.
+struct ReportAsk {
+  PeriodKind kind = PeriodKind::Month;
+  std::string year;        // Month, Year: YYYY
+  int month = 0;           // Month: 1-12
+  int64_t from = 0, to = 0;  // Days: the first and the last day
+  std::string week;        // Days: the ISO week's label, "" for a stretch
+  const ReportForm* form = nullptr;
+};
+
+// "a, b oder c".
+std::string NameList(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) out += i + 1 == names.size() ? " oder " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+bool AllDigits(std::string_view s) {
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return false;
+  }
+  return true;
+}
+
+bool ReadWeek(const std::string& text, ReportAsk& a, std::string& err) {
+  const LocalTime now = ClockNow();
+  IsoWeek w = IsoWeekOf(DayNumber(now.year, now.month, now.day));
+  if (!text.empty() && !ParseIsoWeek(text, w)) {
+    err = "ungültige Woche " + Quote(text) + " (erwartet: JJJJ-Www, etwa 2026-W53)";
+    return false;
+  }
+  a.from = MondayOf(w);
+  a.to = a.from + 6;
+  a.week = IsoWeekText(w);
+  return true;
+}
+
+bool ReadStretch(const std::string& from, const std::string& to, ReportAsk& a, std::string& err) {
+  if (!ParseGermanDate(from, a.from)) {
+    err = "ungültiges Datum " + Quote(from) + " (erwartet: TT.MM.JJJJ)";
+    return false;
+  }
+  if (!ParseGermanDate(to, a.to)) {
+    err = "ungültiges Datum " + Quote(to) + " (erwartet: TT.MM.JJJJ)";
+    return false;
+  }
+  if (a.to < a.from) {
+    err = "--to " + to + " liegt vor --from " + from;
+    return false;
+  }
+  return true;
+}
+
+bool ReadMonth(const std::string& text, ReportAsk& a, std::string& err) {
+  const bool shape = text.size() == 7 && text[4] == '-' && AllDigits(text.substr(0, 4)) && AllDigits(text.substr(5));
+  a.month = shape ? std::stoi(text.substr(5)) : 0;
+  if (a.month < 1 || a.month > 12) {
+    err = "ungültiger Monat " + Quote(text) + " (erwartet: JJJJ-MM)";
+    return false;
+  }
+  a.year = text.substr(0, 4);
+  return true;
+}
+
+bool ReadYear(const std::string& text, ReportAsk& a, std::string& err) {
+  if (text.size() != 4 || !AllDigits(text)) {
+    err = "ungültiges Jahr " + Quote(text) + " (erwartet: JJJJ)";
+    return false;
+  }
+  a.year = text;
+  return true;
+}
+
+bool ReadAsk(const CliCall& call, ReportAsk& a, std::string& err) {
+  const std::string month = CliValue(call, "--month"), year = CliValue(call, "--year");
+  const std::string from = CliValue(call, "--from"), to = CliValue(call, "--to");
+  const bool week = CliHas(call, "--week");
+  const int periods = !month.empty() + !year.empty() + (!from.empty() || !to.empty()) + week;
+  if (periods != 1) {
+    err = "report braucht entweder --month JJJJ-MM, --year JJJJ, --from TT.MM.JJJJ --to TT.MM.JJJJ oder --week [JJJJ-Www]";
+    return false;
+  }
+  if (from.empty() != to.empty()) {
+    err = from.empty() ? "--to braucht --from TT.MM.JJJJ" : "--from braucht --to TT.MM.JJJJ";
+    return false;
+  }
+  bool read = true;
+  if (week || !from.empty()) {
+    a.kind = PeriodKind::Days;
+    read = week ? ReadWeek(CliValue(call, "--week"), a, err) : ReadStretch(from, to, a, err);
+  } else if (!month.empty()) {
+    read = ReadMonth(month, a, err);
+  } else {
+    a.kind = PeriodKind::Year;
+    read = ReadYear(year, a, err);
+  }
+  if (!read) return false;
+  const std::string format = CliHas(call, "--format") ? CliValue(call, "--format") : "text";
+  a.form = FindReportForm(format);
+  if (!a.form) {
+    err = "ungültiges Format " + Quote(format) + " (" + NameList(FormNames()) + ")";
+    return false;
+  }
+  return true;
+}
+
+// The entries of one year (all when year is empty) and the last entry's date.
+int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::string& lastDate, std::string& err) {
+  const int rc = DayListReopen();
+  if (rc == ErrFileNotFound) return 0;  // no day closed yet
+  if (rc) {
+    err = FileMessage(rc, ResolveName(DayListLower));
+    return VelkorFileError;
+  }
+  ReportDay d;
+  while (!DayListAtEnd()) {
+    if (const int next = DayListNext(d.entry)) {
+      DayListClose();
+      err = FileMessage(next, ResolveName(DayListLower));
+      return VelkorFileError;
+    }
+    lastDate = d.entry.entryDate;
+    if (year.empty() || d.entry.entryDate.ends_with(year)) days.push_back(d);
+  }
+  DayListClose();
+  return 0;
+}
+
+int Run(const ReportAsk& a, std::string& out, std::string& err) {
+  StateRecord record;
+  if (const int rc = ReadRecordFor(record, err)) return rc;
+  // a stretch may reach into other years: then every entry is read
+  const std::string yearText = a.kind == PeriodKind::Days ? "" : a.year;
+  std::vector<ReportDay> days;
+  std::string lastDate;
+  if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
+  ActiveSums booked;
+  if (const int rc = ReadBookedActiveFor(booked, err)) return rc;
+  Journal journal;
+  SessionNow now;
+  if (const int rc = NowHere(record, journal, now, err)) return rc;
+  Snapshot s = TakeSnapshot(record, lastDate, now);
+  if (s.takesLastListed && !days.empty() && days.back().entry.entryDate == lastDate) days.pop_back();
+  days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
+  AddActiveTime(s, booked, days);
+  PeriodReport r;
+  switch (a.kind) {
+    case PeriodKind::Days: r = DaysReport(days, a.from, a.to, a.week); break;
+    case PeriodKind::Year: r = YearReport(days, a.year); break;
+    case PeriodKind::Month: r = MonthReport(days, a.month, a.year); break;
+  }
+  r.running = s.live.running;
+  out = a.form->write(r);
+  return VelkorOk;
+}
+
+bool Prepare(const CliCall& call, CliJob& job, std::string& err) {
+  ReportAsk a;
+  if (!ReadAsk(call, a, err)) return false;
+  job = [a](std::string& out, std::string& err) { return Run(a, out, err); };
+  return true;
+}
+
+}  // namespace
+
+const CliCommand ReportCommand = {
+    .name = "report",
+    .usage = "  report --month JJJJ-MM | --year JJJJ | --from TT.MM.JJJJ --to TT.MM.JJJJ |\n"
+             "         --week [JJJJ-Www] [--format {--format}]\n"
+             "                           ein Monat Tag für Tag, ein Jahr Monat für Monat,\n"
+             "                           beliebige Tage oder eine ISO-Woche (ohne Wert\n"
+             "                           die laufende) Tag für Tag\n",
+    .options = Options,
+    .prepare = Prepare,
+};
