@@ -1,6 +1,7 @@
 # Installation beyond the programs and their data files: the launchers that
 # run the programs in the user's working directory, the set-up command, the
-# login and logout hooks, the manual pages, and the Debian package (CPack).
+# login and logout hooks, the manual pages and the completion. The Debian
+# package (debian/, built with dpkg-buildpackage) takes them from here.
 #
 # The programs read their data files from the current directory, so the real
 # binaries live in lib/velkor and bin holds a thin launcher of the same name
@@ -32,7 +33,7 @@ endfunction()
 cmake_language(DEFER CALL vk_install_launchers)
 
 # The hooks name the installed launchers by absolute path, and the prefix is
-# only known at install time (cmake --install --prefix, CPack's staging), so
+# only known at install time (cmake --install --prefix, DESTDIR staging), so
 # they are filled in then. Each install gets its own scratch directory: two
 # installs may run at once (a test's temporary prefix and a package build).
 set(vk_hook_sources
@@ -110,41 +111,3 @@ set(VK_COMPLETIONDIR "${vk_completion_rel}" CACHE STRING "Directory of the bash 
 file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/completion")
 install(FILES "${PROJECT_BINARY_DIR}/completion/velkor" DESTINATION "${VK_COMPLETIONDIR}")
 install(FILES "${PROJECT_BINARY_DIR}/completion/velkor" DESTINATION "${VK_COMPLETIONDIR}" RENAME velkor-setup)
-
-# The package's documents as Debian keeps them: the copyright file in the
-# machine-readable format and the changelog in Debian's format, compressed.
-set(VK_MAINTAINER "VEL-KOR maintainers <velkor@example.org>" CACHE STRING
-  "Name and mail address of the package's maintainer")
-set(vk_doc_out "${PROJECT_BINARY_DIR}/doc")
-configure_file("${PROJECT_SOURCE_DIR}/data/deb/copyright" "${vk_doc_out}/copyright" @ONLY)
-configure_file("${PROJECT_SOURCE_DIR}/data/deb/changelog" "${vk_doc_out}/changelog" @ONLY)
-add_custom_command(OUTPUT "${vk_doc_out}/changelog.gz"
-  COMMAND gzip -9n -c "${vk_doc_out}/changelog" > "${vk_doc_out}/changelog.gz"
-  DEPENDS "${vk_doc_out}/changelog"
-  COMMENT "Debian changelog")
-add_custom_target(vk_doc ALL DEPENDS "${vk_doc_out}/changelog.gz")
-install(FILES "${vk_doc_out}/copyright" "${vk_doc_out}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-
-# The Debian package: cpack -G DEB in the build directory.
-set(CPACK_GENERATOR "DEB")
-set(CPACK_PACKAGE_NAME "velkor")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_VENDOR "VEL-KOR")
-set(CPACK_PACKAGE_CONTACT "${VK_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PC usage-time meter for the text terminal")
-# the long description; CPack puts the summary first and indents the lines
-set(CPACK_PACKAGE_DESCRIPTION "Four small session programs record the beginning and the end of every
-working session; the full-screen program velkors shows the running
-session, month lists on screen, on paper and in export files, a yearly
-chart and a set of tools. Run velkor-setup once per user: it prepares the
-working directory and the login hook that records every session.")
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
-set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
-set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# the hooks and the set-up use flock(1) of util-linux, which is essential
-# (always installed, so not named); systemctl when present
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "systemd, cups")
-set(CPACK_STRIP_FILES ON)
-include(CPack)

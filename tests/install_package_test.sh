@@ -1,83 +1,183 @@
-# The Debian package: built by CPack, installed with apt from the file and
-# removed again without leaving a file behind. Needs root and apt; skipped
-# (exit 77) without them or where a velkor package is installed already.
+# The Debian package, made the Debian way: dpkg-buildpackage on a copy of the
+# source tree, lintian --pedantic on the result, then apt installs it into a
+# fresh Debian root of the test's own, where a new user runs the set-up and a
+# login session; removing and purging it leaves nothing behind. Needs root
+# (the root is entered with chroot) and Debian's package registry.
 . "$VK_SOURCE/tests/lib.sh"
 skip() { echo "SKIP: $*"; exit 77; }
 [ "$(id -u)" = 0 ] || skip "not root"
-command -v apt-get > /dev/null && command -v dpkg > /dev/null || skip "no apt"
-# one package test at a time on this machine (several build trees may test)
-exec 8> /run/lock/velkor-package-test.lock
-flock 8
-if dpkg-query -W -f='${Status}' velkor 2>/dev/null | grep -q 'ok installed'; then
-  skip "a velkor package is installed on this machine; not touching it"
+# made from the source tree, not from this build tree: the release suite's run is enough
+if grep -q '^VK_SANITIZE:BOOL=ON' "$VK_BIN/CMakeCache.txt" 2> /dev/null; then
+  skip "the package is built from the source tree; the release build's run checks it"
 fi
+for need in dpkg-buildpackage:dpkg-dev dh:debhelper dh_bash-completion:bash-completion \
+            mmdebstrap:mmdebstrap lintian:lintian git:git unshare:util-linux; do
+  command -v "${need%%:*}" > /dev/null || fail "${need%%:*} is missing (Debian package ${need#*:})"
+done
 
 OUT=$(mktemp -d "${TMPDIR:-/tmp}/vkdeb.XXXXXX")
-at_exit 'dpkg-query -W velkor > /dev/null 2>&1 && apt-get purge -y velkor > /dev/null 2>&1; rm -rf "$OUT"'
-(cd "$VK_BIN" && cpack -G DEB -B "$OUT" > "$OUT/cpack.log" 2>&1) || { cat "$OUT/cpack.log" >&2; fail "cpack failed"; }
-set -- "$OUT"/velkor_*.deb
-[ -f "$1" ] || fail "no velkor_*.deb from cpack"
-deb=$1
-# lintian: no errors (warnings are shown, they do not fail the test)
-command -v lintian > /dev/null || fail "lintian is missing (Debian package lintian)"
+ROOT=$OUT/root
+# --one-file-system: should a mount of the root ever be left, never follow it
+at_exit 'rm -rf --one-file-system "$OUT"'
+started=$SECONDS
+took() { echo "$1: $((SECONDS - started)) s"; }
+
+# The clean root, made while the package builds: Essential, apt and passwd
+# from the sources this machine's apt uses for its own release, the package
+# lists kept for the install. mmdebstrap's mounts stay in a namespace of its own.
+. /etc/os-release
+apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+  awk -v rel="$VERSION_CODENAME" '$1 == "deb" && ($3 == rel || index($3, rel "-") == 1)' |
+  sort -u > "$OUT/sources.list"
+[ -s "$OUT/sources.list" ] || fail "this machine's apt has no sources of $VERSION_CODENAME"
+unshare --mount --propagation private mmdebstrap --variant=apt --include=passwd \
+  --skip=cleanup/apt/lists "$VERSION_CODENAME" "$ROOT" "$OUT/sources.list" \
+  < /dev/null > "$OUT/root.log" 2>&1 &
+rootpid=$!
+at_exit 'kill $rootpid 2> /dev/null && wait $rootpid 2> /dev/null'
+
+# --- the build: a copy of the tree (what git tracks or would, as it is now) ---
+src=$OUT/src/velkor
+mkdir -p "$src"
+(cd "$VK_SOURCE" && git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+  tar --null --no-recursion -T - -cf -) | tar -xf - -C "$src"
+(cd "$src" && dpkg-buildpackage -us -uc -b > "$OUT/build.log" 2>&1) ||
+  { tail -40 "$OUT/build.log" >&2; fail "dpkg-buildpackage failed"; }
+took "package built"
+version=$(cd "$src" && dpkg-parsechangelog -S Version)
+grep -q "^project(velkor VERSION $version " "$src/CMakeLists.txt" ||
+  fail "debian/changelog's version $version is not the project's"
+deb=$OUT/src/velkor_${version}_amd64.deb
+[ -f "$deb" ] || fail "no ${deb##*/}: $(ls "$OUT/src")"
+# the standard flags reached every compiler run (lintian checks the linker's)
+grep -E '^\[[0-9]+/[0-9]+\] [^:]*/(c\+\+|g\+\+) ' "$OUT/build.log" > "$OUT/compiles" || fail "no compiler runs in the build log"
+grep -v -e '-D_FORTIFY_SOURCE=2' "$OUT/compiles" | grep -q . && fail "a compiler run without FORTIFY"
+
+# --- lintian: no error, no warning, no hardening tag, pedantic tags shown too ---
 set +e
-lintian --fail-on error --tag-display-limit 0 "$deb" > "$OUT/lintian" 2> "$OUT/lintian.err"
+lintian --pedantic --info --fail-on error,warning --tag-display-limit 0 "$OUT/src/velkor_${version}_amd64.changes" \
+  > "$OUT/lintian" 2> "$OUT/lintian.err"
 rc=$?
 set -e
-grep '^W: ' "$OUT/lintian" >&2 || true
-case $rc in
-  0) ;;
-  1) fail "lintian reports errors: $(grep '^E: ' "$OUT/lintian")" ;;
-  *) fail "lintian did not run ($rc): $(cat "$OUT/lintian.err")" ;;
-esac
-# the package's documents as Debian wants them
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velkor/copyright > "$OUT/copyright" || fail "no copyright file"
-head -1 "$OUT/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
-  fail "copyright file not in the machine-readable format"
-grep -qx 'License: Expat' "$OUT/copyright" || fail "the copyright file does not name the Expat licence"
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velkor/changelog.gz | gzip -dc > "$OUT/changelog" ||
-  fail "no changelog.gz"
-command -v dpkg-parsechangelog > /dev/null || fail "dpkg-parsechangelog is missing (Debian package dpkg-dev)"
-[ "$(dpkg-parsechangelog -l "$OUT/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
-  fail "the changelog's version is not the package's"
-# the libraries the programs link come in as dependencies
-dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' || fail "no library dependencies: $(dpkg-deb -f "$deb" Depends)"
+cat "$OUT/lintian"
+[ $rc = 0 ] || fail "lintian ($rc): $(cat "$OUT/lintian.err")"
+grep -q ' hardening-' "$OUT/lintian" && fail "lintian finds the programs not hardened"
 
-apt() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 "$@" > "$OUT/apt.log" 2>&1 || { cat "$OUT/apt.log" >&2; return 1; }; }
-(cd "$OUT" && apt install -y "./${deb##*/}") || fail "apt could not install the package"
-dpkg-query -W -f='${Status}' velkor | grep -q 'install ok installed' || fail "not installed"
-dpkg -L velkor > "$OUT/files"
-for f in /usr/bin/velkor-setup /usr/lib/systemd/user/velkor-session.service \
-         /usr/share/velkor/hooks/velkor-profile.sh /usr/share/man/man1/velkor-setup.1.gz \
-         /usr/share/man/man7/velkor.7.gz /usr/share/man/de/man7/velkor.7.gz \
-         /usr/share/bash-completion/completions/velkor /usr/share/bash-completion/completions/velkor-setup \
-         /usr/share/doc/velkor/copyright /usr/share/doc/velkor/changelog.gz; do
+# --- what the package says of itself ---
+field() { dpkg-deb -f "$deb" "$1" | tr -d ' ' | tr ',' '\n' | sed 's/(.*//'; }
+field Depends > "$OUT/depends"
+field Recommends > "$OUT/recommends"
+field Suggests > "$OUT/suggests"
+# every library the programs load, linked or opened at run time, comes with
+# them or is recommended: the package of this machine that has it
+dpkg-deb -x "$deb" "$OUT/x"
+grep -aoh 'lib[A-Za-z0-9_+-]*\.so\.[0-9]*' "$OUT"/x/usr/lib/velkor/* | sort -u > "$OUT/sonames"
+ma=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+while read -r so; do
+  pkg=$(dpkg-query -S "*/$ma/$so" 2> /dev/null | head -1 | sed 's/[:,].*//') || true
+  [ -n "$pkg" ] || fail "no package of this machine has $so"
+  grep -qx "$pkg" "$OUT/depends" "$OUT/recommends" || fail "$so is loaded, but $pkg is neither depended on nor recommended"
+done < "$OUT/sonames"
+grep -qx libXss.so.1 "$OUT/sonames" || fail "the programs no longer name libXss: check the list of sonames"
+for p in cups prometheus-node-exporter; do grep -qx "$p" "$OUT/suggests" || fail "$p not suggested"; done
+# PIE, RELRO and BIND_NOW in every program, the session programs with the
+# C++ runtime inside too (this lintian flags none of them)
+for f in "$OUT"/x/usr/lib/velkor/*; do
+  head -c 4 "$f" | grep -q 'ELF' || continue
+  readelf -d "$f" | grep -q 'FLAGS_1.*NOW.*PIE' && readelf -lW "$f" | grep -q GNU_RELRO ||
+    fail "${f##*/} lacks PIE, RELRO or BIND_NOW: $(readelf -d "$f" | grep FLAGS)"
+done
+# the documents as Debian keeps them
+head -1 "$OUT/x/usr/share/doc/velkor/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright file not in the machine-readable format"
+grep -qx 'License: Expat' "$OUT/x/usr/share/doc/velkor/copyright" || fail "the copyright file does not name Expat"
+gzip -dc "$OUT/x/usr/share/doc/velkor/changelog.gz" > "$OUT/changelog"
+[ "$(dpkg-parsechangelog -l "$OUT/changelog" -S Version)" = "$version" ] ||
+  fail "the installed changelog is not the package's"
+# the completion itself, not the list naming it
+for c in velkor velkor-setup; do
+  bash -c ". '$OUT/x/usr/share/bash-completion/completions/$c' && complete -p $c" > /dev/null 2>&1 ||
+    fail "the installed completion for $c defines none"
+done
+
+# --- the clean root ---
+wait $rootpid || { tail -20 "$OUT/root.log" >&2; fail "mmdebstrap could not make a root"; }
+took "root ready"
+# A command in the root, with mounts of its own (proc, a devpts for ptys)
+# that never reach this machine; whatever it leaves running is ended at exit.
+in_root() {
+  unshare --mount --propagation private -- /bin/sh -c '
+    r=$1; shift
+    mount -t proc proc "$r/proc" &&
+    mount -t devpts -o newinstance,ptmxmode=0666 devpts "$r/dev/pts" &&
+    mount --bind "$r/dev/pts/ptmx" "$r/dev/ptmx" &&
+    exec chroot "$r" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 TZ=UTC \
+      DEBIAN_FRONTEND=noninteractive "$@"' sh "$ROOT" "$@"
+}
+at_exit 'for p in /proc/[0-9]*; do [ "$(readlink "$p/root" 2> /dev/null)" = "$ROOT" ] && kill -9 "${p#/proc/}" 2> /dev/null; done'
+# a new user, before the package comes
+in_root useradd --create-home --shell /bin/bash alice
+# the files that apt and dpkg look after, and the user units' state
+snapshot() { (cd "$ROOT" && find usr etc opt var/lib/systemd -xdev 2> /dev/null | grep -vx 'etc/ld.so.cache' | sort); }
+snapshot > "$OUT/before"
+cp "$deb" "$ROOT/tmp/"
+in_root apt-get -y install "/tmp/${deb##*/}" > "$OUT/apt.log" 2>&1 ||
+  { tail -30 "$OUT/apt.log" >&2; fail "apt could not install the package in the root"; }
+took "installed"
+in_root dpkg-query -W -f='${Status}' velkor | grep -qx 'install ok installed' || fail "not installed"
+while read -r p; do
+  in_root dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -qx 'install ok installed' ||
+    fail "recommended $p not installed with it"
+done < "$OUT/recommends"
+in_root dpkg -L velkor > "$OUT/files"
+for f in /usr/lib/systemd/user/velkor-session.service /usr/share/man/man1/velkor-setup.1.gz \
+         /usr/share/man/de/man7/velkor.7.gz /usr/share/bash-completion/completions/velkor \
+         /usr/share/doc/velkor/README.md.gz; do
   grep -qx "$f" "$OUT/files" || fail "package lacks $f"
 done
 while read -r f; do
   case $f in /usr/bin/vk*|/usr/bin/velkors|/usr/bin/velkor)
-    [ -x "/usr/lib/velkor/${f##*/}" ] || fail "launcher $f without its program" ;;
+    [ -x "$ROOT/usr/lib/velkor/${f##*/}" ] || fail "launcher $f without its program" ;;
   esac
 done < "$OUT/files"
-grep -qx 'ExecStart=/usr/bin/vkstartx' /usr/lib/systemd/user/velkor-session.service || fail "unit does not run the installed launcher"
-man -w velkor-setup > /dev/null || fail "man does not find the installed page"
-# the installed set-up works for a user
-home=$OUT/home; mkdir -p "$home"
-HOME=$home XDG_RUNTIME_DIR=$OUT velkor-setup --hook shell > /dev/null || fail "installed set-up failed"
-[ -f "$home/.local/share/velkor/VKDATEN.DAX" ] || fail "installed set-up made no state file"
-# the checkpoint beat of the session the set-up began
-sleep 0.5
-kill "$(cat "$home/.local/share/velkor/.beat" 2>/dev/null)" 2>/dev/null || true
+grep -qx 'ExecStart=/usr/bin/vkstartx' "$ROOT/usr/lib/systemd/user/velkor-session.service" ||
+  fail "the unit does not run the installed launcher"
 
-apt remove -y velkor || fail "apt could not remove the package"
-dpkg-query -W -f='${Status}' velkor 2>/dev/null | grep -q 'ok installed' && fail "still installed after remove"
+# --- the new user: the set-up, then a login on a terminal, which the hook records ---
+as_alice() { in_root runuser -l alice -c "$1"; }
+work=$ROOT/home/alice/.local/share/velkor
+as_alice 'velkor-setup --hook shell' > "$OUT/setup" 2>&1 || fail "set-up failed: $(cat "$OUT/setup")"
+[ -f "$work/VKDATEN.DAX" ] && [ -f "$work/VKLISTE.DAX" ] || fail "the set-up made no state file and day list"
+as_alice 'velkor-setup --status' > "$OUT/status" || fail "velkor-setup --status failed"
+grep -q '^Haken: shell' "$OUT/status" && grep -q '^Sitzung: läuft' "$OUT/status" ||
+  fail "no hook or no running session after the set-up: $(cat "$OUT/status")"
+# the session the set-up began ends; an interactive login on a pty begins and ends one
+as_alice vkstopx || fail "vkstopx failed"
+printf 'sleep 1; exit\n' | in_root script -qec 'runuser -l alice' /dev/null > "$OUT/login" 2>&1 ||
+  fail "the login failed: $(cat "$OUT/login")"
+as_alice 'velkor-setup --status' > "$OUT/status" || fail "velkor-setup --status failed"
+grep -q '^Sitzung: keine (.*Sitzungen heute: 2' "$OUT/status" ||
+  fail "the set-up's session and the login's are not both booked: $(cat "$OUT/status")"
+# before the package goes, as the README says: nothing of the hooks stays
+as_alice 'velkor-setup --hook none' > /dev/null || fail "velkor-setup --hook none failed"
+(cd "$ROOT/home/alice" && find . -path ./.local/share/velkor -prune -o -print | xargs grep -ls velkor) > "$OUT/left" 2> /dev/null || true
+[ -s "$OUT/left" ] && fail "the user's hooks left behind: $(cat "$OUT/left")"
+find "$ROOT/home/alice" -path '*/systemd/user/*' -name '*velkor*' | grep -q . && fail "a user unit left behind"
+
+# --- remove, then purge: nothing stays but the user's own data ---
+in_root apt-get -y remove velkor > "$OUT/apt.log" 2>&1 || { tail -20 "$OUT/apt.log" >&2; fail "apt could not remove it"; }
 while read -r f; do
-  [ -d "$f" ] && continue
-  [ -e "$f" ] && fail "$f left behind after remove"
+  [ -d "$ROOT$f" ] && continue
+  [ -e "$ROOT$f" ] || [ -L "$ROOT$f" ] && fail "$f left behind after remove"
 done < "$OUT/files"
-for d in /usr/lib/velkor /usr/share/velkor /usr/share/doc/velkor; do
-  [ -e "$d" ] && fail "$d left behind after remove"
-done
-# nothing for a purge to do: dpkg keeps no trace of it
-dpkg-query -W -f='${Status}' velkor 2>/dev/null | grep -q config-files && fail "configuration files left behind"
+in_root apt-get -y purge --autoremove velkor > "$OUT/apt.log" 2>&1 ||
+  { tail -20 "$OUT/apt.log" >&2; fail "apt could not purge it"; }
+in_root dpkg-query -W -f='${Status}' velkor 2> /dev/null | grep -q 'ok' && fail "dpkg still knows the package"
+snapshot > "$OUT/after"
+diff "$OUT/before" "$OUT/after" > "$OUT/diff" || fail "the root differs after the purge: $(cat "$OUT/diff")"
+[ -f "$work/VKDATEN.DAX" ] || fail "the user's state file went with the package"
+took "removed and purged"
+cat "$OUT/status"
 echo ok

@@ -87,7 +87,8 @@ write_state "$(date +%m-%d-%Y)" 0 0 1:00:00 0
 (cd "$WORK" && "$S/vkstartx" < /dev/null) || fail "vkstartx"
 (cd "$WORK" && exec "$VELKOR" watch < /dev/null 2> "$WORK/watch.err") &
 watcher=$!
-at_exit "kill $watcher 2>/dev/null"
+# its last note (on TERM) comes before the directory goes
+at_exit "kill $watcher 2>/dev/null; wait $watcher 2>/dev/null"
 # open_since: the active-time section's item after the lock (or "" while there is none)
 open_since() { tr -d '\r' < "$WORK/VKLAUF.DAX" | sed -n '/^AKTIV$/{n;n;n;n;n;p}'; }
 wait_for() {  # a shell condition, what it means
