@@ -43,7 +43,7 @@ same() {  # what, expected bytes (printf format), file
 # | stderr ("-": nothing) | the session log's lines, ";" between
 while IFS='|' read -r name tz before steps after list booked notice log; do
   [ -n "$name" ] || continue
-  rm -f "$WORK"/VKDATEN.DAX "$WORK"/VKLISTE.DAX "$WORK"/vkliste.dax "$WORK"/VKLAUF.DAX "$WORK"/VKSITZ.DAX "$WORK/err" \
+  rm -f "$WORK"/VKDATEN.DAX "$WORK"/VKLISTE.DAX "$WORK"/vkliste.dax "$WORK"/VKLAUF.DAX "$WORK"/VKSITZ.DAX "$WORK"/VKKORR.DAX "$WORK/err" \
     "$WORK/logged"
   read -r d0 s0 t0 g0 c0 <<< "$before"
   write_state "$d0" "$s0" "$t0" "${g0//\"/}" "$c0"
@@ -51,7 +51,11 @@ while IFS='|' read -r name tz before steps after list booked notice log; do
   for i in "${!runs[@]}"; do
     IFS='@' read -r prog when boot up ztz mono <<< "${runs[$i]}"
     prog=${prog# }
-    [ "$prog" = checkpoint ] && cmd=("$VELKOR" checkpoint) || cmd=("$S/$prog")
+    case $prog in
+      checkpoint) cmd=("$VELKOR" checkpoint) ;;
+      velkor\ *) read -ra cmd <<< "${prog#velkor }" && cmd=("$VELKOR" "${cmd[@]}") ;;
+      *) cmd=("$S/$prog") ;;
+    esac
     if [ "$i" = $((${#runs[@]} - 1)) ] && [ "$booked" != - ]; then
       # what a stop at this instant would book: the figures the stop then writes
       at "${ztz:-$tz}" "$when" "$boot" "$up" "${mono:-$up}" "$VELKOR" status --json
@@ -105,5 +109,7 @@ the same, the session on past midnight: that day listed once with its part|Europ
 the same, and a crash: the start after it books onto the listed day|Europe/Berlin|03-05-2024 36000 7200 10:00:00 2|vkstartx@2024-03-05 23:30:00@b@60;checkpoint@2024-03-05 22:40:00@b@660;checkpoint@2024-03-05 22:45:00@b@960;vkstartx@2024-03-06 07:00:00@c@60|03-06-2024 28800 0 10:15:00 1|05.03.2024${R}02:15:00$R 3 $R|-|Sitzung vom 05.03.2024 nicht beendet: bis 23:45:00 gebucht|2024-03-05 - - 7200 - 2 set;2024-03-05 2024-03-05T23:30:00+01:00 2024-03-05T23:45:00+01:00 900 - 3 recovered
 a crash after midnight: the notice names both dates|UTC|03-05-2024 0 0 "" 0|vkstartx@2024-03-05 22:00:00@a@100;checkpoint@2024-03-06 01:00:00@a@10900;vkstartx@2024-03-06 08:00:00@b@60|03-06-2024 28800 3600 3:00:00 2|05.03.2024${R}02:00:00$R 1 $R|-|Sitzung vom 05.03.2024 nicht beendet: bis 06.03.2024 01:00:00 gebucht|2024-03-05 2024-03-05T22:00:00+00:00 2024-03-06T00:00:00+00:00 7200 - 1 recovered;2024-03-06 2024-03-06T00:00:00+00:00 2024-03-06T01:00:00+00:00 3600 - 1 recovered
 asleep from Friday evening to Monday morning: the sleep halfway between the readings, no weekend|UTC|03-08-2024 0 0 "" 0|vkstartx@2024-03-08 17:00:00@b@1000;checkpoint@2024-03-08 18:00:00@b@4600;vkstopx@2024-03-11 09:00:00@b@231400@UTC@8200|03-11-2024 0 1800 2:00:00 1|08.03.2024${R}01:30:00$R 1 $R|7200|-|2024-03-08 2024-03-08T17:00:00+00:00 2024-03-08T18:30:00+00:00 5400 - 1 recorded;2024-03-11 2024-03-11T08:30:00+00:00 2024-03-11T09:00:00+00:00 1800 - 1 recorded
+a session added while one runs, then its end: both pieces on the day, counted there|UTC|03-06-2024 0 0 "" 0|vkstartx@2024-03-06 12:00:00@b@100;velkor add 06.03.2024 08:00:00 09:00:00@2024-03-06 12:30:00@b@1900;vkstopx@2024-03-06 13:00:00@b@3700|03-06-2024 43200 7200 2:00:00 2|-|3600|-|2024-03-06 2024-03-06T08:00:00+00:00 2024-03-06T09:00:00+00:00 3600 - 1 added 1;2024-03-06 2024-03-06T12:00:00+00:00 2024-03-06T13:00:00+00:00 3600 - 2 recorded
+a day set while its session runs, which then runs past midnight: the set figure and the session's part|UTC|03-05-2024 0 0 "" 0|vkstartx@2024-03-05 22:00:00@b@100;velkor set 05.03.2024 01:00:00 2@2024-03-05 23:00:00@b@3700;vkstopx@2024-03-06 01:00:00@b@10900|03-06-2024 0 3600 4:00:00 1|05.03.2024${R}03:00:00$R 2 $R|10800|-|2024-03-05 - - 3600 - 1 set 1;2024-03-05 2024-03-05T22:00:00+00:00 2024-03-06T00:00:00+00:00 7200 - 2 recorded;2024-03-06 2024-03-06T00:00:00+00:00 2024-03-06T01:00:00+00:00 3600 - 1 recorded
 EOT
 echo ok
