@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "figures/MONTHSUM.h"
+#include "figures/PICTURE.h"
 #include "timedata/TIMEFORM.h"
 
 namespace {
@@ -164,6 +165,7 @@ constexpr ReportForm Forms[] = {
     {.name = "text", .write = AsText},
     {.name = "csv", .write = AsCsv},
     {.name = "json", .write = AsJson},
+    {.name = "svg", .write = ReportPicture},
 };
 
 std::string Gauge(const char* name, const char* help, int64_t value) {

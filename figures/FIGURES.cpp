@@ -137,9 +137,14 @@ PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& y
   std::optional<int64_t> active[12];
   MonthTotals sum;
   std::optional<int64_t> activeSum;
+  std::vector<PeriodRow> dayRows;
   for (const ReportDay& d : days) {
     const int m = TextValue(MonthText(d.entry.entryDate));
     if (m < 1 || m > 12 || !EntrySelected(d.entry.entryDate, m, year)) continue;
+    MonthTotals one;
+    AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
+    dayRows.push_back(RowOf(DayLabel(d.entry, m, year), one, d.open));
+    dayRows.back().activeSeconds = d.activeSeconds;
     AddToTotals(months[m - 1], d.entry.entryTotal, d.entry.entrySessions);
     AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
     open[m - 1] = open[m - 1] || d.open;
@@ -157,6 +162,7 @@ PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& y
   }
   r.total = RowOf(year, sum, anyOpen);
   r.total.activeSeconds = activeSum;
+  r.days = std::move(dayRows);
   return r;
 }
 

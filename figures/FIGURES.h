@@ -76,6 +76,7 @@ struct PeriodReport {
   std::string label;          // YYYY-MM, YYYY, or for days the ISO week JJJJ-Www ("" for none)
   std::string from, to;       // days: the first and the last day, YYYY-MM-DD
   std::vector<PeriodRow> rows;  // the selected days, or the twelve months
+  std::vector<PeriodRow> days;  // a year: its selected days as well (for its picture)
   PeriodRow total;
   bool running = false;       // a session runs: the open day's time still grows
 };

@@ -28,17 +28,17 @@ bool RealDay(int year, int month, int day, int64_t& out) {
   return true;
 }
 
-int IsoWeekday(int64_t day) {  // Monday 1 ... Sunday 7; day 0 was a Thursday
-  const int64_t r = (day + 3) % 7;
-  return static_cast<int>(r < 0 ? r + 7 : r) + 1;
-}
-
 std::string Padded(int value, int width) {
   std::string s = std::to_string(value);
   return s.size() >= static_cast<size_t>(width) ? s : std::string(width - s.size(), '0') + s;
 }
 
 }  // namespace
+
+int IsoWeekday(int64_t day) {  // day 0 was a Thursday
+  const int64_t r = (day + 3) % 7;
+  return static_cast<int>(r < 0 ? r + 7 : r) + 1;
+}
 
 bool ParseGermanDate(std::string_view text, int64_t& day) {
   if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
@@ -81,4 +81,54 @@ std::string IsoDateOfDay(int64_t day) {
 std::string GermanDateOfDay(int64_t day) {
   const LocalTime t = DateOfDay(day);
   return Padded(t.day, 2) + "." + Padded(t.month, 2) + "." + Padded(t.year, 4);
+}
+
+namespace {
+
+bool ParseIsoDate(std::string_view text, int64_t& day) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  const std::string_view y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
+  if (!Digits(d) || !Digits(m) || !Digits(y)) return false;
+  return RealDay(Number(y), Number(m), Number(d), day);
+}
+
+// JJJJ-MM, or MM.JJJJ: the year's and the month's digits.
+bool MonthShape(std::string_view text, std::string_view& y, std::string_view& m, DateForm& form) {
+  if (text.size() != 7) return false;
+  if (text[4] == '-') {
+    y = text.substr(0, 4), m = text.substr(5, 2), form = DateForm::Iso;
+  } else if (text[2] == '.') {
+    m = text.substr(0, 2), y = text.substr(3, 4), form = DateForm::German;
+  } else {
+    return false;
+  }
+  return Digits(y) && Digits(m);
+}
+
+}  // namespace
+
+bool ParseDate(std::string_view text, int64_t& day, DateForm& form) {
+  if (ParseGermanDate(text, day)) return form = DateForm::German, true;
+  if (ParseIsoDate(text, day)) return form = DateForm::Iso, true;
+  return false;
+}
+
+std::string DateText(int64_t day, DateForm form) {
+  return form == DateForm::Iso ? IsoDateOfDay(day) : GermanDateOfDay(day);
+}
+
+bool ParseMonth(std::string_view text, YearMonth& m, DateForm& form) {
+  std::string_view y, mm;
+  DateForm f = DateForm::Iso;
+  if (!MonthShape(text, y, mm, f)) return false;
+  const YearMonth got{Number(y), Number(mm)};
+  if (got.year < 1000 || got.month < 1 || got.month > 12) return false;
+  m = got;
+  form = f;
+  return true;
+}
+
+std::string YearMonthText(const YearMonth& m, DateForm form) {
+  return form == DateForm::Iso ? Padded(m.year, 4) + "-" + Padded(m.month, 2)
+                               : Padded(m.month, 2) + "." + Padded(m.year, 4);
 }

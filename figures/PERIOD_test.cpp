@@ -62,4 +62,47 @@ TEST(GermanDates, RealDatesOnly) {
   }
 }
 
+// A date or a month in either form is the same day or month, and is shown
+// back as it was typed; anything between the two forms is refused.
+TEST(TypedDates, BothFormsTheSameDay) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int y, m, d;
+  };
+  const Case cases[] = {
+      {"01.01.2027", true, 2027, 1, 1},  {"2027-01-01", true, 2027, 1, 1},   {"29.02.2024", true, 2024, 2, 29},
+      {"2024-02-29", true, 2024, 2, 29}, {"2023-02-29", false, 0, 0, 0},     {"2027-13-01", false, 0, 0, 0},
+      {"2027-1-01", false, 0, 0, 0},     {"2027.01.01", false, 0, 0, 0},     {"01-01-2027", false, 0, 0, 0},
+      {"2027-01-01 ", false, 0, 0, 0},   {"0999-12-31", false, 0, 0, 0},     {"", false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int64_t day = 0;
+    DateForm form = DateForm::German;
+    ASSERT_EQ(ParseDate(c.text, day, form), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(day, Day(c.y, c.m, c.d)) << c.text;
+    EXPECT_EQ(DateText(day, form), c.text);
+  }
+  struct MonthCase {
+    const char* text;
+    bool ok;
+    int y, m;
+  };
+  const MonthCase months[] = {
+      {"2027-03", true, 2027, 3}, {"03.2027", true, 2027, 3}, {"2027-12", true, 2027, 12}, {"2027-13", false, 0, 0},
+      {"00.2027", false, 0, 0},   {"3.2027", false, 0, 0},    {"2027-3", false, 0, 0},     {"2027.03", false, 0, 0},
+      {"03-2027", false, 0, 0},   {"0999-01", false, 0, 0},   {"2027-03-01", false, 0, 0},
+  };
+  for (const MonthCase& c : months) {
+    YearMonth m;
+    DateForm form = DateForm::German;
+    ASSERT_EQ(ParseMonth(c.text, m, form), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(m.year, c.y) << c.text;
+    EXPECT_EQ(m.month, c.m) << c.text;
+    EXPECT_EQ(YearMonthText(m, form), c.text);
+  }
+}
+
 }  // namespace

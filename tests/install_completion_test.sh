@@ -48,7 +48,7 @@ velkor report --|--dir --format --from --help --month --to --version --week --ye
 velkor status --|--dir --help --json --version
 velkor add --|--dir --force --help --version
 velkor metrics --o|--output
-velkor report --format ''|csv json text
+velkor report --format ''|csv json svg text
 velkor report --format = j|json
 velkor report --month 2026-1|2026-10 2026-11 2026-12
 velkor report --month 2027-0|2027-01 2027-02 2027-03 2027-04 2027-05 2027-06 2027-07 2027-08 2027-09
