@@ -13,9 +13,11 @@ namespace {
 constexpr struct {
   PieceKind kind;
   const char* name;
+  const char* text;
 } KindNames[] = {
-    {PieceKind::Recorded, "recorded"}, {PieceKind::Recovered, "recovered"}, {PieceKind::Added, "added"},
-    {PieceKind::Set, "set"},           {PieceKind::Removed, "removed"},     {PieceKind::Imported, "imported"},
+    {PieceKind::Recorded, "recorded", "erfasst"},     {PieceKind::Recovered, "recovered", "nicht beendet"},
+    {PieceKind::Added, "added", "nachgebucht"},       {PieceKind::Set, "set", "gesetzt"},
+    {PieceKind::Removed, "removed", "entfernt"},      {PieceKind::Imported, "imported", "importiert"},
 };
 
 constexpr char kEndOfFile = 26;
@@ -89,6 +91,12 @@ bool ParseCount(std::string_view s, int64_t limit, int64_t& value) {
 const char* PieceKindName(PieceKind kind) {
   for (const auto& k : KindNames)
     if (k.kind == kind) return k.name;
+  return "";
+}
+
+const char* PieceKindText(PieceKind kind) {
+  for (const auto& k : KindNames)
+    if (k.kind == kind) return k.text;
   return "";
 }
 

@@ -33,6 +33,8 @@ enum class PieceKind { Recorded, Recovered, Added, Set, Removed, Imported };
 
 /// The kind's word in the file, and back (false for none).
 const char* PieceKindName(PieceKind kind);
+/// The kind in German, as the text forms show it.
+const char* PieceKindText(PieceKind kind);
 bool ParsePieceKind(std::string_view word, PieceKind& kind);
 
 struct LogLine {

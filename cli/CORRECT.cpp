@@ -465,18 +465,6 @@ bool SharesADay(const AuditLine& a, const AuditLine& b) {
   return false;
 }
 
-const char* KindText(PieceKind kind) {
-  switch (kind) {
-    case PieceKind::Recorded: return "erfasst";
-    case PieceKind::Recovered: return "nicht beendet";
-    case PieceKind::Added: return "nachgebucht";
-    case PieceKind::Imported: return "importiert";
-    case PieceKind::Set: return "gesetzt";
-    case PieceKind::Removed: return "entfernt";
-  }
-  return "";
-}
-
 std::string MomentText(int64_t epoch, int32_t offset) {
   int64_t day = 0;
   int32_t secs = 0;
@@ -493,7 +481,7 @@ Check OverlapsLogged(const Books& b, Span session) {
     for (const LogLine& p : d->second.pieces)
       if (p.seconds > 0 && p.from < session.to && session.from < p.to)
         return "überschneidet die Sitzung vom " + MomentText(p.from, p.fromOffset) + " bis " +
-               MomentText(p.to, p.toOffset) + " (" + KindText(p.kind) + "); mit --force trotzdem buchen";
+               MomentText(p.to, p.toOffset) + " (" + PieceKindText(p.kind) + "); mit --force trotzdem buchen";
   }
   return "";
 }

@@ -50,15 +50,51 @@ std::string GermanDate(std::string_view iso) {  // YYYY-MM-DD
 std::string ActiveNum(const std::optional<int64_t>& seconds) { return seconds ? Num(*seconds) : ""; }
 std::string ActiveJson(const std::optional<int64_t>& seconds) { return seconds ? Num(*seconds) : "null"; }
 
-std::string SumLine(const PeriodRow& t) {
-  std::string out = "Summe: " + Num(t.days) + (t.days == 1 ? " Tag, " : " Tage, ") + Hms(t.seconds) + ", " +
+// Hours with two decimals, rounded: 26100 s are 7,25 h (the German comma) or 7.25.
+std::string DecimalHours(int64_t seconds, char point) {
+  const int64_t hundredths = (seconds * 100 + 1800) / 3600;
+  std::string out = Num(hundredths / 100);
+  out += point;
+  out += static_cast<char>('0' + hundredths % 100 / 10);
+  out += static_cast<char>('0' + hundredths % 10);
+  return out;
+}
+
+// A time in the text forms: H:MM:SS, or hours with the German comma.
+std::string TimeText(const PeriodReport& r, int64_t seconds) { return r.decimalHours ? DecimalHours(seconds, ',') : Hms(seconds); }
+
+// HH:MM:SS of a day's clock; 86400 is 24:00:00.
+std::string ClockOfDay(int32_t seconds) { return SecondsToClock(seconds); }
+
+// A time standing alone in a sentence: decimal hours say so.
+std::string TimeWord(const PeriodReport& r, int64_t seconds) { return TimeText(r, seconds) + (r.decimalHours ? " h" : ""); }
+
+std::string SumLine(const PeriodReport& r) {
+  const PeriodRow& t = r.total;
+  std::string out = "Summe: " + Num(t.days) + (t.days == 1 ? " Tag, " : " Tage, ") + TimeWord(r, t.seconds) + ", " +
                     Num(t.sessions) + (t.sessions == 1 ? " Sitzung" : " Sitzungen");
-  if (t.activeSeconds) out.append(", aktiv ").append(Hms(*t.activeSeconds));
+  if (t.activeSeconds) out.append(", aktiv ").append(TimeWord(r, *t.activeSeconds));
+  return out + "\n";
+}
+
+const char* const WeekdayNames[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+
+// The averages, where the period has days the record knew.
+std::string AverageLines(const PeriodReport& r) {
+  if (!r.average || r.average->daysKnown == 0) return "";
+  const PeriodAverages& a = *r.average;
+  std::string out = "Durchschnitt: ";
+  out += a.perDayUsed ? TimeWord(r, *a.perDayUsed) + " je Tag mit Nutzung (" + Num(a.daysUsed) +
+                            (a.daysUsed == 1 ? " Tag), " : " Tage), ")
+                      : std::string("keine Nutzung, ");
+  out += TimeWord(r, a.perWeek.value_or(0)) + " je Woche\nJe Wochentag:";
+  for (int w = 0; w < 7; ++w)
+    out += std::string(w ? ", " : " ") + WeekdayNames[w] + " " + (a.perWeekday[w] ? TimeText(r, *a.perWeekday[w]) : "-");
   return out + "\n";
 }
 
 // The columns of the text forms; a heading is set as its figures are.
-constexpr size_t LabelWidth = 10, TimeWidth = 12, SessionsWidth = 11, DaysWidth = 6, ActiveWidth = 12;
+constexpr size_t LabelWidth = 10, TimeWidth = 12, SessionsWidth = 11, DaysWidth = 6, ActiveWidth = 12, ClockWidth = 10;
 
 // The day or month still open: its time grows while a session runs.
 std::string Marker(const PeriodReport& r, const PeriodRow& row) {
@@ -77,31 +113,47 @@ std::string EndRow(std::string line, const PeriodReport& r, const PeriodRow& row
 // blank in a row that does not).
 std::string ActiveColumn(const PeriodReport& r, const std::optional<int64_t>& seconds) {
   if (!r.total.activeSeconds) return "";
-  return Right(seconds ? Hms(*seconds) : "", ActiveWidth);
+  return Right(seconds ? TimeText(r, *seconds) : "", ActiveWidth);
 }
+
+// The first and last use, only where a day of the report has them.
+bool AnyFirst(const PeriodReport& r) {
+  for (const PeriodRow& row : r.rows)
+    if (row.first) return true;
+  return false;
+}
+std::string FirstLastColumns(const PeriodReport& r, const PeriodRow& row) {
+  if (!AnyFirst(r)) return "";
+  return Right(row.first ? ClockOfDay(*row.first) : "", ClockWidth) + Right(row.last ? ClockOfDay(*row.last) : "", ClockWidth);
+}
+std::string FirstLastHeading(const PeriodReport& r) {
+  return AnyFirst(r) ? Right("Beginn", ClockWidth) + Right("Ende", ClockWidth) : "";
+}
+std::string TimeHeading(const PeriodReport& r) { return Right(r.decimalHours ? "Stunden" : "Zeit", TimeWidth); }
 std::string ActiveHeading(const PeriodReport& r) { return r.total.activeSeconds ? Right("aktiv", ActiveWidth) : ""; }
 
 std::string DayRowsAsText(const PeriodReport& r) {
-  std::string out = Left("Datum", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) +
-                    ActiveHeading(r) + "\n";
+  std::string out = Left("Datum", LabelWidth) + TimeHeading(r) + Right("Sitzungen", SessionsWidth) +
+                    ActiveHeading(r) + FirstLastHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
-    out += EndRow(Left(GermanDate(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
-                      Right(Num(row.sessions), SessionsWidth) + ActiveColumn(r, row.activeSeconds),
+    out += EndRow(Left(GermanDate(row.label), LabelWidth) + Right(TimeText(r, row.seconds), TimeWidth) +
+                      Right(Num(row.sessions), SessionsWidth) + ActiveColumn(r, row.activeSeconds) +
+                      FirstLastColumns(r, row),
                   r, row);
   }
-  return out + SumLine(r.total);
+  return out + SumLine(r) + AverageLines(r);
 }
 
 std::string YearRowsAsText(const PeriodReport& r) {
-  std::string out = Left("Monat", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) +
+  std::string out = Left("Monat", LabelWidth) + TimeHeading(r) + Right("Sitzungen", SessionsWidth) +
                     Right("Tage", DaysWidth) + ActiveHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
-    out += EndRow(Left(MonthName(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
+    out += EndRow(Left(MonthName(row.label), LabelWidth) + Right(TimeText(r, row.seconds), TimeWidth) +
                       Right(Num(row.sessions), SessionsWidth) + Right(Num(row.days), DaysWidth) +
                       ActiveColumn(r, row.activeSeconds),
                   r, row);
   }
-  return out + SumLine(r.total);
+  return out + SumLine(r) + AverageLines(r);
 }
 
 std::string Stretch(const PeriodReport& r) { return GermanDate(r.from) + " bis " + GermanDate(r.to); }
@@ -118,22 +170,47 @@ std::string AsText(const PeriodReport& r) {
 
 // open: the day or month still running, as in JSON (last, so that readers of
 // the columns before it are not disturbed)
+// first, last: empty for a day without them; hours only when asked for
 std::string AsCsv(const PeriodReport& r) {
   const bool year = r.kind == PeriodKind::Year;
-  std::string out = year ? "month,seconds,sessions,days,open,active_seconds\n" : "date,seconds,sessions,open,active_seconds\n";
+  std::string out = year ? "month,seconds,sessions,days,open,active_seconds" : "date,seconds,sessions,open,active_seconds,first,last";
+  out += r.decimalHours ? ",hours\n" : "\n";
   for (const PeriodRow& row : r.rows) {
     out += row.label + "," + Num(row.seconds) + "," + Num(row.sessions);
     if (year) out.append(",").append(Num(row.days));
-    out.append(",").append(Bool(row.open)).append(",").append(ActiveNum(row.activeSeconds)) += '\n';
+    out.append(",").append(Bool(row.open)).append(",").append(ActiveNum(row.activeSeconds));
+    if (!year)
+      out.append(",").append(row.first ? ClockOfDay(*row.first) : "").append(",").append(row.last ? ClockOfDay(*row.last) : "");
+    if (r.decimalHours) out.append(",").append(DecimalHours(row.seconds, '.'));
+    out += '\n';
   }
   return out;
 }
 
-std::string RowJson(const PeriodRow& row, const char* labelKey, bool withDays) {
+std::string ClockJson(const std::optional<int32_t>& seconds) { return seconds ? Quoted(ClockOfDay(*seconds)) : "null"; }
+std::string HoursJson(const PeriodReport& r, int64_t seconds) {
+  return r.decimalHours ? ", \"hours\": " + DecimalHours(seconds, '.') : "";
+}
+
+// A day's row has its first and last use; a month's (of a year) has days instead.
+std::string RowJson(const PeriodReport& r, const PeriodRow& row, const char* labelKey, bool withDays) {
   std::string out = "{\"" + std::string(labelKey) + "\": " + Quoted(row.label) + ", \"seconds\": " + Num(row.seconds) +
                     ", \"sessions\": " + Num(row.sessions);
   if (withDays) out += ", \"days\": " + Num(row.days);
-  return out + ", \"open\": " + Bool(row.open) + ", \"active_seconds\": " + ActiveJson(row.activeSeconds) + "}";
+  out += ", \"open\": " + Bool(row.open) + ", \"active_seconds\": " + ActiveJson(row.activeSeconds);
+  if (!withDays) out += ", \"first\": " + ClockJson(row.first) + ", \"last\": " + ClockJson(row.last);
+  return out + HoursJson(r, row.seconds) + "}";
+}
+
+std::string OptionalJson(const std::optional<int64_t>& n) { return n ? Num(*n) : "null"; }
+
+std::string AverageJson(const PeriodReport& r) {
+  if (!r.average) return "";
+  const PeriodAverages& a = *r.average;
+  std::string out = ",\n \"average\": {\"per_day_used_seconds\": " + OptionalJson(a.perDayUsed) +
+                    ", \"per_week_seconds\": " + OptionalJson(a.perWeek) + ", \"per_weekday_seconds\": {";
+  for (int w = 0; w < 7; ++w) out += std::string(w ? ", " : "") + Quoted(WeekdayNames[w]) + ": " + OptionalJson(a.perWeekday[w]);
+  return out + "}}";
 }
 
 std::string JsonHead(const PeriodReport& r) {
@@ -152,12 +229,13 @@ std::string AsJson(const PeriodReport& r) {
   std::string out = JsonHead(r);
   for (size_t i = 0; i < r.rows.size(); ++i) {
     out += i ? ",\n  " : "\n  ";
-    out += RowJson(r.rows[i], year ? "month" : "date", year);
+    out += RowJson(r, r.rows[i], year ? "month" : "date", year);
   }
   out += r.rows.empty() ? "],\n" : "\n],\n";
   out += " \"total\": {\"seconds\": " + Num(r.total.seconds) + ", \"sessions\": " + Num(r.total.sessions) +
          ", \"days\": " + Num(r.total.days) + ", \"open\": " + Bool(r.total.open) +
-         ", \"active_seconds\": " + ActiveJson(r.total.activeSeconds) + "}}\n";
+         ", \"active_seconds\": " + ActiveJson(r.total.activeSeconds) + HoursJson(r, r.total.seconds) + "}" +
+         AverageJson(r) + "}\n";
   return out;
 }
 

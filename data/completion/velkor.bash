@@ -49,7 +49,7 @@ _velkor() {
   local kind=${_velkor_kinds[$prev]-}
   if [[ -n $kind && $prev == --* ]]; then
     if [[ $kind == words ]]; then
-      mapfile -t COMPREPLY < <(compgen -W "${_velkor_words[$prev]-}" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "${_velkor_words["$cmd $prev"]-${_velkor_words[$prev]-}}" -- "$cur")
     else
       mapfile -t COMPREPLY < <(_velkor_values "$kind" "$cur")
     fi
