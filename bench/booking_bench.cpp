@@ -37,8 +37,8 @@ double MicrosecondsPerBooking(const StateRecord& record, const LocalTime& now, i
 int main(int argc, char** argv) {
   const int times = argc > 1 ? std::atoi(argv[1]) : 20000;
   const LocalTime now{2026, 12, 24, 10, 0, 0, 0, 0};
-  const double oneDay = MicrosecondsPerBooking({"12-23-2026", 9 * 3600, 0, "", 1}, now, times);
-  const double millionDays = MicrosecondsPerBooking({"01-01-0001", 9 * 3600, 0, "", 1}, now, times);
+  const double oneDay = MicrosecondsPerBooking({DayNumber(2026, 12, 23), 9 * 3600, 0, "", 1}, now, times);
+  const double millionDays = MicrosecondsPerBooking({DayNumber(1, 1, 1), 9 * 3600, 0, "", 1}, now, times);
   std::printf("booking: %.1f us a session of one day, %.1f us one of %d days (%d times, TZ=%s)\n", oneDay,
               millionDays, static_cast<int>(DayNumber(2026, 12, 24) - DayNumber(1, 1, 1)), times,
               std::getenv("TZ") ? std::getenv("TZ") : "");

@@ -10,10 +10,11 @@
 
 #include "frame/STATLINE.h"
 #include "frame/VKGLOBAL.h"
+#include "timedata/TIMEFORM.h"
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 20000;
-  RecordDate = "12-24-2026";
+  RecordDay = DayNumber(2026, 12, 24);
   SessionStart = 9 * 3600;
   DayTotal = 1800;
   SessionCount = 2;

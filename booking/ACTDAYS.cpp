@@ -32,7 +32,7 @@ bool ParseLine(std::string_view line, std::string& date, int64_t& seconds) {
 std::string ActiveDayBytes(const std::vector<ActiveDay>& days) {
   std::string bytes;
   for (const ActiveDay& d : days) {
-    bytes += ListDate(SystemDate(DateOfDay(d.day))) + " " + SecondsToClock(static_cast<int32_t>(d.seconds)) + "\r\n";
+    bytes += ListDateOfDay(d.day) + " " + SecondsToClock(static_cast<int32_t>(d.seconds)) + "\r\n";
   }
   return bytes;
 }

@@ -127,7 +127,7 @@ TEST(Active, SectionReadBack) {
 
 // The journal keeps the section byte for byte through a checkpoint.
 TEST(Active, TheJournalKeepsTheSection) {
-  const StateRecord record{"03-04-1994", 32400, 0, "1:00:00", 1};
+  const StateRecord record{DayNumber(1994, 3, 4), 32400, 0, "1:00:00", 1};
   Journal j = NewJournal(record, Reading{"boot-a", 1000, 100000, 100000});
   ActiveLog log = ApplySample(ActiveLog{}, Active(1000));
   j.tail = ActiveLogBytes(log);
@@ -216,7 +216,7 @@ TEST(ActiveAtTheEnd, BookedWithTheSession) {
   const std::string saved = tz ? tz : "";
   setenv("TZ", "UTC", 1);
   tzset();
-  const StateRecord record{"03-03-1994", 23 * 3600, 0, "1:00:00", 1};
+  const StateRecord record{DayNumber(1994, 3, 3), 23 * 3600, 0, "1:00:00", 1};
   const int64_t start = DayNumber(1994, 3, 3) * 86400 + 23 * 3600;
   Journal journal = NewJournal(record, Reading{"boot-a", start, 1000000, 1000000});
   SessionNow now;
@@ -247,7 +247,7 @@ TEST(ActiveAtTheEnd, AStepSeenOnlyByTheEndMovesTheSpans) {
   setenv("TZ", "UTC", 1);
   tzset();
   const int64_t start = DayNumber(1994, 3, 3) * 86400 + 10 * 3600, fast = start + 7200;
-  const StateRecord record{"03-03-1994", 12 * 3600, 0, "1:00:00", 1};
+  const StateRecord record{DayNumber(1994, 3, 3), 12 * 3600, 0, "1:00:00", 1};
   Journal journal = NewJournal(record, Reading{"boot-a", fast, 1000000, 1000000});
   journal.tail = ActiveLogBytes(ApplySample(ActiveLog{}, ActiveSample{ActiveSample::Kind::Active, fast, 0}));
   SessionNow now;

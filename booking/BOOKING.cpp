@@ -11,12 +11,6 @@
 
 namespace {
 
-int Digits(std::string_view text, size_t from, size_t count) {
-  int value = 0;
-  for (size_t i = from; i < from + count && i < text.size(); ++i) value = value * 10 + (text[i] - '0');
-  return value;
-}
-
 // The wall time as mktime takes it, with a summer-time flag (-1: let the zone say).
 tm TmOfWall(const LocalTime& wall, int isDst) {
   tm t{};
@@ -188,10 +182,6 @@ std::vector<Span> AwakeParts(Span session, std::vector<Span> slept) {
 }
 
 }  // namespace
-
-int64_t DayOfSystemDate(std::string_view date) {
-  return DayNumber(Digits(date, 6, 4), Digits(date, 0, 2), Digits(date, 3, 2));
-}
 
 WallMeanings WallToEpoch(int64_t day, int32_t secondsOfDay) {
   return MeaningsOfWall(WallOf(day, std::clamp<int32_t>(secondsOfDay, 0, 86400)));

@@ -12,9 +12,6 @@
 
 #include "timedata/TIMEFORM.h"
 
-/// The day of a system date text MM-DD-YYYY (a DayNumber).
-int64_t DayOfSystemDate(std::string_view date);
-
 /// The moments (seconds since the epoch) a wall time of a day can mean: two
 /// in the hour the autumn night repeats, else one (earlier == later). A time
 /// the spring night skips is moved on as the zone rules move it.

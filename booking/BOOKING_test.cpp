@@ -35,10 +35,6 @@ class Zone : public ::testing::Test {
 const int64_t kSpring = DayNumber(2026, 3, 29);  // 02:00 CET -> 03:00 CEST
 const int64_t kAutumn = DayNumber(2026, 10, 25); // 03:00 CEST -> 02:00 CET
 
-TEST(DayOfSystemDate, IsTheDayNumberOfTheDate) {
-  EXPECT_EQ(DayOfSystemDate("03-01-1994"), DayNumber(1994, 3, 1));
-}
-
 TEST_F(Zone, DayLengthsFollowTheChangeNights) {
   const struct {
     int64_t day;

@@ -72,12 +72,13 @@ int ReadReading(ItemReader& reader, Reading& r) {
 }
 
 int ReadRecordLines(ItemReader& reader, StateRecord& r) {
-  int rc = ReadTextItem(reader, r.recordDate);
+  std::string date;
+  int rc = ReadTextItem(reader, date);
   if (rc == 0) rc = ReadIntItem(reader, r.sessionStart);
   if (rc == 0) rc = ReadIntItem(reader, r.dayTotal);
   if (rc == 0) rc = ReadTextItem(reader, r.grandTotal);
   if (rc == 0) rc = ReadIntItem(reader, r.sessionCount);
-  if (rc == 0 && !(IsSystemDate(r.recordDate) && IsTotalText(r.grandTotal))) rc = ErrTypeMismatch;
+  if (rc == 0 && !(ParseSystemDate(date, r.recordDay) && IsTotalText(r.grandTotal))) rc = ErrTypeMismatch;
   return rc;
 }
 
@@ -193,7 +194,7 @@ Journal NewJournal(const StateRecord& record, const Reading& now) {
 bool JournalOf(const Journal& journal, const StateRecord& record) {
   const StateRecord& a = journal.record;
   const TotalTime ta = ReadTotal(a.grandTotal), tb = ReadTotal(record.grandTotal);
-  return a.recordDate == record.recordDate && a.sessionStart == record.sessionStart && a.dayTotal == record.dayTotal &&
+  return a.recordDay == record.recordDay && a.sessionStart == record.sessionStart && a.dayTotal == record.dayTotal &&
          a.sessionCount == record.sessionCount && ta.hours == tb.hours && ta.minutes == tb.minutes &&
          ta.seconds == tb.seconds;
 }

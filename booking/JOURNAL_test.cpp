@@ -8,7 +8,7 @@
 
 namespace {
 
-const StateRecord kRecord{"03-04-1994", 32400, 0, "1:00:00", 1};
+const StateRecord kRecord{DayNumber(1994, 3, 4), 32400, 0, "1:00:00", 1};
 
 Reading At(int64_t wall, int64_t bootS, int64_t monoS, const char* boot = "boot-a") {
   return Reading{boot, wall, bootS * 1000, monoS * 1000};
@@ -109,10 +109,10 @@ TEST(Journal, AStepMovesTheWatchersSpansToo) {
 TEST(Journal, BelongsToTheRecordItBeganWith) {
   const Journal j = NewJournal(kRecord, At(1000, 100, 100));
   EXPECT_TRUE(JournalOf(j, kRecord));
-  EXPECT_TRUE(JournalOf(NewJournal({"03-04-1994", 32400, 0, "", 1}, At(0, 0, 0)), {"03-04-1994", 32400, 0, "0:00:00", 1}));
+  EXPECT_TRUE(JournalOf(NewJournal({DayNumber(1994, 3, 4), 32400, 0, "", 1}, At(0, 0, 0)), {DayNumber(1994, 3, 4), 32400, 0, "0:00:00", 1}));
   // a session end since (same day: the day total grew) or a new start
-  EXPECT_FALSE(JournalOf(j, {"03-04-1994", 32400, 600, "1:10:00", 1}));
-  EXPECT_FALSE(JournalOf(j, {"03-04-1994", 40000, 0, "1:00:00", 2}));
+  EXPECT_FALSE(JournalOf(j, {DayNumber(1994, 3, 4), 32400, 600, "1:10:00", 1}));
+  EXPECT_FALSE(JournalOf(j, {DayNumber(1994, 3, 4), 40000, 0, "1:00:00", 2}));
 }
 
 }  // namespace

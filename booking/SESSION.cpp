@@ -19,7 +19,7 @@ namespace {
 constexpr int kMaxTotalHours = 99999;
 
 DayListEntry ClosedDay(const StateRecord& old, int64_t dayTotal) {
-  return DayListEntry{ListDate(old.recordDate), SecondsToClock(static_cast<int32_t>(dayTotal)), old.sessionCount};
+  return DayListEntry{ListDateOfDay(old.recordDay), SecondsToClock(static_cast<int32_t>(dayTotal)), old.sessionCount};
 }
 
 // One more session, held at the largest count instead of wrapping negative.
@@ -54,8 +54,7 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
   c.closedDays.push_back(ClosedDay(old, old.dayTotal + awake.first));
   for (const DayShare& d : awake.between) {
     if (d.day >= lastDay) break;
-    const std::string date = ListDate(SystemDate(DateOfDay(d.day)));
-    c.closedDays.push_back(DayListEntry{date, SecondsToClock(static_cast<int32_t>(d.seconds)), 1});
+    c.closedDays.push_back(DayListEntry{ListDateOfDay(d.day), SecondsToClock(static_cast<int32_t>(d.seconds)), 1});
   }
   c.record.dayTotal = static_cast<int32_t>(awake.last);  // the part of the session after midnight
   c.record.sessionStart = 0;
@@ -71,16 +70,16 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
 // record's date then stays on its own day. An earlier one is closed as it
 // stood before the session, which then counts as the first of its day.
 StateRecord RecordOfStart(const StateRecord& old, int64_t start, std::vector<DayListEntry>& closed) {
-  const int64_t recordDay = DayOfSystemDate(old.recordDate);
+  const int64_t recordDay = old.recordDay;
   const int64_t startDay = DayOfEpoch(start);
   StateRecord moved = old;
   moved.sessionStart = TimeOfDaySeconds(LocalOfEpoch(start));  // where it truly began
   if (startDay == recordDay) return moved;
-  moved.recordDate = SystemDate(DateOfDay(startDay));
+  moved.recordDay = startDay;
   const bool sessionOnly = old.dayTotal == 0 && old.sessionCount <= 1;
   if (sessionOnly || startDay < recordDay) return moved;
   const int16_t before = old.sessionCount > 0 ? static_cast<int16_t>(old.sessionCount - 1) : int16_t{0};
-  closed.push_back(DayListEntry{ListDate(old.recordDate), SecondsToClock(old.dayTotal), before});
+  closed.push_back(DayListEntry{ListDateOfDay(recordDay), SecondsToClock(old.dayTotal), before});
   moved.dayTotal = 0;
   moved.sessionCount = 1;
   return moved;
@@ -90,11 +89,10 @@ StateRecord RecordOfStart(const StateRecord& old, int64_t start, std::vector<Day
 // local days from the record's to now's.
 SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span session, const std::vector<Span>& slept,
                           bool startKnown, bool listDays) {
-  const std::string today = SystemDate(now);
-  const int64_t lastDay = DayOfSystemDate(today);
+  const int64_t lastDay = DayOf(now);
   std::vector<DayListEntry> closed;
   const StateRecord base = startKnown ? RecordOfStart(old, session.from, closed) : old;
-  const int64_t firstDay = DayOfSystemDate(base.recordDate);
+  const int64_t firstDay = base.recordDay;
   if (lastDay < firstDay) return Unchanged(old);
   const DayShares awake = AwakeShares(firstDay, lastDay, session, slept, listDays);
   SessionChange c;
@@ -105,14 +103,14 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
   c.countedFirstDay = firstDay;
   c.daysListed = listDays;
   if (listDays) c.pieces = AwakePieces(firstDay, lastDay, session, slept);
-  if (base.recordDate != old.recordDate && closed.empty() && (old.dayTotal > 0 || old.sessionCount > 1))
+  if (base.recordDay != old.recordDay && closed.empty() && (old.dayTotal > 0 || old.sessionCount > 1))
     c.figuresMoved = old;
   if (lastDay == firstDay)
     c.record.dayTotal = static_cast<int32_t>(base.dayTotal + c.booked);
   else
     BookOverMidnights(c, base, awake, lastDay);
   c.record.grandTotal = AddToGrandTotal(old.grandTotal, c.booked);
-  c.record.recordDate = today;
+  c.record.recordDay = lastDay;
   return c;
 }
 
@@ -121,8 +119,8 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
 SessionChange BeginSession(const StateRecord& old, const LocalTime& now) {
   SessionChange c;
   c.record = old;
-  const std::string today = SystemDate(now);
-  if (today == old.recordDate || DayOfSystemDate(old.recordDate) > DayOfSystemDate(today)) {
+  const int64_t today = DayOf(now);
+  if (old.recordDay >= today) {
     // a record dated after today keeps its date: the session's end tells
     // from the journal whether the clock stood wrong now or then
     c.record.sessionCount = OneMore(old.sessionCount);
@@ -130,7 +128,7 @@ SessionChange BeginSession(const StateRecord& old, const LocalTime& now) {
     c.closedDays.push_back(ClosedDay(old, old.dayTotal));
     c.record.sessionCount = 1;
     c.record.dayTotal = 0;
-    c.record.recordDate = today;
+    c.record.recordDay = today;
   }
   c.record.sessionStart = TimeOfDaySeconds(now);
   return c;
@@ -140,19 +138,13 @@ SessionChange EndSession(const StateRecord& old, const LocalTime& now) { return 
 
 SessionChange EndSessionAwake(const StateRecord& old, const LocalTime& now, const std::vector<Span>& slept) {
   const int64_t end = EpochOfReading(now);
-  const int64_t start = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);
+  const int64_t start = StartEpoch(old.recordDay, old.sessionStart, end);
   if (end < start) return Unchanged(old);
   return BookSession(old, now, Span{start, end}, slept, false, true);
 }
 
 LocalTime SessionStartOf(const StateRecord& record) {
-  LocalTime t;  // 1980-01-01 00:00
-  const std::string& d = record.recordDate;
-  if (IsSystemDate(d)) {
-    t.month = std::stoi(d.substr(0, 2));
-    t.day = std::stoi(d.substr(3, 2));
-    t.year = std::stoi(d.substr(6, 4));
-  }
+  LocalTime t = DateOfDay(record.recordDay);
   const int32_t start = record.sessionStart < 0 ? 0 : record.sessionStart;
   t.hour = start / 3600;
   t.minute = start / 60 % 60;
@@ -169,9 +161,9 @@ namespace {
 
 // The date too when the session was booked to another day than it began.
 std::string NotEndedNotice(int64_t start, int64_t bookedTo) {
-  const std::string from = ListDate(SystemDate(LocalOfEpoch(start)));
+  const std::string from = ListDateOfDay(DayOf(LocalOfEpoch(start)));
   const LocalTime to = LocalOfEpoch(bookedTo);
-  const std::string day = ListDate(SystemDate(to));
+  const std::string day = ListDateOfDay(DayOf(to));
   return "Sitzung vom " + from + " nicht beendet: bis " + (day == from ? "" : day + " ") +
          SecondsToClock(TimeOfDaySeconds(to)) + " gebucht";
 }
@@ -198,7 +190,7 @@ void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<S
   if (!c.writes || journal.tail.empty() || ParseActiveLog(journal.tail, log) || !log.known) return;
   const std::vector<Span> active = ActiveSpansAt(log, c.counted.to, WatcherAlive(log, bootNow));
   c.activeKnown = true;
-  c.activeDays = ActiveByDay(c.countedFirstDay, DayOfSystemDate(c.record.recordDate), c.counted, slept, active,
+  c.activeDays = ActiveByDay(c.countedFirstDay, c.record.recordDay, c.counted, slept, active,
                              c.daysListed);
 }
 
@@ -215,7 +207,7 @@ int64_t Joined(int64_t a, int64_t b, int64_t limit) { return std::min(a + b, lim
 // ends with that day: the entry goes back into the booking (it is in the
 // grand total already), so that the day is listed once with all its time.
 void TakeListedDay(SessionChange& c, const StateRecord& old, const DayListEntry& last) {
-  if (!c.writes || c.countedFirstDay >= DayOfSystemDate(old.recordDate)) return;
+  if (!c.writes || c.countedFirstDay >= old.recordDay) return;
   const int64_t seconds = TextSeconds(last.entryTotal);
   if (!c.closedDays.empty()) {
     DayListEntry& first = c.closedDays.front();
@@ -224,7 +216,7 @@ void TakeListedDay(SessionChange& c, const StateRecord& old, const DayListEntry&
     first.entryTotal = SecondsToClock(static_cast<int32_t>(total));
     first.entrySessions = static_cast<int16_t>(Joined(first.entrySessions, last.entrySessions, INT16_MAX));
   } else {
-    if (ListDate(c.record.recordDate) != last.entryDate) return;
+    if (ListDateOfDay(c.record.recordDay) != last.entryDate) return;
     c.record.dayTotal = static_cast<int32_t>(Joined(c.record.dayTotal, seconds, DayTotalLimit));
     c.record.sessionCount = static_cast<int16_t>(Joined(c.record.sessionCount, last.entrySessions, INT16_MAX));
   }
@@ -248,7 +240,7 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
     lost.logLines = ChangeLogLines(lost, PieceKind::Recovered);
   } else if (now.journal) {
     // begun and never ended, with nothing to book: its day still counts it
-    lost.logLines = {UntimedLine(DayOfSystemDate(old.recordDate), 0, old.sessionCount, PieceKind::Recovered)};
+    lost.logLines = {UntimedLine(old.recordDay, 0, old.sessionCount, PieceKind::Recovered)};
   }
   const bool booked = now.journal && now.journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
@@ -276,7 +268,7 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
     AddActiveTime(c, j, j.slept, now.reading.bootId);
     if (now.lastListed) TakeListedDay(c, old, *now.lastListed);
   } else {
-    const int64_t recorded = StartEpoch(DayOfSystemDate(old.recordDate), old.sessionStart, end);
+    const int64_t recorded = StartEpoch(old.recordDay, old.sessionStart, end);
     const int64_t start = std::min(std::max(recorded, BootedAt(now.reading)), end);
     c = end < recorded ? Unchanged(old) : BookSession(old, now.local, Span{start, end}, {}, false, !now.figuresOnly);
   }
@@ -288,7 +280,10 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
 namespace {
 
 // DD.MM.YYYY as a day number.
-int64_t DayOfListed(const std::string& date) { return DayOfSystemDate(date.substr(3, 2) + "-" + date.substr(0, 2) + "-" + date.substr(6)); }
+int64_t DayOfListed(const std::string& date) {
+  int64_t day = 0;
+  return ParseListDate(date, day) ? day : 0;
+}
 
 }  // namespace
 
@@ -296,7 +291,7 @@ std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
   if (!c.writes) return {};
   std::map<int64_t, int> sessions;  // the figures the change gives, by day
   for (const DayListEntry& e : c.closedDays) sessions[DayOfListed(e.entryDate)] = e.entrySessions;
-  sessions[DayOfSystemDate(c.record.recordDate)] = c.record.sessionCount;
+  sessions[c.record.recordDay] = c.record.sessionCount;
   std::map<int64_t, int64_t> active;
   for (const ActiveDay& d : c.activeDays) active[d.day] += d.seconds;
   std::vector<LogLine> moved;
@@ -304,8 +299,8 @@ std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
     // the figures of the record's date go to the earlier day the session began on
     const StateRecord& was = *c.figuresMoved;
     // a date after today has its lines taken out of the log instead (WriteLogLines)
-    if (DayOfSystemDate(was.recordDate) <= DayOfSystemDate(c.record.recordDate))
-      moved.push_back(UntimedLine(DayOfSystemDate(was.recordDate), 0, 0, PieceKind::Removed));
+    if (was.recordDay <= c.record.recordDay)
+      moved.push_back(UntimedLine(was.recordDay, 0, 0, PieceKind::Removed));
     // added to what the day holds (a listed day may be taken back too); its count is the day's after the change
     if (was.dayTotal > 0)
       moved.push_back(UntimedLine(c.countedFirstDay, was.dayTotal, sessions[c.countedFirstDay], PieceKind::Recorded));
@@ -331,7 +326,7 @@ std::vector<LogLine> LogBaseLines(const StateRecord& old, const SessionChange& c
     if (seconds > 0) lines.push_back(UntimedLine(DayOfListed(e.entryDate), seconds, e.entrySessions, PieceKind::Set));
   }
   if (old.dayTotal > 0)
-    lines.push_back(UntimedLine(DayOfSystemDate(old.recordDate), old.dayTotal, std::max(0, old.sessionCount - 1),
+    lines.push_back(UntimedLine(old.recordDay, old.dayTotal, std::max(0, old.sessionCount - 1),
                                 PieceKind::Set));
   return MergeByDate({}, lines);
 }
@@ -344,8 +339,7 @@ LocalTime StartOfSession(const StateRecord& record, const SessionNow& now) {
 
 bool ListedDayMatters(const SessionNow& now, const StateRecord& record) {
   if (!now.journal) return false;
-  const LocalTime start = StartOfSession(record, now);
-  return DayNumber(start.year, start.month, start.day) < DayOfSystemDate(record.recordDate);
+  return DayOf(StartOfSession(record, now)) < record.recordDay;
 }
 
 void AddListedDay(SessionNow& now, const StateRecord& record) {
@@ -392,7 +386,7 @@ std::string ShiftedTotal(const std::string& total, int64_t seconds) {
 bool ListedFromRecord(const ListedBefore& found, const StateRecord& old) {
   if (found.run.empty()) return false;
   const DayListEntry& first = found.run.front();
-  return first.entryDate == ListDate(old.recordDate) && first.entrySessions == old.sessionCount &&
+  return first.entryDate == ListDateOfDay(old.recordDay) && first.entrySessions == old.sessionCount &&
          TextSeconds(first.entryTotal) >= old.dayTotal;
 }
 
@@ -426,15 +420,15 @@ int WriteLogLines(const StateRecord& old, const SessionChange& c, const SessionN
   if (lines.empty()) return 0;
   std::vector<LogLine> add = LogExists() ? std::vector<LogLine>{} : LogBaseLines(old, c, now);
   add = MergeByDate(add, lines);
-  const std::optional<int64_t> last = add.front().day < DayOfSystemDate(old.recordDate) ? LastLoggedDay() : std::nullopt;
+  const std::optional<int64_t> last = add.front().day < old.recordDay ? LastLoggedDay() : std::nullopt;
   if (!last || *last <= add.front().day) return AppendLogLines(add);
   std::string bytes;
   std::vector<LogLine> all;
   if (const int rc = ReadWholeFile(SessionLogName, bytes)) return rc;
   if (const int rc = ParseLog(bytes, all)) return rc;
-  const int64_t today = DayOfSystemDate(c.record.recordDate);
-  if (c.figuresMoved && DayOfSystemDate(c.figuresMoved->recordDate) > today)
-    std::erase_if(all, [&](const LogLine& l) { return l.day == DayOfSystemDate(c.figuresMoved->recordDate); });
+  const int64_t today = c.record.recordDay;
+  if (c.figuresMoved && c.figuresMoved->recordDay > today)
+    std::erase_if(all, [&](const LogLine& l) { return l.day == c.figuresMoved->recordDay; });
   return ReplaceFile(SessionLogName, LogLinesBytes(MergeByDate(all, add)));
 }
 

@@ -95,7 +95,7 @@ struct SessionNow {
 /// record dated after today (the clock set back) is carried into today: its
 /// time and sessions stay, nothing is listed.
 SessionChange BeginSession(const StateRecord& old, const LocalTime& now);
-/// The session that began at sessionStart on recordDate ends at now: its
+/// The session that began at sessionStart on recordDay ends at now: its
 /// real length goes to the days it touched, the start day's up to midnight,
 /// each whole day between as an entry of its own, today's from midnight.
 SessionChange EndSession(const StateRecord& old, const LocalTime& now);
@@ -159,8 +159,7 @@ std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind);
 /// booked) and a listed day taken back; none for a day without time.
 std::vector<LogLine> LogBaseLines(const StateRecord& old, const SessionChange& c, const SessionNow& now);
 
-/// When the session recorded began: recordDate at sessionStart; a date that
-/// is no system date counts as long ago.
+/// When the session recorded began: recordDay at sessionStart.
 LocalTime SessionStartOf(const StateRecord& record);
 /// When the running session truly began, as a session end now counts it:
 /// the journal's start, moved with the wall clock's steps; without a

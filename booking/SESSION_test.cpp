@@ -19,7 +19,7 @@ namespace {
 // The session's days are local days: these tests count them in UTC.
 const bool kUtc = (setenv("TZ", "UTC", 1), tzset(), true);
 
-const StateRecord kExample{"03-03-1994", 29730, 3720, "123:04:05", 2};
+const StateRecord kExample{DayNumber(1994, 3, 3), 29730, 3720, "123:04:05", 2};
 
 LocalTime At(int month, int day, int h, int m, int s, int hundredths = 0) {
   return LocalTime{1994, month, day, h, m, s, hundredths};
@@ -39,9 +39,9 @@ std::string Lines(const SessionChange& c) {
 
 TEST(EndSession, WorkedExamples) {
   EXPECT_EQ(Bytes(EndSession(kExample, At(3, 3, 10, 0, 0))),
-            StateRecordBytes({"03-03-1994", 29730, 9990, "124:48:35", 2}));
+            StateRecordBytes({DayNumber(1994, 3, 3), 29730, 9990, "124:48:35", 2}));
   EXPECT_EQ(Bytes(EndSession(kExample, At(3, 4, 0, 30, 0))),
-            StateRecordBytes({"03-04-1994", 0, 1800, "139:18:35", 1}) + "| " +
+            StateRecordBytes({DayNumber(1994, 3, 4), 0, 1800, "139:18:35", 1}) + "| " +
                 DayListEntryBytes({"03.03.1994", "16:46:30", 2}));
 }
 
@@ -52,12 +52,12 @@ TEST(EndSession, Totals) {
     int32_t dayTotal;
     const char* grandTotal;
   } cases[] = {
-      {{"03-03-1994", 36000, 0, "0:59:59", 1}, At(3, 3, 10, 0, 1), 1, "1:00:00"},     // both carries
-      {{"03-03-1994", 29730, 0, "", 1}, At(3, 3, 10, 0, 0), 6270, "1:44:30"},         // empty total
-      {{"03-03-1994", 29730, 0, "9:15:30", 1}, At(3, 3, 10, 0, 0), 6270, "11:00:00"}, // 7 -> 8 characters
-      {{"03-03-1994", 0, 100, "1:00:00", 1}, At(3, 3, 23, 59, 59, 50), 86500, "25:00:00"},  // 24:00:00
+      {{DayNumber(1994, 3, 3), 36000, 0, "0:59:59", 1}, At(3, 3, 10, 0, 1), 1, "1:00:00"},     // both carries
+      {{DayNumber(1994, 3, 3), 29730, 0, "", 1}, At(3, 3, 10, 0, 0), 6270, "1:44:30"},         // empty total
+      {{DayNumber(1994, 3, 3), 29730, 0, "9:15:30", 1}, At(3, 3, 10, 0, 0), 6270, "11:00:00"}, // 7 -> 8 characters
+      {{DayNumber(1994, 3, 3), 0, 100, "1:00:00", 1}, At(3, 3, 23, 59, 59, 50), 86500, "25:00:00"},  // 24:00:00
       // the clock set back below the start: nothing is counted
-      {{"03-03-1994", 36000, 500, "1:00:00", 1}, At(3, 3, 9, 0, 0), 500, "1:00:00"},
+      {{DayNumber(1994, 3, 3), 36000, 500, "1:00:00", 1}, At(3, 3, 9, 0, 0), 500, "1:00:00"},
   };
   for (const auto& c : cases) {
     const SessionChange r = EndSession(c.old, c.now);
@@ -69,40 +69,50 @@ TEST(EndSession, Totals) {
   }
 }
 
+// A state record in a table of cases: g++ 12 at -O3 warns falsely of an
+// uninitialised total when an array of cases holds StateRecords themselves.
+struct RecordRow {
+  int64_t day;
+  int32_t sessionStart, dayTotal;
+  const char* grandTotal;
+  int16_t sessionCount;
+  operator StateRecord() const { return StateRecord{day, sessionStart, dayTotal, grandTotal, sessionCount}; }
+};
+
 // The session's real length on the local days it touched.
 TEST(EndSession, RealTimeOnLocalDays) {
   struct Case {
     const char* what;
     const char* tz;
-    StateRecord old;
+    RecordRow old;
     LocalTime now;
     std::string bytes;  // record, then "| " and each list entry
   };
   auto dst = [](LocalTime t, int isDst) { t.isDst = isDst; return t; };
   const Case cases[] = {
-      {"four midnights", "UTC", {"03-01-1994", 79200, 0, "0:00:00", 1}, At(3, 5, 2, 0, 0),
-       StateRecordBytes({"03-05-1994", 0, 7200, "76:00:00", 1}) + "| " + DayListEntryBytes({"01.03.1994", "02:00:00", 1}) +
+      {"four midnights", "UTC", {DayNumber(1994, 3, 1), 79200, 0, "0:00:00", 1}, At(3, 5, 2, 0, 0),
+       StateRecordBytes({DayNumber(1994, 3, 5), 0, 7200, "76:00:00", 1}) + "| " + DayListEntryBytes({"01.03.1994", "02:00:00", 1}) +
            "| " + DayListEntryBytes({"02.03.1994", "24:00:00", 1}) + "| " + DayListEntryBytes({"03.03.1994", "24:00:00", 1}) +
            "| " + DayListEntryBytes({"04.03.1994", "24:00:00", 1})},
-      {"spring night: 01:30 to 03:30 is an hour", "Europe/Berlin", {"03-29-2026", 5400, 100, "1:00:00", 1},
-       LocalTime{2026, 3, 29, 3, 30, 0}, StateRecordBytes({"03-29-2026", 5400, 3700, "2:00:00", 1})},
-      {"the spring day is 23 hours long", "Europe/Berlin", {"03-28-2026", 82800, 0, "", 1},
+      {"spring night: 01:30 to 03:30 is an hour", "Europe/Berlin", {DayNumber(2026, 3, 29), 5400, 100, "1:00:00", 1},
+       LocalTime{2026, 3, 29, 3, 30, 0}, StateRecordBytes({DayNumber(2026, 3, 29), 5400, 3700, "2:00:00", 1})},
+      {"the spring day is 23 hours long", "Europe/Berlin", {DayNumber(2026, 3, 28), 82800, 0, "", 1},
        LocalTime{2026, 3, 30, 1, 0, 0},
-       StateRecordBytes({"03-30-2026", 0, 3600, "25:00:00", 1}) + "| " + DayListEntryBytes({"28.03.2026", "01:00:00", 1}) +
+       StateRecordBytes({DayNumber(2026, 3, 30), 0, 3600, "25:00:00", 1}) + "| " + DayListEntryBytes({"28.03.2026", "01:00:00", 1}) +
            "| " + DayListEntryBytes({"29.03.2026", "23:00:00", 1})},
-      {"autumn night: 01:50 summer to 02:20 winter time", "Europe/Berlin", {"10-25-2026", 6600, 0, "", 1},
-       dst(LocalTime{2026, 10, 25, 2, 20, 0}, 0), StateRecordBytes({"10-25-2026", 6600, 5400, "1:30:00", 1})},
-      {"the autumn day is 25 hours long", "Europe/Berlin", {"10-24-2026", 82800, 0, "", 1},
+      {"autumn night: 01:50 summer to 02:20 winter time", "Europe/Berlin", {DayNumber(2026, 10, 25), 6600, 0, "", 1},
+       dst(LocalTime{2026, 10, 25, 2, 20, 0}, 0), StateRecordBytes({DayNumber(2026, 10, 25), 6600, 5400, "1:30:00", 1})},
+      {"the autumn day is 25 hours long", "Europe/Berlin", {DayNumber(2026, 10, 24), 82800, 0, "", 1},
        LocalTime{2026, 10, 26, 0, 0, 0},
-       StateRecordBytes({"10-26-2026", 0, 0, "26:00:00", 1}) + "| " + DayListEntryBytes({"24.10.2026", "01:00:00", 1}) +
+       StateRecordBytes({DayNumber(2026, 10, 26), 0, 0, "26:00:00", 1}) + "| " + DayListEntryBytes({"24.10.2026", "01:00:00", 1}) +
            "| " + DayListEntryBytes({"25.10.2026", "25:00:00", 1})},
-      {"a start in the repeated hour: its later meaning", "Europe/Berlin", {"10-25-2026", 9000, 0, "", 1},
-       dst(LocalTime{2026, 10, 25, 2, 40, 0}, 0), StateRecordBytes({"10-25-2026", 9000, 600, "0:10:00", 1})},
-      {"... unless that lies after the end", "Europe/Berlin", {"10-25-2026", 9000, 0, "", 1},
-       dst(LocalTime{2026, 10, 25, 2, 20, 0}, 0), StateRecordBytes({"10-25-2026", 9000, 3000, "0:50:00", 1})},
-      {"set back past midnight: the record is dated after today", "UTC", {"03-04-1994", 600, 900, "1:00:00", 2},
+      {"a start in the repeated hour: its later meaning", "Europe/Berlin", {DayNumber(2026, 10, 25), 9000, 0, "", 1},
+       dst(LocalTime{2026, 10, 25, 2, 40, 0}, 0), StateRecordBytes({DayNumber(2026, 10, 25), 9000, 600, "0:10:00", 1})},
+      {"... unless that lies after the end", "Europe/Berlin", {DayNumber(2026, 10, 25), 9000, 0, "", 1},
+       dst(LocalTime{2026, 10, 25, 2, 20, 0}, 0), StateRecordBytes({DayNumber(2026, 10, 25), 9000, 3000, "0:50:00", 1})},
+      {"set back past midnight: the record is dated after today", "UTC", {DayNumber(1994, 3, 4), 600, 900, "1:00:00", 2},
        At(3, 3, 23, 20, 0), ""},
-      {"set back past midnight: the end before the start", "UTC", {"03-03-1994", 85200, 900, "1:00:00", 2},
+      {"set back past midnight: the end before the start", "UTC", {DayNumber(1994, 3, 3), 85200, 900, "1:00:00", 2},
        At(3, 3, 23, 20, 0), ""},
   };
   const char* saved = std::getenv("TZ");
@@ -119,25 +129,25 @@ TEST(EndSession, RealTimeOnLocalDays) {
 
 TEST(EndSession, SleptSpansAreNotCounted) {
   // a suspend from Friday 18:00 to Monday 08:00 (UTC)
-  const int64_t fri = DayOfSystemDate("03-04-1994");
+  const int64_t fri = DayNumber(1994, 3, 4);
   const Span weekend{MidnightOf(fri) + 18 * 3600, MidnightOf(fri + 3) + 8 * 3600};
-  const SessionChange r = EndSessionAwake({"03-04-1994", 32400, 0, "1:00:00", 1}, At(3, 7, 10, 0, 0), {weekend});
-  EXPECT_EQ(Bytes(r), StateRecordBytes({"03-07-1994", 0, 7200, "12:00:00", 1}) + "| " +
+  const SessionChange r = EndSessionAwake({DayNumber(1994, 3, 4), 32400, 0, "1:00:00", 1}, At(3, 7, 10, 0, 0), {weekend});
+  EXPECT_EQ(Bytes(r), StateRecordBytes({DayNumber(1994, 3, 7), 0, 7200, "12:00:00", 1}) + "| " +
                           DayListEntryBytes({"04.03.1994", "09:00:00", 1}));
   EXPECT_EQ(r.booked, 11 * 3600);
 }
 
 TEST(Limits, CountsAndTotalsStopAtTheLargestReadableValue) {
-  const SessionChange begun = BeginSession({"03-03-1994", 0, 0, "", 32767}, At(3, 3, 8, 0, 0));
+  const SessionChange begun = BeginSession({DayNumber(1994, 3, 3), 0, 0, "", 32767}, At(3, 3, 8, 0, 0));
   EXPECT_EQ(begun.record.sessionCount, 32767);
-  const SessionChange ended = EndSession({"03-03-1994", 0, 0, "99999:30:00", 1}, At(3, 3, 1, 0, 0));
+  const SessionChange ended = EndSession({DayNumber(1994, 3, 3), 0, 0, "99999:30:00", 1}, At(3, 3, 1, 0, 0));
   EXPECT_EQ(ended.record.grandTotal, "99999:59:59");
 }
 
 TEST(BeginSession, ARecordFromTheFutureKeepsItsDate) {
   // the clock stands behind the record: which of the two was wrong the end tells
-  const SessionChange c = BeginSession({"03-05-1994", 30000, 3720, "5:00:00", 2}, At(3, 4, 8, 0, 0));
-  EXPECT_EQ(Bytes(c), StateRecordBytes({"03-05-1994", 28800, 3720, "5:00:00", 3}));
+  const SessionChange c = BeginSession({DayNumber(1994, 3, 5), 30000, 3720, "5:00:00", 2}, At(3, 4, 8, 0, 0));
+  EXPECT_EQ(Bytes(c), StateRecordBytes({DayNumber(1994, 3, 5), 28800, 3720, "5:00:00", 3}));
 }
 
 TEST(EndSession, WithoutANewStartCountsAgainFromTheSameStart) {
@@ -149,17 +159,17 @@ TEST(EndSession, WithoutANewStartCountsAgainFromTheSameStart) {
 
 TEST(BeginSession, SameDayAndNewDay) {
   const SessionChange same = BeginSession(kExample, At(3, 3, 11, 0, 0, 60));
-  EXPECT_EQ(Bytes(same), StateRecordBytes({"03-03-1994", 39601, 3720, "123:04:05", 3}));
+  EXPECT_EQ(Bytes(same), StateRecordBytes({DayNumber(1994, 3, 3), 39601, 3720, "123:04:05", 3}));
   // a record several days old is closed as one entry for its own date
   const SessionChange later = BeginSession(kExample, At(3, 9, 7, 0, 0));
-  EXPECT_EQ(Bytes(later), StateRecordBytes({"03-09-1994", 25200, 0, "123:04:05", 1}) + "| " +
+  EXPECT_EQ(Bytes(later), StateRecordBytes({DayNumber(1994, 3, 9), 25200, 0, "123:04:05", 1}) + "| " +
                               DayListEntryBytes({"03.03.1994", "01:02:00", 2}));
 }
 
 TEST(BeginSession, FirstRecordOfASetUpDirectoryAddsNoDay) {
-  const SessionChange c = BeginSession({"03-03-1994", 0, 0, "", 0}, At(3, 3, 8, 0, 0));
+  const SessionChange c = BeginSession({DayNumber(1994, 3, 3), 0, 0, "", 0}, At(3, 3, 8, 0, 0));
   EXPECT_TRUE(c.closedDays.empty());
-  EXPECT_EQ(Bytes(c), StateRecordBytes({"03-03-1994", 28800, 0, "", 1}));
+  EXPECT_EQ(Bytes(c), StateRecordBytes({DayNumber(1994, 3, 3), 28800, 0, "", 1}));
 }
 
 // The locked file step, in a directory of its own.
@@ -180,7 +190,7 @@ TEST_F(StepInDir, AppendsTheDayThenReplacesTheState) {
   std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);
   const SessionError err = RunSessionStep(EndStep, DayListLower);
   ASSERT_EQ(err.code, 0);
-  EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, "139:18:35", 1}));
+  EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({DayNumber(1994, 3, 4), 0, 1800, "139:18:35", 1}));
   EXPECT_EQ(TestFileRead("vkliste.dax"), DayListEntryBytes({"03.03.1994", "16:46:30", 2}));
 }
 
@@ -203,7 +213,7 @@ TEST_F(StepInDir, ADayListedAlreadyCountsInTheTotalAsListed) {
     std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);
     std::ofstream("vkliste.dax", std::ios::binary) << DayListEntryBytes(c.listed);
     ASSERT_EQ(RunSessionStep(EndStep, DayListLower).code, 0) << c.why;
-    EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, c.total, 1})) << c.why;
+    EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({DayNumber(1994, 3, 4), 0, 1800, c.total, 1})) << c.why;
     EXPECT_EQ(TestFileRead("vkliste.dax"), DayListEntryBytes(c.listed)) << c.why;
   }
 }
@@ -212,11 +222,11 @@ TEST_F(StepInDir, AGivenEndIsBookedUnlessASessionBeganAfterIt) {
   const LocalTime end = At(3, 3, 23, 0, 0);
   std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes(kExample);
   ASSERT_EQ(RunSessionStep(EndStep, DayListLower, &end).code, 0);
-  EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({"03-03-1994", 29730, 56790, "137:48:35", 2}));
+  EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({DayNumber(1994, 3, 3), 29730, 56790, "137:48:35", 2}));
   // a session begun at 23:30 after the end was typed ends now instead
-  std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes({"03-03-1994", 84600, 0, "1:00:00", 1});
+  std::ofstream("vkdaten.dax", std::ios::binary) << StateRecordBytes({DayNumber(1994, 3, 3), 84600, 0, "1:00:00", 1});
   ASSERT_EQ(RunSessionStep(EndStep, DayListLower, &end).code, 0);
-  EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({"03-04-1994", 0, 1800, "2:00:00", 1}));
+  EXPECT_EQ(TestFileRead("vkdaten.dax"), StateRecordBytes({DayNumber(1994, 3, 4), 0, 1800, "2:00:00", 1}));
 }
 
 // Readings of the machine's clocks at a local time of 1994 (UTC).
@@ -233,13 +243,13 @@ SessionNow NowWith(const LocalTime& local, const Reading& reading, const Journal
 }
 
 TEST(BeginStep, ASessionNeverEndedIsBookedUpToItsLastCheckpoint) {
-  const StateRecord friday{"03-04-1994", 32400, 0, "1:00:00", 1};
+  const StateRecord friday{DayNumber(1994, 3, 4), 32400, 0, "1:00:00", 1};
   const Journal started = NewJournal(friday, Clocks(3, 4, 9, 0, 1000, 1000));
   const Journal checked = AdvanceJournal(started, Clocks(3, 4, 17, 45, 32500, 32500));
   // the machine crashed; the next morning another boot begins a session
   const SessionNow next = NowWith(At(3, 5, 8, 0, 0), Clocks(3, 5, 8, 0, 60, 60, "boot-b"), &checked);
   const SessionChange c = BeginStep(friday, next);
-  EXPECT_EQ(Bytes(c), StateRecordBytes({"03-05-1994", 28800, 0, "9:45:00", 1}) + "| " +
+  EXPECT_EQ(Bytes(c), StateRecordBytes({DayNumber(1994, 3, 5), 28800, 0, "9:45:00", 1}) + "| " +
                           DayListEntryBytes({"04.03.1994", "08:45:00", 1}));
   EXPECT_EQ(c.notice, "Sitzung vom 04.03.1994 nicht beendet: bis 17:45:00 gebucht");
   EXPECT_EQ(c.journalUse, SessionChange::JournalUse::Write);
@@ -247,7 +257,7 @@ TEST(BeginStep, ASessionNeverEndedIsBookedUpToItsLastCheckpoint) {
   EXPECT_EQ(c.journal.bootId, "boot-b");
   // without a checkpoint the unfinished session counts nothing
   const SessionChange bare = BeginStep(friday, NowWith(next.local, next.reading, &started));
-  EXPECT_EQ(Bytes(bare), StateRecordBytes({"03-05-1994", 28800, 0, "1:00:00", 1}) + "| " +
+  EXPECT_EQ(Bytes(bare), StateRecordBytes({DayNumber(1994, 3, 5), 28800, 0, "1:00:00", 1}) + "| " +
                              DayListEntryBytes({"04.03.1994", "00:00:00", 1}));
   EXPECT_EQ(bare.notice, "");
   // the session log gets the booked piece, and the lost session its count
@@ -257,12 +267,12 @@ TEST(BeginStep, ASessionNeverEndedIsBookedUpToItsLastCheckpoint) {
 
 TEST(EndStep, TheSleepAcrossMidnightIsLeftOut) {
   // 23:00 to 02:00, suspended 23:40 to 01:40, checkpoints at 23:30 and 01:50
-  const StateRecord record{"03-03-1994", 82800, 0, "", 1};
+  const StateRecord record{DayNumber(1994, 3, 3), 82800, 0, "", 1};
   Journal j = NewJournal(record, Clocks(3, 3, 23, 0, 1000, 1000));
   j = AdvanceJournal(j, Clocks(3, 3, 23, 30, 2800, 2800));
   j = AdvanceJournal(j, Clocks(3, 4, 1, 50, 11200, 4000));
   const SessionChange c = EndStep(record, NowWith(At(3, 4, 2, 0, 0), Clocks(3, 4, 2, 0, 11800, 4600), &j));
-  EXPECT_EQ(Bytes(c), StateRecordBytes({"03-04-1994", 0, 1200, "1:00:00", 1}) + "| " +
+  EXPECT_EQ(Bytes(c), StateRecordBytes({DayNumber(1994, 3, 4), 0, 1200, "1:00:00", 1}) + "| " +
                           DayListEntryBytes({"03.03.1994", "00:40:00", 1}));
   EXPECT_EQ(c.booked, 3600);
   EXPECT_EQ(c.journalUse, SessionChange::JournalUse::Remove);
@@ -276,11 +286,11 @@ TEST(EndStep, TheSleepAcrossMidnightIsLeftOut) {
 
 TEST(EndStep, ADateTheClockShowedOnlyWhileWrongIsNotListed) {
   // begun while the clock still showed its firmware's date, then corrected
-  const StateRecord record{"01-01-2000", 28800, 0, "1:00:00", 1};
+  const StateRecord record{DayNumber(2000, 1, 1), 28800, 0, "1:00:00", 1};
   const LocalTime begun{2000, 1, 1, 8, 0, 0}, now{2026, 12, 24, 10, 0, 0};
   const Journal j = NewJournal(record, Reading{"boot-a", EpochOfReading(begun), 100000, 100000});
   const SessionChange c = EndStep(record, NowWith(now, Reading{"boot-a", EpochOfReading(now), 7300000, 7300000}, &j));
-  EXPECT_EQ(Bytes(c), StateRecordBytes({"12-24-2026", 28800, 7200, "3:00:00", 1}));
+  EXPECT_EQ(Bytes(c), StateRecordBytes({DayNumber(2026, 12, 24), 28800, 7200, "3:00:00", 1}));
 }
 
 // The journal's start tells the day the session truly began; the record's
@@ -288,31 +298,31 @@ TEST(EndStep, ADateTheClockShowedOnlyWhileWrongIsNotListed) {
 TEST(EndStep, TheRecordGoesWhereTheJournalSaysTheSessionBegan) {
   const struct {
     const char* what;
-    StateRecord record;
+    RecordRow record;
     LocalTime begun, now;
     std::string bytes;
     std::string lines;  // the log's, their dates and counts
   } cases[] = {
-      {"the record holds this session alone: it moves to that day", {"03-06-1994", 600, 0, "1:00:00", 1},
-       At(3, 5, 23, 0, 0), At(3, 5, 23, 30, 0), StateRecordBytes({"03-05-1994", 82800, 1800, "1:30:00", 1}),
+      {"the record holds this session alone: it moves to that day", {DayNumber(1994, 3, 6), 600, 0, "1:00:00", 1},
+       At(3, 5, 23, 0, 0), At(3, 5, 23, 30, 0), StateRecordBytes({DayNumber(1994, 3, 5), 82800, 1800, "1:30:00", 1}),
        "1994-03-05 1800 1"},
-      {"an earlier day with other sessions is listed as it stood before", {"03-04-1994", 30000, 3600, "5:00:00", 3},
+      {"an earlier day with other sessions is listed as it stood before", {DayNumber(1994, 3, 4), 30000, 3600, "5:00:00", 3},
        At(3, 5, 8, 0, 0), At(3, 5, 9, 0, 0),
-       StateRecordBytes({"03-05-1994", 28800, 3600, "6:00:00", 1}) + "| " +
+       StateRecordBytes({DayNumber(1994, 3, 5), 28800, 3600, "6:00:00", 1}) + "| " +
            DayListEntryBytes({"04.03.1994", "01:00:00", 2}),
        "1994-03-04 0 2 | 1994-03-05 3600 1"},
       {"dated after the session's day and after today: it moves there with its figures",
-       {"03-06-1994", 30000, 3720, "5:00:00", 3}, At(3, 4, 8, 0, 0), At(3, 4, 9, 0, 0),
-       StateRecordBytes({"03-04-1994", 28800, 7320, "6:00:00", 3}),
+       {DayNumber(1994, 3, 6), 30000, 3720, "5:00:00", 3}, At(3, 4, 8, 0, 0), At(3, 4, 9, 0, 0),
+       StateRecordBytes({DayNumber(1994, 3, 4), 28800, 7320, "6:00:00", 3}),
        "1994-03-04 3720 3 | 1994-03-04 3600 3"},
       {"dated after the session's day, today that date: its figures and the hour before midnight go to that day",
-       {"03-05-1994", 82800, 3720, "5:00:00", 3}, At(3, 4, 23, 0, 0), At(3, 5, 1, 0, 0),
-       StateRecordBytes({"03-05-1994", 0, 3600, "7:00:00", 1}) + "| " +
+       {DayNumber(1994, 3, 5), 82800, 3720, "5:00:00", 3}, At(3, 4, 23, 0, 0), At(3, 5, 1, 0, 0),
+       StateRecordBytes({DayNumber(1994, 3, 5), 0, 3600, "7:00:00", 1}) + "| " +
            DayListEntryBytes({"04.03.1994", "02:02:00", 3}),
        "1994-03-04 3720 3 | 1994-03-04 3600 3 | 1994-03-05 0 0 | 1994-03-05 3600 1"},
-      {"... and over a whole day: no day gets more than its length", {"03-05-1994", 0, 1800, "5:00:00", 2},
+      {"... and over a whole day: no day gets more than its length", {DayNumber(1994, 3, 5), 0, 1800, "5:00:00", 2},
        At(3, 4, 20, 0, 0), At(3, 6, 1, 0, 0),
-       StateRecordBytes({"03-06-1994", 0, 3600, "34:00:00", 1}) + "| " +
+       StateRecordBytes({DayNumber(1994, 3, 6), 0, 3600, "34:00:00", 1}) + "| " +
            DayListEntryBytes({"04.03.1994", "04:30:00", 2}) + "| " + DayListEntryBytes({"05.03.1994", "24:00:00", 1}),
        "1994-03-04 1800 2 | 1994-03-04 14400 2 | 1994-03-05 0 0 | 1994-03-05 86400 1 | 1994-03-06 3600 1"},
   };
@@ -333,7 +343,6 @@ TEST(EndStep, TheRecordGoesWhereTheJournalSaysTheSessionBegan) {
 TEST(SessionStartOf, DateAndTimeOfTheRecord) {
   const LocalTime t = SessionStartOf(kExample);
   EXPECT_FALSE(LocalTimeBefore(t, At(3, 3, 8, 15, 30)) || LocalTimeBefore(At(3, 3, 8, 15, 30), t));
-  EXPECT_TRUE(LocalTimeBefore(SessionStartOf({"", 100, 0, "", 0}), At(1, 1, 0, 0, 0)));
 }
 
 TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
@@ -342,7 +351,7 @@ TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
   EXPECT_EQ(Checkpoint(file), 0);  // nothing runs: nothing written, the leftover gone
   EXPECT_NE(access(JournalFileName, F_OK), 0);
   EXPECT_NE(access(".VKLAUF.DAX.a1B2c3", F_OK), 0);
-  std::ofstream("VKDATEN.DAX", std::ios::binary) << StateRecordBytes({"03-03-1994", 0, 0, "", 0});
+  std::ofstream("VKDATEN.DAX", std::ios::binary) << StateRecordBytes({DayNumber(1994, 3, 3), 0, 0, "", 0});
   ASSERT_EQ(RunSessionStep(BeginStep, DayListUpper).code, 0);  // 00:30
   Journal j;
   ASSERT_EQ(ReadJournal(j), 0);
@@ -357,7 +366,7 @@ TEST_F(StepInDir, CheckpointsKeepTheJournalOfTheRunningSession) {
   EXPECT_EQ(j.slept.size(), 1u);
   TestClockAdvanceMs(600000);
   ASSERT_EQ(RunSessionStep(EndStep, DayListLower).code, 0);  // 02:00, an hour of it asleep
-  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), StateRecordBytes({"03-04-1994", 1800, 1800, "0:30:00", 1}));
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), StateRecordBytes({DayNumber(1994, 3, 4), 1800, 1800, "0:30:00", 1}));
   EXPECT_NE(access(JournalFileName, F_OK), 0);
   EXPECT_EQ(Checkpoint(file), 0);
   EXPECT_NE(access(JournalFileName, F_OK), 0);
@@ -377,7 +386,7 @@ TEST_F(StepInDir, AJournalThatCannotBeReadIsKept) {
     EXPECT_TRUE(stat(JournalFileName, &st) == 0 && S_ISDIR(st.st_mode));
     std::remove("VKLISTE.DAX");
   }
-  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), StateRecordBytes({"03-04-1994", 0, 1800, "139:18:35", 1}));
+  EXPECT_EQ(TestFileRead("VKDATEN.DAX"), StateRecordBytes({DayNumber(1994, 3, 4), 0, 1800, "139:18:35", 1}));
 }
 
 TEST_F(StepInDir, NothingWrittenOnAFailure) {

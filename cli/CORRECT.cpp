@@ -48,8 +48,6 @@ int64_t DayOfListDate(std::string_view text) {
   return back.day == d && back.month == m && back.year == y ? day : kNoDay;
 }
 
-std::string ListDateOfDay(int64_t day) { return ListDate(SystemDate(DateOfDay(day))); }
-
 // HH:MM:SS with a real time of day (24:00:00 only where allowed); -1 for none.
 int32_t TimeOfDayText(std::string_view text, bool midnightAfter) {
   if (text.size() != 8 || text[2] != ':' || text[5] != ':') return -1;
@@ -665,8 +663,8 @@ std::vector<LogLine> LoggedAfter(const Books& b, const Change& c, int number, in
 CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& input) {
   Books b;
   b.in = &input;
-  b.stateDay = DayOfSystemDate(input.state.recordDate);
-  b.today = DayNumber(input.now.local.year, input.now.local.month, input.now.local.day);
+  b.stateDay = input.state.recordDay;
+  b.today = DayOf(input.now.local);
   b.running = input.now.journal != nullptr;
   if (ReadListItems(input.listBytes, b.items) != 0) return Damaged(DayListUpper);
   LogDamage damage;

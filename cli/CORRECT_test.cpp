@@ -32,7 +32,9 @@ LocalTime At(int y, int mo, int d, int h, int mi, int s) {
 }
 
 StateRecord State(const char* date, int32_t start, int32_t day, const char* total, int16_t count) {
-  return StateRecord{date, start, day, total, count};
+  int64_t recordDay = 0;
+  EXPECT_TRUE(ParseSystemDate(date, recordDay)) << date;
+  return StateRecord{recordDay, start, day, total, count};
 }
 
 const char* const kList = "23.12.2026\r\n05:00:00\r\n 2 \r\n24.12.2026\r\n02:00:00\r\n 1 \r\n";

@@ -206,7 +206,7 @@ int Run(const ReportAsk& a, std::string& out, std::string& err) {
   const std::string yearText = a.kind == PeriodKind::Days ? "" : a.year;
   std::vector<ReportDay> days;
   std::string lastDate;
-  int64_t firstDay = DayOfSystemDate(record.recordDate);
+  int64_t firstDay = record.recordDay;
   if (const int rc = ReadDayList(yearText, days, lastDate, firstDay, err)) return rc;
   ActiveSums booked;
   if (const int rc = ReadBookedActiveFor(booked, err)) return rc;

@@ -19,7 +19,7 @@ std::string IsoDate(const LocalTime& t) {
 }
 
 DayListEntry DayOfRecord(const StateRecord& record) {
-  return DayListEntry{ListDate(record.recordDate), SecondsToClock(record.dayTotal), record.sessionCount};
+  return DayListEntry{ListDateOfDay(record.recordDay), SecondsToClock(record.dayTotal), record.sessionCount};
 }
 
 // A day the record closes is left out when the list already ends with it
@@ -32,7 +32,7 @@ void AddUnlisted(Snapshot& s, const std::string& lastListed, const DayListEntry&
 // As the booking reads it: in the repeated autumn hour the later meaning,
 // unless that lies after now.
 int64_t SessionStartEpoch(const StateRecord& record, const LocalTime& now) {
-  const WallMeanings m = WallToEpoch(DayOfSystemDate(record.recordDate), record.sessionStart);
+  const WallMeanings m = WallToEpoch(record.recordDay, record.sessionStart);
   return m.later <= EpochOfReading(now) ? m.later : m.earlier;
 }
 
@@ -50,7 +50,7 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& liste
   s.activeKnown = c.activeKnown;
   for (const LogLine& l : c.logLines)
     if (l.timed) s.open.push_back(l);
-  for (const ActiveDay& d : c.activeDays) s.active[ListDate(SystemDate(DateOfDay(d.day)))] += d.seconds;
+  for (const ActiveDay& d : c.activeDays) s.active[ListDateOfDay(d.day)] += d.seconds;
   // as the append does: the days up to one the list ends with are listed
   size_t first = 0;
   for (size_t i = 0; i < c.closedDays.size(); ++i)
@@ -60,7 +60,7 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& liste
 }
 
 void AddIdle(Snapshot& s, const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
-  const bool today = record.recordDate == SystemDate(now);
+  const bool today = record.recordDay == DayOf(now);
   s.live.totalSeconds = TotalSeconds(record.grandTotal);
   if (today) {
     s.live.todaySeconds = record.dayTotal;

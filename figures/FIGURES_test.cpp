@@ -35,9 +35,19 @@ struct WantLive {
   int64_t totalSeconds;
 };
 
+// A state record in a table of cases: g++ 12 at -O3 warns falsely of an
+// uninitialised total when an array of cases holds StateRecords themselves.
+struct RecordRow {
+  int64_t day;
+  int32_t sessionStart, dayTotal;
+  const char* grandTotal;
+  int16_t sessionCount;
+  operator StateRecord() const { return StateRecord{day, sessionStart, dayTotal, grandTotal, sessionCount}; }
+};
+
 struct SnapCase {
   const char* name;
-  StateRecord record;
+  RecordRow record;
   bool journal;  // the session's start wrote one, its end has not removed it
   std::string lastListed;
   LocalTime now;
@@ -63,19 +73,19 @@ SessionNow Now(const SnapCase& c, Journal& storage) {
 TEST(Figures, SnapshotAsTable) {
   const std::string listed = "02.03.1994";
   const SnapCase cases[] = {
-      {"running on the recorded day", {"03-03-1994", 29730, 3720, "123:04:05", 2}, true, listed, At(1994, 3, 3, 9, 0),
+      {"running on the recorded day", {DayNumber(1994, 3, 3), 29730, 3720, "123:04:05", 2}, true, listed, At(1994, 3, 3, 9, 0),
        {"1994-03-03", true, 2670, 6390, 2, 445715}, {{"03.03.1994", "01:46:30", 2, true}}},
-      {"running over midnight: the old day closed, the new one open", {"03-03-1994", 82800, 1000, "", 1}, true, "",
+      {"running over midnight: the old day closed, the new one open", {DayNumber(1994, 3, 3), 82800, 1000, "", 1}, true, "",
        At(1994, 3, 4, 1, 0), {"1994-03-04", true, 7200, 3600, 1, 7200},
        {{"03.03.1994", "01:16:40", 1, false}, {"04.03.1994", "01:00:00", 1, true}}},
-      {"ended: no journal, so the last session is not counted again", {"03-03-1994", 29730, 6390, "123:48:35", 2},
+      {"ended: no journal, so the last session is not counted again", {DayNumber(1994, 3, 3), 29730, 6390, "123:48:35", 2},
        false, listed, At(1994, 3, 3, 10, 0), {"1994-03-03", false, 0, 6390, 2, 445715},
        {{"03.03.1994", "01:46:30", 2, true}}},
-      {"no session on a fresh record", {"03-03-1994", 0, 0, "", 0}, false, "", At(1994, 3, 3, 9, 0),
+      {"no session on a fresh record", {DayNumber(1994, 3, 3), 0, 0, "", 0}, false, "", At(1994, 3, 3, 9, 0),
        {"1994-03-03", false, 0, 0, 0, 0}, {}},
-      {"no session, an earlier day not listed yet", {"03-01-1994", 0, 5000, "10:00:00", 0}, false, listed,
+      {"no session, an earlier day not listed yet", {DayNumber(1994, 3, 1), 0, 5000, "10:00:00", 0}, false, listed,
        At(1994, 3, 3, 9, 0), {"1994-03-03", false, 0, 0, 0, 36000}, {{"01.03.1994", "01:23:20", 0, false}}},
-      {"a closed day already listed is not counted twice", {"03-02-1994", 79200, 7200, "2:00:00", 2}, true, listed,
+      {"a closed day already listed is not counted twice", {DayNumber(1994, 3, 2), 79200, 7200, "2:00:00", 2}, true, listed,
        At(1994, 3, 3, 0, 0), {"1994-03-03", true, 7200, 0, 1, 14400}, {{"03.03.1994", "00:00:00", 1, true}}},
   };
   for (const SnapCase& c : cases) {

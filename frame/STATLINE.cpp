@@ -98,7 +98,7 @@ void NoteSleepSinceLastTick(const Reading& now) {
 }  // namespace
 
 std::string StatusLineText(const LocalTime& t) {
-  const StateRecord record{RecordDate, SessionStart, DayTotal, FormatTotal(TotalHours, TotalMinutes, TotalSeconds),
+  const StateRecord record{RecordDay, SessionStart, DayTotal, FormatTotal(TotalHours, TotalMinutes, TotalSeconds),
                            SessionCount};
   // what a session end now would book: the next day's list agrees
   SessionNow now;

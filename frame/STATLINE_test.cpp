@@ -20,7 +20,7 @@ class StatusLine : public ::testing::Test {
   void TearDown() override { MainTestEnd(); }
 
   void State(const char* date, int start, int dayTotal, int count, int h, int m, int s) {
-    RecordDate = date;
+    ASSERT_TRUE(ParseSystemDate(date, RecordDay)) << date;
     SessionStart = start;
     DayTotal = dayTotal;
     SessionCount = static_cast<int16_t>(count);
@@ -103,14 +103,14 @@ TEST_F(StatusLine, Figures) {
 TEST_F(StatusLine, SleptTimeIsLeftOutAsAnEndLeavesItOut) {
   TestClockSet(1994, 3, 3, 8, 0, 0);
   State("03-03-1994", 28800, 0, 1, 1, 0, 0);
-  const StateRecord record{"03-03-1994", 28800, 0, "1:00:00", 1};
+  const StateRecord record{DayNumber(1994, 3, 3), 28800, 0, "1:00:00", 1};
   ASSERT_EQ(WriteJournal(NewJournal(record, TakeReading(ClockNow()))), 0);
   TestClockAdvanceMs(15 * 60000);
   TestClockSuspendMs(3600000);
   TestClockAdvanceMs(15 * 60000);
   EXPECT_EQ(StatusLineText(ClockNow()),
             Cp437("  Aktuell: 00:30:00 │  Heute: 00:30:00 │  Sitzung: 1  │  Gesamtzeit: 1:30:00"));
-  ASSERT_EQ(WriteJournal(NewJournal({"03-02-1994", 28800, 0, "1:00:00", 1}, TakeReading(ClockNow()))), 0);
+  ASSERT_EQ(WriteJournal(NewJournal({DayNumber(1994, 3, 2), 28800, 0, "1:00:00", 1}, TakeReading(ClockNow()))), 0);
   EXPECT_EQ(StatusLineText(ClockNow()),
             Cp437("  Aktuell: 01:30:00 │  Heute: 01:30:00 │  Sitzung: 1  │  Gesamtzeit: 2:30:00"));
 }
@@ -122,7 +122,7 @@ TEST_F(StatusLine, ADayListedWhileTheClockStoodAheadCountsOnWithTheSession) {
   TestFileWrite("VKLISTE.DAX", "03.03.1994\r\n02:00:00\r\n 2 \r\n");
   TestClockSet(1994, 3, 4, 0, 30, 0);
   State("03-04-1994", 1800, 0, 1, 10, 0, 0);
-  const StateRecord record{"03-04-1994", 1800, 0, "10:00:00", 1};
+  const StateRecord record{DayNumber(1994, 3, 4), 1800, 0, "10:00:00", 1};
   ASSERT_EQ(WriteJournal(NewJournal(record, TakeReading(ClockNow()))), 0);
   TestClockAdvanceMs(10 * 60000);
   TestClockSet(1994, 3, 3, 23, 40, 0);

@@ -9,7 +9,7 @@ std::string StartYear;
 int SelectedMonth = 1;
 std::string SelectedYear;
 std::string TodayText;
-std::string RecordDate;
+int64_t RecordDay = 0;
 int32_t SessionStart = 0;
 int32_t DayTotal = 0;
 std::string GrandTotal;
@@ -29,7 +29,7 @@ void ResetGlobals() {
   StartYear.clear();
   SelectedYear.clear();
   TodayText.clear();
-  RecordDate.clear();
+  RecordDay = 0;
   SessionStart = DayTotal = 0;
   GrandTotal.clear();
   SessionCount = 0;

@@ -27,9 +27,9 @@ extern std::string TodayText;
 
 /// The state file as read at start-up; changes made later by the session
 /// programs are not seen.
-extern std::string RecordDate;   // MM-DD-YYYY
+extern int64_t RecordDay;       // a DayNumber
 extern int32_t SessionStart;     // seconds since midnight
-extern int32_t DayTotal;         // seconds of closed sessions on RecordDate
+extern int32_t DayTotal;         // seconds of closed sessions on RecordDay
 extern std::string GrandTotal;   // H:MM:SS
 extern int16_t SessionCount;
 /// GrandTotal split into its fields.

@@ -34,7 +34,7 @@ void ReadState() {
   FailOnError(FinishPendingLocked());
   StateRecord record;
   FailOnError(ReadStateRecord(record));
-  RecordDate = record.recordDate;
+  RecordDay = record.recordDay;
   SessionStart = record.sessionStart;
   DayTotal = record.dayTotal;
   GrandTotal = record.grandTotal;

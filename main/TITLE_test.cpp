@@ -13,6 +13,7 @@
 #include "screen/TIMER.h"
 #include "screen/VIDEO.h"
 #include "timedata/TESTCLK.h"
+#include "timedata/TIMEFORM.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(MainScreen, StartUpValues) {
   EXPECT_EQ(SelectedMonth, 12);
   EXPECT_EQ(SelectedYear, "1994");
   EXPECT_EQ(TodayText, "31.12.1994");
-  EXPECT_EQ(RecordDate, "12-31-1994");
+  EXPECT_EQ(RecordDay, DayNumber(1994, 12, 31));
   EXPECT_EQ(SessionStart, 29730);
   EXPECT_EQ(DayTotal, 3720);
   EXPECT_EQ(SessionCount, 2);

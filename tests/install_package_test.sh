@@ -23,14 +23,17 @@ started=$SECONDS
 took() { echo "$1: $((SECONDS - started)) s"; }
 
 # The clean root, made while the package builds: Essential, apt and passwd
-# from the sources this machine's apt uses for its own release, the package
-# lists kept for the install. mmdebstrap's mounts stay in a namespace of its own.
+# (useradd) from the sources this machine's apt uses for its own release,
+# the package lists kept for the install. mmdebstrap's mounts stay in a
+# namespace of its own.
 . /etc/os-release
 apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
   awk -v rel="$VERSION_CODENAME" '$1 == "deb" && ($3 == rel || index($3, rel "-") == 1)' |
   sort -u > "$OUT/sources.list"
 [ -s "$OUT/sources.list" ] || fail "this machine's apt has no sources of $VERSION_CODENAME"
-unshare --mount --propagation private mmdebstrap --variant=apt --include=passwd \
+include=passwd
+grep -q ' https:' "$OUT/sources.list" && include=$include,ca-certificates
+unshare --mount --propagation private mmdebstrap --variant=apt --include=$include \
   --skip=cleanup/apt/lists "$VERSION_CODENAME" "$ROOT" "$OUT/sources.list" \
   < /dev/null > "$OUT/root.log" 2>&1 &
 rootpid=$!
@@ -142,8 +145,13 @@ while read -r f; do
     [ -x "$ROOT/usr/lib/velkor/${f##*/}" ] || fail "launcher $f without its program" ;;
   esac
 done < "$OUT/files"
-grep -qx 'ExecStart=/usr/bin/vkstartx' "$ROOT/usr/lib/systemd/user/velkor-session.service" ||
-  fail "the unit does not run the installed launcher"
+# the user units run the installed programs
+for u in "$ROOT"/usr/lib/systemd/user/*; do
+  while read -r cmd; do
+    grep -qx "$cmd" "$OUT/files" || fail "${u##*/} runs $cmd, which the package does not have"
+  done < <(sed -n 's/^Exec[A-Za-z]*=[-@:+!]*"\{0,1\}\([^ "]*\).*/\1/p' "$u")
+done
+grep -q '^ExecStart=' "$ROOT/usr/lib/systemd/user/velkor-session.service" || fail "the session unit runs nothing"
 
 # --- the new user: the set-up, then a login on a terminal, which the hook records ---
 as_alice() { in_root runuser -l alice -c "$1"; }
@@ -162,7 +170,7 @@ grep -q '^Sitzung: keine (.*Sitzungen heute: 2' "$OUT/status" ||
   fail "the set-up's session and the login's are not both booked: $(cat "$OUT/status")"
 # before the package goes, as the README says: nothing of the hooks stays
 as_alice 'velkor-setup --hook none' > /dev/null || fail "velkor-setup --hook none failed"
-(cd "$ROOT/home/alice" && find . -path ./.local/share/velkor -prune -o -print | xargs grep -ls velkor) > "$OUT/left" 2> /dev/null || true
+(cd "$ROOT/home/alice" && find . -path ./.local/share/velkor -prune -o -type f -print0 | xargs -0 grep -ls velkor) > "$OUT/left" || true
 [ -s "$OUT/left" ] && fail "the user's hooks left behind: $(cat "$OUT/left")"
 find "$ROOT/home/alice" -path '*/systemd/user/*' -name '*velkor*' | grep -q . && fail "a user unit left behind"
 

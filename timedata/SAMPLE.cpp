@@ -32,12 +32,9 @@ int DateKey(const chr::year_month_day& d) {
          static_cast<int>(static_cast<unsigned>(d.day()));
 }
 
-std::string SystemDateOf(const chr::year_month_day& d) {
-  LocalTime t;
-  t.year = static_cast<int>(d.year());
-  t.month = static_cast<int>(static_cast<unsigned>(d.month()));
-  t.day = static_cast<int>(static_cast<unsigned>(d.day()));
-  return SystemDate(t);
+int64_t DayOfDate(const chr::year_month_day& d) {
+  return DayNumber(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+                   static_cast<int>(static_cast<unsigned>(d.day())));
 }
 
 struct DayUse {
@@ -83,13 +80,13 @@ SampleHistory MakeSampleHistory(int year, int month, int day, uint64_t seed) {
     const DayUse use = UseOn(d, seed);
     if (use.seconds == 0) continue;
     if (haveLast) {
-      h.days.push_back({ListDate(h.state.recordDate), SecondsToClock(h.state.dayTotal), h.state.sessionCount});
+      h.days.push_back({ListDateOfDay(h.state.recordDay), SecondsToClock(h.state.dayTotal), h.state.sessionCount});
     }
-    h.state = {SystemDateOf(chr::year_month_day{d}), use.lastStart, use.seconds, "", use.sessions};
+    h.state = {DayOfDate(chr::year_month_day{d}), use.lastStart, use.seconds, "", use.sessions};
     total = AddSessionToTotal(total, use.seconds);
     haveLast = true;
   }
-  if (!haveLast) h.state.recordDate = SystemDateOf(chr::year_month_day{chr::sys_days{today} - chr::days{1}});
+  if (!haveLast) h.state.recordDay = DayOfDate(chr::year_month_day{chr::sys_days{today} - chr::days{1}});
   h.state.grandTotal = FormatTotal(total);
   return h;
 }

@@ -53,8 +53,8 @@ TEST(SampleHistory, IsWhatTheSessionProgramsWouldHaveLeft) {
     EXPECT_GT(n, 200u) << "too few days to show";
     StateRecord state;
     ASSERT_EQ(ParseStateRecord(StateRecordBytes(h.state), state), 0);
-    EXPECT_GT(Key(state.recordDate), previous) << "the open day is also in the list";
-    EXPECT_LE(Key(state.recordDate), t.yesterday);
+    EXPECT_GT(Key(SystemDateOfDay(state.recordDay)), previous) << "the open day is also in the list";
+    EXPECT_LE(Key(SystemDateOfDay(state.recordDay)), t.yesterday);
     EXPECT_GT(state.dayTotal, 0);
     EXPECT_EQ(Seconds(ReadTotal(state.grandTotal)), sum + state.dayTotal) << state.grandTotal;
   }

@@ -36,15 +36,6 @@ std::string_view Piece(std::string_view text, size_t from, size_t count) {
   return text.substr(from, count);
 }
 
-int64_t DayNumber(int year, int month, int day) {
-  const int64_t y = year - (month <= 2);
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 LocalTime DateOfDay(int64_t day) {
   const int64_t z = day + 719468;
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
@@ -138,6 +129,56 @@ bool IsTotalText(std::string_view text) {
 bool IsSystemDate(std::string_view text) {
   return text.size() == 10 && AllDigits(text.substr(0, 2)) && text[2] == '-' && AllDigits(text.substr(3, 2)) &&
          text[5] == '-' && AllDigits(text.substr(6, 4));
+}
+
+int64_t DayOf(const LocalTime& t) { return DayNumber(t.year, t.month, t.day); }
+
+namespace {
+
+// "%02d", "%04d": the day list is written day by day in these.
+std::string Padded(int value, size_t width) {
+  std::string s = std::to_string(value);
+  return s.size() >= width ? s : std::string(width - s.size(), '0') + s;
+}
+
+int Number(std::string_view digits) {
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
+// A day when year-month-day is a real date (DateOfDay gives it back unchanged).
+bool RealDay(std::string_view year, std::string_view month, std::string_view day, int64_t& out) {
+  if (!AllDigits(year) || !AllDigits(month) || !AllDigits(day)) return false;
+  const int y = Number(year), m = Number(month), d = Number(day);
+  if (y < 1000 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+  const int64_t n = DayNumber(y, m, d);
+  const LocalTime back = DateOfDay(n);
+  if (back.month != m || back.day != d) return false;
+  out = n;
+  return true;
+}
+
+}  // namespace
+
+std::string SystemDateOfDay(int64_t day) {
+  const LocalTime t = DateOfDay(day);
+  return Padded(t.month, 2) + "-" + Padded(t.day, 2) + "-" + Padded(t.year, 4);
+}
+
+std::string ListDateOfDay(int64_t day) {
+  const LocalTime t = DateOfDay(day);
+  return Padded(t.day, 2) + "." + Padded(t.month, 2) + "." + Padded(t.year, 4);
+}
+
+bool ParseSystemDate(std::string_view text, int64_t& day) {
+  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
+  return RealDay(text.substr(6, 4), text.substr(0, 2), text.substr(3, 2), day);
+}
+
+bool ParseListDate(std::string_view text, int64_t& day) {
+  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
+  return RealDay(text.substr(6, 4), text.substr(3, 2), text.substr(0, 2), day);
 }
 
 std::string SystemDate(const LocalTime& t) {

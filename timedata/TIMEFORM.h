@@ -51,9 +51,27 @@ bool IsSystemDate(std::string_view text);
 
 /// A calendar day as a count of days, 1970-01-01 being 0 (Gregorian
 /// calendar also before 1582, negative before 1970).
-int64_t DayNumber(int year, int month, int day);
+constexpr int64_t DayNumber(int year, int month, int day) {
+  const int64_t y = year - (month <= 2);
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
 /// The calendar date of a day (the time of day is midnight).
 LocalTime DateOfDay(int64_t day);
+
+/// The day of a local time's date.
+int64_t DayOf(const LocalTime& t);
+/// MM-DD-YYYY and DD.MM.YYYY of a day (the year with four digits).
+std::string SystemDateOfDay(int64_t day);
+std::string ListDateOfDay(int64_t day);
+/// The day of a system date MM-DD-YYYY or a list date DD.MM.YYYY: exactly
+/// that shape and a real date of the years 1000 to 9999 (30 February is
+/// none); false for anything else.
+bool ParseSystemDate(std::string_view text, int64_t& day);
+bool ParseListDate(std::string_view text, int64_t& day);
 
 /// MM-DD-YYYY of a local time.
 std::string SystemDate(const LocalTime& t);

@@ -12,17 +12,10 @@ const char* const kLineEnd = "\r\n";
 // 01-01-1980 is the first day a DOS clock can show: an earlier record (or
 // one of a day that never was) is damaged, and booking from it would count
 // decades, or list days that do not exist.
-bool IsRecordDate(const std::string& date) {
-  if (!IsSystemDate(date)) return false;
-  const int month = std::stoi(date.substr(0, 2)), day = std::stoi(date.substr(3, 2)), year = std::stoi(date.substr(6));
-  if (year < 1980 || month < 1 || month > 12 || day < 1 || day > 31) return false;
-  const LocalTime back = DateOfDay(DayNumber(year, month, day));  // 30 February comes back as 2 March
-  return back.day == day && back.month == month;
-}
-
-int ReadDate(ItemReader& reader, std::string& date) {
+int ReadDate(ItemReader& reader, int64_t& day) {
+  std::string date;
   if (const int rc = ReadTextItem(reader, date)) return rc;
-  return IsRecordDate(date) ? 0 : ErrTypeMismatch;
+  return ParseSystemDate(date, day) && day >= DayNumber(1980, 1, 1) ? 0 : ErrTypeMismatch;
 }
 
 // A number that is out of the range the record's arithmetic relies on.
@@ -41,7 +34,7 @@ int ReadTotalText(ItemReader& reader, std::string& total) {
 int ParseStateRecord(std::string_view bytes, StateRecord& record) {
   ItemReader reader = ItemsFromBytes(bytes);
   StateRecord r;
-  int rc = ReadDate(reader, r.recordDate);
+  int rc = ReadDate(reader, r.recordDay);
   if (rc == 0) rc = ReadIntBetween(reader, 0, 86400, r.sessionStart);
   if (rc == 0) rc = ReadIntBetween(reader, -DayTotalLimit, DayTotalLimit, r.dayTotal);
   if (rc == 0) rc = ReadTotalText(reader, r.grandTotal);
@@ -57,7 +50,7 @@ int ReadStateRecord(StateRecord& record) {
 }
 
 std::string StateRecordBytes(const StateRecord& r) {
-  return r.recordDate + kLineEnd + IntItem(r.sessionStart) + kLineEnd + IntItem(r.dayTotal) + kLineEnd +
+  return SystemDateOfDay(r.recordDay) + kLineEnd + IntItem(r.sessionStart) + kLineEnd + IntItem(r.dayTotal) + kLineEnd +
          r.grandTotal + kLineEnd + IntItem(r.sessionCount) + kLineEnd;
 }
 

@@ -16,12 +16,16 @@ constexpr const char* StateFileName = "VKDATEN.DAX";
 constexpr const char* DayListUpper = "VKLISTE.DAX";
 constexpr const char* DayListLower = "vkliste.dax";
 
+// The record's date is read into a day number and written back as the
+// system date MM-DD-YYYY. The total stays a total text: set-up writes it
+// empty, a start keeps it as it stands, and a session is added to it field
+// by field.
 struct StateRecord {
-  std::string recordDate;    // system date MM-DD-YYYY
+  int64_t recordDay = 0;     // the day (DayNumber) of the system date MM-DD-YYYY
   int32_t sessionStart = 0;  // seconds since midnight
-  int32_t dayTotal = 0;      // seconds of the closed sessions of recordDate
+  int32_t dayTotal = 0;      // seconds of the closed sessions of recordDay
   std::string grandTotal;    // total text H:MM:SS, may be empty
-  int16_t sessionCount = 0;  // sessions begun on recordDate
+  int16_t sessionCount = 0;  // sessions begun on recordDay
 };
 
 struct DayListEntry {

@@ -10,6 +10,7 @@
 
 #include "timedata/ERRCODES.h"
 #include "timedata/TESTDIR.h"
+#include "timedata/TIMEFORM.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const char* const kExample = "03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2
 TEST(StateRecord, ReadsAndWritesTheFiveLines) {
   StateRecord r;
   ASSERT_EQ(ParseStateRecord(kExample, r), 0);
-  EXPECT_EQ(r.recordDate, "03-03-1994");
+  EXPECT_EQ(r.recordDay, DayNumber(1994, 3, 3));
   EXPECT_EQ(r.sessionStart, 29730);
   EXPECT_EQ(r.dayTotal, 3720);
   EXPECT_EQ(r.grandTotal, "123:04:05");
@@ -27,7 +28,7 @@ TEST(StateRecord, ReadsAndWritesTheFiveLines) {
 }
 
 TEST(StateRecord, NegativeNumberAndEmptyTotalRoundTrip) {
-  StateRecord r{"12-31-1994", 0, -75, "", 0};
+  StateRecord r{DayNumber(1994, 12, 31), 0, -75, "", 0};
   const std::string bytes = StateRecordBytes(r);
   EXPECT_EQ(bytes, "12-31-1994\r\n 0 \r\n-75 \r\n\r\n 0 \r\n");
   StateRecord back;
@@ -84,9 +85,9 @@ TEST(StateRecord, DatesThatAreNoDaysAreDamaged) {
 // without a start between them, the widest day total, a count at its end.
 TEST(StateRecord, WhatTheWritersProduceIsRead) {
   const StateRecord cases[] = {
-      {"03-05-1994", 0, 5 * 82800, "115:00:00", 1},
-      {"03-05-1994", 86400, DayTotalLimit, "99999:59:59", INT16_MAX},
-      {"03-05-1994", 0, -DayTotalLimit, "0", INT16_MIN},
+      {DayNumber(1994, 3, 5), 0, 5 * 82800, "115:00:00", 1},
+      {DayNumber(1994, 3, 5), 86400, DayTotalLimit, "99999:59:59", INT16_MAX},
+      {DayNumber(1994, 3, 5), 0, -DayTotalLimit, "0", INT16_MIN},
   };
   for (const StateRecord& c : cases) {
     StateRecord back;
@@ -201,9 +202,9 @@ TEST_F(InTempDir, ADayIsListedOnce) {
 }
 
 TEST_F(InTempDir, ARecordTheReaderRefusesIsNotWritten) {
-  EXPECT_EQ(WriteStateRecord({"03-05-1994", 0, DayTotalLimit + 1, "1:00:00", 1}), ErrTypeMismatch);
+  EXPECT_EQ(WriteStateRecord({DayNumber(1994, 3, 5), 0, DayTotalLimit + 1, "1:00:00", 1}), ErrTypeMismatch);
   EXPECT_EQ(access(StateFileName, F_OK), -1);
-  EXPECT_EQ(WriteStateRecord({"03-05-1994", 0, DayTotalLimit, "1:00:00", 1}), 0);
+  EXPECT_EQ(WriteStateRecord({DayNumber(1994, 3, 5), 0, DayTotalLimit, "1:00:00", 1}), 0);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(Watcher, NotesInTheRunningSessionsJournal) {
   int code = 0;
   const ActiveSample active{Kind::Active, 1000, 0};
   EXPECT_EQ(NoteSample(active, 0, 1000, code), NoteResult::NoSession);
-  const StateRecord record{"03-04-1994", 32400, 0, "1:00:00", 1};
+  const StateRecord record{DayNumber(1994, 3, 4), 32400, 0, "1:00:00", 1};
   ASSERT_EQ(WriteStateRecord(record), 0);
   ASSERT_EQ(WriteJournal(NewJournal(record, Reading{CurrentBootId(), 1000, 1000, 1000})), 0);
   const std::string before = TestFileRead(JournalFileName);
@@ -75,7 +75,7 @@ TEST(Watcher, NotesInTheRunningSessionsJournal) {
   EXPECT_EQ(NoteSample({Kind::Locked, 1100, 0}, getpid() + 1, 1100, code), NoteResult::Taken);
   EXPECT_EQ(TestFileRead(JournalFileName), noted);
   // a session that ended: nothing is noted
-  ASSERT_EQ(WriteStateRecord(StateRecord{"03-04-1994", 40000, 0, "1:00:00", 2}), 0);
+  ASSERT_EQ(WriteStateRecord(StateRecord{DayNumber(1994, 3, 4), 40000, 0, "1:00:00", 2}), 0);
   EXPECT_EQ(NoteSample(active, getpid(), 1200, code), NoteResult::NoSession);
   TestDirLeave();
 }

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t b = a == std::string_view::npos ? a : bytes.find('\x1f', a + 1);
   if (b == std::string_view::npos) return 0;
   CorrectInput in;
-  in.state = StateRecord{"12-26-2026", 28800, 3600, "123:04:05", 2};
+  in.state = StateRecord{DayNumber(2026, 12, 26), 28800, 3600, "123:04:05", 2};
   in.listBytes = std::string(bytes.substr(0, a));
   in.logBytes = std::string(bytes.substr(a + 1, b - a - 1));
   in.now.local.year = 2026, in.now.local.month = 12, in.now.local.day = 26, in.now.local.hour = 12;

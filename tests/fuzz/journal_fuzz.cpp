@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ParseJournal(JournalBytes(journal), again) != 0 || JournalBytes(again) != JournalBytes(journal)) std::abort();
   // an end and a last checkpoint a few days after the record's date, so that
   // the days to book stay few (every day costs the zone rules' work)
-  const int64_t day = DayOfSystemDate(journal.record.recordDate);
+  const int64_t day = journal.record.recordDay;
   const int64_t midnight = MidnightOf(day);
   if (journal.last.wall < midnight - 86400 * 40 || journal.last.wall > midnight + 86400 * 40) return 0;
   SessionNow now;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StateRecord record;
   if (ParseStateRecord(bytes, record) == 0) {
     StateRecord again;
-    if (ParseStateRecord(StateRecordBytes(record), again) != 0 || again.recordDate != record.recordDate ||
+    if (ParseStateRecord(StateRecordBytes(record), again) != 0 || again.recordDay != record.recordDay ||
         again.sessionStart != record.sessionStart || again.dayTotal != record.dayTotal ||
         again.grandTotal != record.grandTotal || again.sessionCount != record.sessionCount)
       std::abort();
