@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "figures/MONTHSUM.h"
+#include "figures/PERIOD.h"
 #include "booking/BOOKING.h"
 #include "booking/JOURNAL.h"
 #include "timedata/DOSFILE.h"
@@ -46,6 +47,23 @@ int64_t DayOfListDate(std::string_view text) {
   const int64_t day = DayNumber(y, m, d);
   const LocalTime back = DateOfDay(day);
   return back.day == d && back.month == m && back.year == y ? day : kNoDay;
+}
+
+// A date as the user types it, TT.MM.JJJJ or YYYY-MM-DD (none before a DOS
+// clock's first day); kNoDay for anything else.
+int64_t DayOfTyped(std::string_view text, DateForm& form) {
+  int64_t day = 0;
+  if (!ParseDate(text, day, form) || DateOfDay(day).year < 1980) return kNoDay;
+  return day;
+}
+
+// The form of the request's first date: the messages show the days so.
+DateForm TypedForm(const std::vector<std::string>& words) {
+  DateForm form = DateForm::German;
+  for (const std::string& w : words) {
+    if (DayOfTyped(w, form) != kNoDay) return form;
+  }
+  return DateForm::German;
 }
 
 // HH:MM:SS with a real time of day (24:00:00 only where allowed); -1 for none.
@@ -195,7 +213,11 @@ struct Books {
   bool running = false;
   std::vector<LogLine> logLines;
   LoggedDays logged;
+  DateForm form = DateForm::German;  // how the request wrote its dates
 };
+
+// A day in a message, in the form the request wrote its dates.
+std::string Shown(const Books& b, int64_t day) { return DateText(day, b.form); }
 
 Figures StateFigures(const StateRecord& s) { return Figures{true, s.dayTotal, s.sessionCount}; }
 
@@ -206,13 +228,13 @@ Figures FiguresOf(const Books& b, int64_t day) {
 using Check = std::string;  // empty: fine, else why not
 
 Check DayUsable(const Books& b, int64_t day) {
-  if (day > b.today) return "Datum " + ListDateOfDay(day) + " liegt in der Zukunft";
+  if (day > b.today) return "Datum " + Shown(b, day) + " liegt in der Zukunft";
   if (day > b.stateDay)
-    return ListDateOfDay(day) + " liegt nach dem zuletzt erfassten Tag " + ListDateOfDay(b.stateDay) +
+    return Shown(b, day) + " liegt nach dem zuletzt erfassten Tag " + Shown(b, b.stateDay) +
            "; erst eine Sitzung beginnen";
   // a session program killed after its append: the next one reckons the total from both
   if (day == b.stateDay && ListFigures(b.items, day).present)
-    return ListDateOfDay(day) + " steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine "
+    return Shown(b, day) + " steht schon in der Tagesliste (ein Sitzungsende wurde abgebrochen); erst eine "
            "Sitzung beginnen";
   return "";
 }
@@ -235,7 +257,7 @@ Check FitsTheDay(const Books& b, const DayEdit& e) {
   const int64_t length =
       today ? std::min(DayLength(e.day), EpochOfReading(b.in->now.local) - MidnightOf(e.day)) : DayLength(e.day);
   if (!e.after.present || held <= length) return "";
-  return ListDateOfDay(e.day) + " hätte " + SecondsToClock(static_cast<int32_t>(held)) + ", der Tag hat " +
+  return Shown(b, e.day) + " hätte " + SecondsToClock(static_cast<int32_t>(held)) + ", der Tag hat " +
          (today ? "bisher " : "") + "nur " + SecondsToClock(static_cast<int32_t>(std::max<int64_t>(0, length)));
 }
 
@@ -255,8 +277,9 @@ bool WallExists(int64_t day, int32_t secs, int64_t& epoch) {
 }
 
 Check ParseDay(const std::string& word, int64_t& day) {
-  day = DayOfListDate(word);
-  return day == kNoDay ? "ungültiges Datum " + Quote(word) + " (erwartet: TT.MM.JJJJ)" : "";
+  DateForm form = DateForm::German;
+  day = DayOfTyped(word, form);
+  return day == kNoDay ? "ungültiges Datum " + Quote(word) + " (erwartet: TT.MM.JJJJ oder JJJJ-MM-TT)" : "";
 }
 
 Check ParseTime(const std::string& word, bool end, int32_t& secs) {
@@ -264,9 +287,9 @@ Check ParseTime(const std::string& word, bool end, int32_t& secs) {
   return secs < 0 ? "ungültige Uhrzeit " + Quote(word) + " (erwartet: HH:MM:SS)" : "";
 }
 
-Check Moment(int64_t day, int32_t secs, const std::string& word, int64_t& epoch) {
+Check Moment(int64_t day, int32_t secs, const std::string& word, DateForm form, int64_t& epoch) {
   if (WallExists(day, secs, epoch)) return "";
-  return word + " gibt es am " + ListDateOfDay(day) + " nicht (Zeitumstellung)";
+  return word + " gibt es am " + DateText(day, form) + " nicht (Zeitumstellung)";
 }
 
 // The session from start to end, given to its days as a session end books
@@ -281,8 +304,9 @@ Check AddedSession(const std::vector<std::string>& w, int64_t& firstDay, int64_t
   if (why.empty() && w.size() == 4) why = ParseDay(w[2], lastDay);
   if (why.empty() && w.size() == 3) lastDay = firstDay;
   if (why.empty()) why = ParseTime(w.back(), true, to);
-  if (why.empty()) why = Moment(firstDay, from, w[1], start);
-  if (why.empty()) why = Moment(lastDay, to, w.back(), end);
+  const DateForm form = TypedForm(w);
+  if (why.empty()) why = Moment(firstDay, from, w[1], form, start);
+  if (why.empty()) why = Moment(lastDay, to, w.back(), form, end);
   if (!why.empty()) return why;
   // in the hour the autumn night repeats the later meaning, as a session end counts it
   const WallMeanings m = WallToEpoch(firstDay, from);
@@ -300,7 +324,7 @@ Check PlanAdd(const Books& b, const CorrectRequest& r, Change& c) {
   if (b.running && !r.force) {
     const int64_t runStart = WallToEpoch(b.stateDay, b.in->state.sessionStart).earlier;
     if (start < EpochOfReading(b.in->now.local) && end > runStart)
-      return "überschneidet die laufende Sitzung seit " + ListDateOfDay(b.stateDay) + " " +
+      return "überschneidet die laufende Sitzung seit " + Shown(b, b.stateDay) + " " +
              SecondsToClock(b.in->state.sessionStart) + "; mit --force trotzdem buchen";
   }
   const DayShares shares = AwakeShares(firstDay, lastDay, Span{start, end}, {}, true);
@@ -347,7 +371,7 @@ Check PlanRemove(const Books& b, const CorrectRequest& r, Change& c) {
   e.before = FiguresOf(b, e.day);
   // the state file's day stays, with the running session if one runs
   e.after = e.day == b.stateDay ? Figures{true, 0, b.running ? 1 : 0} : Figures{};
-  if (e.after == e.before) return "für " + ListDateOfDay(e.day) + " ist nichts gebucht";
+  if (e.after == e.before) return "für " + Shown(b, e.day) + " ist nichts gebucht";
   c.edits.push_back(e);
   c.lines.push_back(UntimedLine(e.day, 0, 0, PieceKind::Removed));
   return "";
@@ -383,7 +407,7 @@ Check PlanImport(const Books& b, const CorrectRequest& r, Change& c) {
     e.before = Figures{};
     c.edits.push_back(e);
   }
-  if (c.edits.empty()) return "nichts zu importieren: keine Anmeldung mit bekanntem Ende vor dem " + ListDateOfDay(first);
+  if (c.edits.empty()) return "nichts zu importieren: keine Anmeldung mit bekanntem Ende vor dem " + Shown(b, first);
   return "";
 }
 
@@ -463,11 +487,11 @@ bool SharesADay(const AuditLine& a, const AuditLine& b) {
   return false;
 }
 
-std::string MomentText(int64_t epoch, int32_t offset) {
+std::string MomentText(const Books& b, int64_t epoch, int32_t offset) {
   int64_t day = 0;
   int32_t secs = 0;
   WallOfMoment(epoch, offset, day, secs);
-  return ListDateOfDay(day) + " " + SecondsToClock(secs);
+  return Shown(b, day) + " " + SecondsToClock(secs);
 }
 
 // A piece the session log holds (recorded, added, imported; not replaced
@@ -478,8 +502,8 @@ Check OverlapsLogged(const Books& b, Span session) {
     if (d == b.logged.end()) continue;
     for (const LogLine& p : d->second.pieces)
       if (p.seconds > 0 && p.from < session.to && session.from < p.to)
-        return "überschneidet die Sitzung vom " + MomentText(p.from, p.fromOffset) + " bis " +
-               MomentText(p.to, p.toOffset) + " (" + PieceKindText(p.kind) + "); mit --force trotzdem buchen";
+        return "überschneidet die Sitzung vom " + MomentText(b, p.from, p.fromOffset) + " bis " +
+               MomentText(b, p.to, p.toOffset) + " (" + PieceKindText(p.kind) + "); mit --force trotzdem buchen";
   }
   return "";
 }
@@ -522,7 +546,7 @@ Check PlanUndo(const Books& b, const CorrectRequest& r, Change& c, int& number) 
       e.after = Figures{true, e.before.seconds - (done.after.seconds - done.before.seconds),
                         e.before.sessions - (done.after.sessions - done.before.sessions)};
       if (e.after.seconds < 0 || e.after.sessions < 0 || e.after.sessions > kMaxSessions)
-        return ListDateOfDay(e.day) + " wurde seit Korrektur " + std::to_string(number) +
+        return Shown(b, e.day) + " wurde seit Korrektur " + std::to_string(number) +
                " geändert: nicht rückgängig zu machen";
     }
     c.edits.push_back(e);
@@ -666,6 +690,7 @@ CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& in
   b.stateDay = input.state.recordDay;
   b.today = DayOf(input.now.local);
   b.running = input.now.journal != nullptr;
+  b.form = TypedForm(request.words);
   if (ReadListItems(input.listBytes, b.items) != 0) return Damaged(DayListUpper);
   LogDamage damage;
   if (ParseLog(input.sessionLogBytes, b.logLines, &damage)) return Damaged(std::string(SessionLogName) + ", " + damage.Where());

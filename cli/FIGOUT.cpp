@@ -62,12 +62,11 @@ std::string DecimalHours(int64_t seconds, char point) {
 
 // A time in the text forms: H:MM:SS, or hours with the German comma.
 std::string TimeText(const PeriodReport& r, int64_t seconds) { return r.decimalHours ? DecimalHours(seconds, ',') : Hms(seconds); }
+// A time standing alone in a sentence: decimal hours say so.
+std::string TimeWord(const PeriodReport& r, int64_t seconds) { return TimeText(r, seconds) + (r.decimalHours ? " h" : ""); }
 
 // HH:MM:SS of a day's clock; 86400 is 24:00:00.
 std::string ClockOfDay(int32_t seconds) { return SecondsToClock(seconds); }
-
-// A time standing alone in a sentence: decimal hours say so.
-std::string TimeWord(const PeriodReport& r, int64_t seconds) { return TimeText(r, seconds) + (r.decimalHours ? " h" : ""); }
 
 std::string SumLine(const PeriodReport& r) {
   const PeriodRow& t = r.total;
@@ -168,76 +167,182 @@ std::string AsText(const PeriodReport& r) {
   return MonthName(r.label) + " " + r.label.substr(0, 4) + "\n" + DayRowsAsText(r);
 }
 
-// open: the day or month still running, as in JSON (last, so that readers of
-// the columns before it are not disturbed)
-// first, last: empty for a day without them; hours only when asked for
+// ---- the fields of CSV and JSON ------------------------------------------
+
+// Where a field of a report's row is written.
+enum FieldPlace : unsigned { DayRow = 1, MonthRow = 2, Total = 4 };
+
+// One field of the report's rows and total: its name (CSV's header, JSON's
+// key) and its value as CSV and as JSON write it.
+struct RowField {
+  const char* name;
+  unsigned places;
+  std::string (*csv)(const PeriodRow& row);
+  std::string (*json)(const PeriodRow& row);
+  bool decimalOnly = false;  // written with --hours decimal only
+};
+
+std::string Label(const PeriodRow& row) { return row.label; }
+std::string LabelJson(const PeriodRow& row) { return Quoted(row.label); }
+
+// open: the day or month still running (after the figures, so that readers
+// of the columns before it were not disturbed when it came); the active
+// time is blank in CSV and null in JSON where it is not known, and so are
+// a day's first and last use; hours come with --hours decimal.
+constexpr RowField RowFields[] = {
+    {"date", DayRow, Label, LabelJson},
+    {"month", MonthRow, Label, LabelJson},
+    {"seconds", DayRow | MonthRow | Total, [](const PeriodRow& r) { return Num(r.seconds); },
+     [](const PeriodRow& r) { return Num(r.seconds); }},
+    {"sessions", DayRow | MonthRow | Total, [](const PeriodRow& r) { return Num(r.sessions); },
+     [](const PeriodRow& r) { return Num(r.sessions); }},
+    {"days", MonthRow | Total, [](const PeriodRow& r) { return Num(r.days); },
+     [](const PeriodRow& r) { return Num(r.days); }},
+    {"open", DayRow | MonthRow | Total, [](const PeriodRow& r) { return Bool(r.open); },
+     [](const PeriodRow& r) { return Bool(r.open); }},
+    {"active_seconds", DayRow | MonthRow | Total, [](const PeriodRow& r) { return ActiveNum(r.activeSeconds); },
+     [](const PeriodRow& r) { return ActiveJson(r.activeSeconds); }},
+    {"first", DayRow, [](const PeriodRow& r) { return r.first ? ClockOfDay(*r.first) : ""; },
+     [](const PeriodRow& r) { return r.first ? Quoted(ClockOfDay(*r.first)) : "null"; }},
+    {"last", DayRow, [](const PeriodRow& r) { return r.last ? ClockOfDay(*r.last) : ""; },
+     [](const PeriodRow& r) { return r.last ? Quoted(ClockOfDay(*r.last)) : "null"; }},
+    {"hours", DayRow | MonthRow | Total, [](const PeriodRow& r) { return DecimalHours(r.seconds, '.'); },
+     [](const PeriodRow& r) { return DecimalHours(r.seconds, '.'); }, true},
+};
+
+bool Written(const RowField& f, unsigned place, bool decimal) { return (f.places & place) && (!f.decimalOnly || decimal); }
+
+unsigned RowPlace(PeriodKind kind) { return kind == PeriodKind::Year ? MonthRow : DayRow; }
+
 std::string AsCsv(const PeriodReport& r) {
-  const bool year = r.kind == PeriodKind::Year;
-  std::string out = year ? "month,seconds,sessions,days,open,active_seconds" : "date,seconds,sessions,open,active_seconds,first,last";
-  out += r.decimalHours ? ",hours\n" : "\n";
-  for (const PeriodRow& row : r.rows) {
-    out += row.label + "," + Num(row.seconds) + "," + Num(row.sessions);
-    if (year) out.append(",").append(Num(row.days));
-    out.append(",").append(Bool(row.open)).append(",").append(ActiveNum(row.activeSeconds));
-    if (!year)
-      out.append(",").append(row.first ? ClockOfDay(*row.first) : "").append(",").append(row.last ? ClockOfDay(*row.last) : "");
-    if (r.decimalHours) out.append(",").append(DecimalHours(row.seconds, '.'));
-    out += '\n';
+  const unsigned place = RowPlace(r.kind);
+  std::string head, out;
+  for (const RowField& f : RowFields) {
+    if (Written(f, place, r.decimalHours)) head.append(head.empty() ? "" : ",").append(f.name);
   }
-  return out;
+  for (const PeriodRow& row : r.rows) {
+    std::string line;
+    for (const RowField& f : RowFields) {
+      if (Written(f, place, r.decimalHours)) line.append(line.empty() ? "" : ",").append(f.csv(row));
+    }
+    out += line + "\n";
+  }
+  return head + "\n" + out;
 }
 
-std::string ClockJson(const std::optional<int32_t>& seconds) { return seconds ? Quoted(ClockOfDay(*seconds)) : "null"; }
-std::string HoursJson(const PeriodReport& r, int64_t seconds) {
-  return r.decimalHours ? ", \"hours\": " + DecimalHours(seconds, '.') : "";
-}
-
-// A day's row has its first and last use; a month's (of a year) has days instead.
-std::string RowJson(const PeriodReport& r, const PeriodRow& row, const char* labelKey, bool withDays) {
-  std::string out = "{\"" + std::string(labelKey) + "\": " + Quoted(row.label) + ", \"seconds\": " + Num(row.seconds) +
-                    ", \"sessions\": " + Num(row.sessions);
-  if (withDays) out += ", \"days\": " + Num(row.days);
-  out += ", \"open\": " + Bool(row.open) + ", \"active_seconds\": " + ActiveJson(row.activeSeconds);
-  if (!withDays) out += ", \"first\": " + ClockJson(row.first) + ", \"last\": " + ClockJson(row.last);
-  return out + HoursJson(r, row.seconds) + "}";
+std::string RowJson(const PeriodRow& row, unsigned place, bool decimal) {
+  std::string out;
+  for (const RowField& f : RowFields) {
+    if (Written(f, place, decimal)) out.append(out.empty() ? "{\"" : ", \"").append(f.name).append("\": ").append(f.json(row));
+  }
+  return out + "}";
 }
 
 std::string OptionalJson(const std::optional<int64_t>& n) { return n ? Num(*n) : "null"; }
 
+// The members of "average", after the total.
+struct AverageMember {
+  const char* name;
+  std::string (*value)(const PeriodAverages& a);
+};
+constexpr AverageMember AverageMembers[] = {
+    {"per_day_used_seconds", [](const PeriodAverages& a) { return OptionalJson(a.perDayUsed); }},
+    {"per_week_seconds", [](const PeriodAverages& a) { return OptionalJson(a.perWeek); }},
+    {"per_weekday_seconds",
+     [](const PeriodAverages& a) {
+       std::string out = "{";
+       for (int w = 0; w < 7; ++w) out += std::string(w ? ", " : "") + Quoted(WeekdayNames[w]) + ": " + OptionalJson(a.perWeekday[w]);
+       return out + "}";
+     }},
+};
+constexpr const char* AverageKey = "average";
+
 std::string AverageJson(const PeriodReport& r) {
   if (!r.average) return "";
-  const PeriodAverages& a = *r.average;
-  std::string out = ",\n \"average\": {\"per_day_used_seconds\": " + OptionalJson(a.perDayUsed) +
-                    ", \"per_week_seconds\": " + OptionalJson(a.perWeek) + ", \"per_weekday_seconds\": {";
-  for (int w = 0; w < 7; ++w) out += std::string(w ? ", " : "") + Quoted(WeekdayNames[w]) + ": " + OptionalJson(a.perWeekday[w]);
-  return out + "}}";
+  std::string out = ",\n \"" + std::string(AverageKey) + "\": ";
+  for (const AverageMember& m : AverageMembers)
+    out.append(&m == AverageMembers ? "{\"" : ", \"").append(m.name).append("\": ").append(m.value(*r.average));
+  return out + "}";
 }
 
-std::string JsonHead(const PeriodReport& r) {
-  switch (r.kind) {
-    case PeriodKind::Year: return "{\"year\": " + Quoted(r.label) + ", \"months\": [";
-    case PeriodKind::Days:
-      return std::string("{") + (r.label.empty() ? "" : "\"week\": " + Quoted(r.label) + ", ") +
-             "\"from\": " + Quoted(r.from) + ", \"to\": " + Quoted(r.to) + ", \"days\": [";
-    case PeriodKind::Month: break;
-  }
-  return "{\"month\": " + Quoted(r.label) + ", \"days\": [";
-}
+// The members of a report's JSON object before its rows; the rows' key.
+struct JsonMember {
+  const char* name;
+  bool (*has)(const PeriodReport& r);
+  std::string (*value)(const PeriodReport& r);
+};
+bool IsMonth(const PeriodReport& r) { return r.kind == PeriodKind::Month; }
+bool IsYear(const PeriodReport& r) { return r.kind == PeriodKind::Year; }
+bool IsDays(const PeriodReport& r) { return r.kind == PeriodKind::Days; }
+constexpr JsonMember HeadMembers[] = {
+    {"month", IsMonth, [](const PeriodReport& r) { return Quoted(r.label); }},
+    {"year", IsYear, [](const PeriodReport& r) { return Quoted(r.label); }},
+    {"week", [](const PeriodReport& r) { return IsDays(r) && !r.label.empty(); },
+     [](const PeriodReport& r) { return Quoted(r.label); }},
+    {"from", IsDays, [](const PeriodReport& r) { return Quoted(r.from); }},
+    {"to", IsDays, [](const PeriodReport& r) { return Quoted(r.to); }},
+};
+const char* RowsKey(PeriodKind kind) { return kind == PeriodKind::Year ? "months" : "days"; }
+constexpr const char* TotalKey = "total";
 
 std::string AsJson(const PeriodReport& r) {
-  const bool year = r.kind == PeriodKind::Year;
-  std::string out = JsonHead(r);
+  std::string out = "{";
+  for (const JsonMember& m : HeadMembers) {
+    if (m.has(r)) out.append("\"").append(m.name).append("\": ").append(m.value(r)).append(", ");
+  }
+  out.append("\"").append(RowsKey(r.kind)).append("\": [");
   for (size_t i = 0; i < r.rows.size(); ++i) {
     out += i ? ",\n  " : "\n  ";
-    out += RowJson(r, r.rows[i], year ? "month" : "date", year);
+    out += RowJson(r.rows[i], RowPlace(r.kind), r.decimalHours);
   }
   out += r.rows.empty() ? "],\n" : "\n],\n";
-  out += " \"total\": {\"seconds\": " + Num(r.total.seconds) + ", \"sessions\": " + Num(r.total.sessions) +
-         ", \"days\": " + Num(r.total.days) + ", \"open\": " + Bool(r.total.open) +
-         ", \"active_seconds\": " + ActiveJson(r.total.activeSeconds) + HoursJson(r, r.total.seconds) + "}" +
+  return out.append(" \"").append(TotalKey).append("\": ").append(RowJson(r.total, Total, r.decimalHours)) +
          AverageJson(r) + "}\n";
-  return out;
 }
+
+// ---- the live figures ------------------------------------------------------
+
+struct StatusField {
+  const char* name;
+  std::string (*json)(const LiveFigures& f);
+};
+constexpr StatusField StatusFieldTable[] = {
+    {"date", [](const LiveFigures& f) { return Quoted(f.date); }},
+    {"running", [](const LiveFigures& f) { return Bool(f.running); }},
+    {"session_seconds", [](const LiveFigures& f) { return Num(f.sessionSeconds); }},
+    {"today_seconds", [](const LiveFigures& f) { return Num(f.todaySeconds); }},
+    {"sessions_today", [](const LiveFigures& f) { return Num(f.sessionsToday); }},
+    {"total_seconds", [](const LiveFigures& f) { return Num(f.totalSeconds); }},
+    {"active_seconds", [](const LiveFigures& f) { return ActiveJson(f.activeSeconds); }},
+};
+
+// A gauge of the metrics; a value that is not known has no sample at all,
+// never a zero that was not measured.
+struct Metric {
+  const char* name;
+  const char* help;
+  std::optional<int64_t> (*value)(const LiveFigures& f);
+};
+constexpr Metric Metrics[] = {
+    {"velkor_session_running", "1, solange eine Sitzung läuft, sonst 0.",
+     [](const LiveFigures& f) { return std::optional<int64_t>(f.running ? 1 : 0); }},
+    {"velkor_session_seconds", "Dauer der laufenden Sitzung in Sekunden.",
+     [](const LiveFigures& f) { return std::optional<int64_t>(f.sessionSeconds); }},
+    {"velkor_session_start_time_seconds", "Beginn der laufenden Sitzung als Unix-Zeit in Sekunden, 0 ohne Sitzung.",
+     [](const LiveFigures& f) { return std::optional<int64_t>(f.sessionStart); }},
+    {"velkor_today_seconds", "Betriebszeit von heute in Sekunden, die laufende Sitzung eingeschlossen.",
+     [](const LiveFigures& f) { return std::optional<int64_t>(f.todaySeconds); }},
+    {"velkor_today_sessions", "Zahl der heute begonnenen Sitzungen.",
+     [](const LiveFigures& f) { return std::optional<int64_t>(f.sessionsToday); }},
+    {"velkor_today_date_seconds",
+     "Beginn (Mitternacht) des Tages, zu dem die heutigen Werte gehören, als Unix-Zeit in Sekunden.",
+     [](const LiveFigures& f) { return std::optional<int64_t>(f.todayMidnight); }},
+    {"velkor_total_seconds", "Gesamte Betriebszeit in Sekunden, die laufende Sitzung eingeschlossen.",
+     [](const LiveFigures& f) { return std::optional<int64_t>(f.totalSeconds); }},
+    {"velkor_today_active_seconds", "Aktive Zeit von heute in Sekunden (nicht gesperrt, Eingaben in den Ruheminuten).",
+     [](const LiveFigures& f) { return f.activeSeconds; }},
+};
+constexpr const char* BuildInfo = "velkor_build_info";
 
 constexpr ReportForm Forms[] = {
     {.name = "text", .write = AsText},
@@ -248,6 +353,14 @@ constexpr ReportForm Forms[] = {
 
 std::string Gauge(const char* name, const char* help, int64_t value) {
   return std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " gauge\n" + name + " " + Num(value) + "\n";
+}
+
+std::vector<std::string> NamesAt(unsigned place, bool decimal = false) {
+  std::vector<std::string> names;
+  for (const RowField& f : RowFields) {
+    if ((f.places & place) && f.decimalOnly == decimal) names.emplace_back(f.name);
+  }
+  return names;
 }
 
 }  // namespace
@@ -262,10 +375,11 @@ std::string StatusText(const LiveFigures& f) {
 }
 
 std::string StatusJson(const LiveFigures& f) {
-  return "{\"date\": " + Quoted(f.date) + ", \"running\": " + Bool(f.running) +
-         ", \"session_seconds\": " + Num(f.sessionSeconds) + ", \"today_seconds\": " + Num(f.todaySeconds) +
-         ", \"sessions_today\": " + Num(f.sessionsToday) + ", \"total_seconds\": " + Num(f.totalSeconds) +
-         ", \"active_seconds\": " + ActiveJson(f.activeSeconds) + "}\n";
+  std::string out;
+  for (const StatusField& field : StatusFieldTable) {
+    out.append(out.empty() ? "{\"" : ", \"").append(field.name).append("\": ").append(field.json(f));
+  }
+  return out + "}\n";
 }
 
 std::span<const ReportForm> ReportForms() { return Forms; }
@@ -278,24 +392,49 @@ const ReportForm* FindReportForm(std::string_view name) {
 }
 
 std::string MetricsText(const LiveFigures& f) {
-  return Gauge("velkor_session_running", "1, solange eine Sitzung läuft, sonst 0.", f.running ? 1 : 0) +
-         Gauge("velkor_session_seconds", "Dauer der laufenden Sitzung in Sekunden.", f.sessionSeconds) +
-         Gauge("velkor_session_start_time_seconds",
-               "Beginn der laufenden Sitzung als Unix-Zeit in Sekunden, 0 ohne Sitzung.", f.sessionStart) +
-         Gauge("velkor_today_seconds", "Betriebszeit von heute in Sekunden, die laufende Sitzung eingeschlossen.",
-               f.todaySeconds) +
-         Gauge("velkor_today_sessions", "Zahl der heute begonnenen Sitzungen.", f.sessionsToday) +
-         Gauge("velkor_today_date_seconds",
-               "Beginn (Mitternacht) des Tages, zu dem die heutigen Werte gehören, als Unix-Zeit in Sekunden.",
-               f.todayMidnight) +
-         Gauge("velkor_total_seconds", "Gesamte Betriebszeit in Sekunden, die laufende Sitzung eingeschlossen.",
-               f.totalSeconds) +
-         // an unknown active time has no sample: never a zero that was not measured
-         (f.activeSeconds ? Gauge("velkor_today_active_seconds",
-                                  "Aktive Zeit von heute in Sekunden (nicht gesperrt, Eingaben in den Ruheminuten).",
-                                  *f.activeSeconds)
-                          : std::string()) +
-         "# HELP velkor_build_info Version der Programme, als Kennzeichen; der Wert ist immer 1.\n"
-         "# TYPE velkor_build_info gauge\n"
-         "velkor_build_info{version=\"" VK_VERSION "\"} 1\n";
+  std::string out;
+  for (const Metric& m : Metrics) {
+    if (const std::optional<int64_t> v = m.value(f)) out += Gauge(m.name, m.help, *v);
+  }
+  return out + "# HELP " + BuildInfo + " Version der Programme, als Kennzeichen; der Wert ist immer 1.\n# TYPE " +
+         BuildInfo + " gauge\n" + BuildInfo + "{version=\"" VK_VERSION "\"} 1\n";
+}
+
+std::vector<std::string> StatusFields() {
+  std::vector<std::string> names;
+  for (const StatusField& f : StatusFieldTable) names.emplace_back(f.name);
+  return names;
+}
+
+std::vector<std::string> ReportRowFields(PeriodKind kind) { return NamesAt(RowPlace(kind)); }
+
+std::vector<std::string> ReportTotalFields() { return NamesAt(Total); }
+
+std::vector<std::string> ReportDecimalFields() { return NamesAt(DayRow | MonthRow | Total, true); }
+
+std::vector<std::string> ReportJsonMembers(PeriodKind kind, bool week) {
+  PeriodReport r;
+  r.kind = kind;
+  r.label = week ? "week" : "";
+  std::vector<std::string> names;
+  for (const JsonMember& m : HeadMembers) {
+    if (m.has(r)) names.emplace_back(m.name);
+  }
+  names.emplace_back(RowsKey(kind));
+  names.emplace_back(TotalKey);
+  names.emplace_back(AverageKey);
+  return names;
+}
+
+std::vector<std::string> ReportAverageMembers() {
+  std::vector<std::string> names;
+  for (const AverageMember& m : AverageMembers) names.emplace_back(m.name);
+  return names;
+}
+
+std::vector<std::string> MetricNames() {
+  std::vector<std::string> names;
+  for (const Metric& m : Metrics) names.emplace_back(m.name);
+  names.emplace_back(BuildInfo);
+  return names;
 }

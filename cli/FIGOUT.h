@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "figures/FIGURES.h"
 
@@ -25,3 +26,21 @@ const ReportForm* FindReportForm(std::string_view name);
 std::string StatusText(const LiveFigures& f);
 std::string StatusJson(const LiveFigures& f);
 std::string MetricsText(const LiveFigures& f);
+
+// The names of the fields, in the order the forms write them, from the same
+// tables the writers use: the manual's lists are made from these.
+/// The members of `status --json`.
+std::vector<std::string> StatusFields();
+/// A row of the report in CSV (the header) and in JSON: a day's (Month,
+/// Days) or a month's (Year).
+std::vector<std::string> ReportRowFields(PeriodKind kind);
+/// The members of the report's total in JSON.
+std::vector<std::string> ReportTotalFields();
+/// The members of the report's JSON object; week: of an ISO week.
+std::vector<std::string> ReportJsonMembers(PeriodKind kind, bool week);
+/// What --hours decimal adds to every row and the total (last).
+std::vector<std::string> ReportDecimalFields();
+/// The members of its "average".
+std::vector<std::string> ReportAverageMembers();
+/// The metrics, in the order of `velkor metrics`.
+std::vector<std::string> MetricNames();

@@ -64,15 +64,15 @@ bool ReadWeek(const std::string& text, ReportAsk& a, std::string& err) {
   return true;
 }
 
+bool ReadDate(const std::string& text, int64_t& day, std::string& err) {
+  DateForm form = DateForm::German;
+  if (ParseDate(text, day, form)) return true;
+  err = "ungültiges Datum " + Quote(text) + " (erwartet: TT.MM.JJJJ oder JJJJ-MM-TT)";
+  return false;
+}
+
 bool ReadStretch(const std::string& from, const std::string& to, ReportAsk& a, std::string& err) {
-  if (!ParseGermanDate(from, a.from)) {
-    err = "ungültiges Datum " + Quote(from) + " (erwartet: TT.MM.JJJJ)";
-    return false;
-  }
-  if (!ParseGermanDate(to, a.to)) {
-    err = "ungültiges Datum " + Quote(to) + " (erwartet: TT.MM.JJJJ)";
-    return false;
-  }
+  if (!ReadDate(from, a.from, err) || !ReadDate(to, a.to, err)) return false;
   if (a.to < a.from) {
     err = "--to " + to + " liegt vor --from " + from;
     return false;
@@ -81,13 +81,14 @@ bool ReadStretch(const std::string& from, const std::string& to, ReportAsk& a, s
 }
 
 bool ReadMonth(const std::string& text, ReportAsk& a, std::string& err) {
-  const bool shape = text.size() == 7 && text[4] == '-' && AllDigits(text.substr(0, 4)) && AllDigits(text.substr(5));
-  a.month = shape ? std::stoi(text.substr(5)) : 0;
-  if (a.month < 1 || a.month > 12) {
-    err = "ungültiger Monat " + Quote(text) + " (erwartet: JJJJ-MM)";
+  YearMonth m;
+  DateForm form = DateForm::Iso;
+  if (!ParseMonth(text, m, form)) {
+    err = "ungültiger Monat " + Quote(text) + " (erwartet: JJJJ-MM oder MM.JJJJ)";
     return false;
   }
-  a.year = text.substr(0, 4);
+  a.month = m.month;
+  a.year = std::to_string(m.year);
   return true;
 }
 

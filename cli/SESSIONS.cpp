@@ -164,19 +164,55 @@ std::string SessionsText(const std::string& title, const std::vector<SessionRow>
   return out;
 }
 
+namespace {
+
+std::string Start(const SessionRow& r) { return r.line.timed ? IsoMoment(r.line.from, r.line.fromOffset) : ""; }
+std::string End(const SessionRow& r) { return r.line.timed ? IsoMoment(r.line.to, r.line.toOffset) : ""; }
+std::string Active(const SessionRow& r) { return r.line.activeSeconds ? std::to_string(*r.line.activeSeconds) : ""; }
+std::string OrNull(const std::string& quoted, bool known) { return known ? quoted : "null"; }
+
+// One field of a row: its name (CSV's header, JSON's key) and its value in
+// each form; start and end are blank or null for a set or removed day, the
+// active time where it is not known.
+struct SessionField {
+  const char* name;
+  std::string (*csv)(const SessionRow& r);
+  std::string (*json)(const SessionRow& r);
+  bool pcOnly = false;  // several PCs
+};
+const SessionField SessionFieldTable[] = {
+    {"date", [](const SessionRow& r) { return IsoDateOfDay(r.line.day); },
+     [](const SessionRow& r) { return Quoted(IsoDateOfDay(r.line.day)); }},
+    {"start", Start, [](const SessionRow& r) { return OrNull(Quoted(Start(r)), r.line.timed); }},
+    {"end", End, [](const SessionRow& r) { return OrNull(Quoted(End(r)), r.line.timed); }},
+    {"seconds", [](const SessionRow& r) { return std::to_string(r.line.seconds); },
+     [](const SessionRow& r) { return std::to_string(r.line.seconds); }},
+    {"active_seconds", Active, [](const SessionRow& r) { return OrNull(Active(r), r.line.activeSeconds.has_value()); }},
+    {"kind", Kind, [](const SessionRow& r) { return Quoted(Kind(r)); }},
+    {"pc", [](const SessionRow& r) { return CsvField(r.pc); }, [](const SessionRow& r) { return Quoted(r.pc); }, true},
+};
+
+bool Written(const SessionField& f, bool withPc) { return withPc || !f.pcOnly; }
+
+}  // namespace
+
+std::vector<std::string> SessionFields(bool withPc) {
+  std::vector<std::string> names;
+  for (const SessionField& f : SessionFieldTable)
+    if (Written(f, withPc)) names.emplace_back(f.name);
+  return names;
+}
+
 std::string SessionsCsv(const std::vector<SessionRow>& rows, bool withPc) {
-  std::string out = std::string("date,start,end,seconds,active_seconds,kind") + (withPc ? ",pc" : "") + "\n";
+  std::string out;
+  for (const SessionField& f : SessionFieldTable)
+    if (Written(f, withPc)) out.append(out.empty() ? "" : ",").append(f.name);
+  out += '\n';
   for (const SessionRow& r : rows) {
-    const LogLine& l = r.line;
-    const std::string fields[] = {IsoDateOfDay(l.day),
-                                  l.timed ? IsoMoment(l.from, l.fromOffset) : "",
-                                  l.timed ? IsoMoment(l.to, l.toOffset) : "",
-                                  std::to_string(l.seconds),
-                                  l.activeSeconds ? std::to_string(*l.activeSeconds) : "",
-                                  Kind(r)};
-    for (const std::string& f : fields) out.append(&f == fields ? "" : ",").append(f);
-    if (withPc) out.append(",").append(CsvField(r.pc));
-    out += '\n';
+    std::string line;
+    for (const SessionField& f : SessionFieldTable)
+      if (Written(f, withPc)) line.append(line.empty() ? "" : ",").append(f.csv(r));
+    out.append(line) += '\n';
   }
   return out;
 }
@@ -184,14 +220,11 @@ std::string SessionsCsv(const std::vector<SessionRow>& rows, bool withPc) {
 std::string SessionsJson(const std::string& head, const std::vector<SessionRow>& rows, bool withPc) {
   std::string out = "{" + head + ", \"sessions\": [";
   for (size_t i = 0; i < rows.size(); ++i) {
-    const LogLine& l = rows[i].line;
     out += i ? ",\n  " : "\n  ";
-    out += "{\"date\": " + Quoted(IsoDateOfDay(l.day)) +
-           ", \"start\": " + (l.timed ? Quoted(IsoMoment(l.from, l.fromOffset)) : "null") +
-           ", \"end\": " + (l.timed ? Quoted(IsoMoment(l.to, l.toOffset)) : "null") +
-           ", \"seconds\": " + std::to_string(l.seconds) +
-           ", \"active_seconds\": " + (l.activeSeconds ? std::to_string(*l.activeSeconds) : "null") +
-           ", \"kind\": " + Quoted(Kind(rows[i])) + (withPc ? ", \"pc\": " + Quoted(rows[i].pc) : "") + "}";
+    std::string row;
+    for (const SessionField& f : SessionFieldTable)
+      if (Written(f, withPc)) row.append(row.empty() ? "{\"" : ", \"").append(f.name).append("\": ").append(f.json(rows[i]));
+    out += row + "}";
   }
   return out + (rows.empty() ? "]}\n" : "\n]}\n");
 }

@@ -23,6 +23,8 @@ struct SessionRow {
 /// The rows of the log's lines and the running session's pieces.
 std::vector<SessionRow> SessionRows(const std::vector<LogLine>& logged, const std::vector<LogLine>& open);
 
+/// The fields of a row in CSV (the header) and JSON, in their order.
+std::vector<std::string> SessionFields(bool withPc);
 /// The forms: text, csv, json. head is the period's JSON fields (e.g.
 /// "\"month\": \"2024-03\"") and title its German heading.
 std::string SessionsText(const std::string& title, const std::vector<SessionRow>& rows, bool withPc);

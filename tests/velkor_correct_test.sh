@@ -41,6 +41,12 @@ rows=(
   "remove 22.12.2026|2|||velkor: für 22.12.2026 ist nichts gebucht"
   "set 24.12.2026 1:00 1|2|||velkor: ungültige Zeit „1:00“ (erwartet: HH:MM:SS)"
   "add 24.12.2026 09:00:00 10:00:00|2|||velkor: überschneidet die Sitzung der Korrektur 1 (add 24.12.2026 08:00:00 12:00:00); mit --force trotzdem buchen"
+  # the dates of the reports, YYYY-MM-DD, name the same days; messages show them as typed
+  "set 2026-12-27 01:00:00 1|2|||velkor: Datum 2026-12-27 liegt in der Zukunft"
+  "add 2026-03-29 02:30:00 03:30:00|2|||velkor: 02:30:00 gibt es am 2026-03-29 nicht (Zeitumstellung)"
+  "remove 2026-12-22|2|||velkor: für 2026-12-22 ist nichts gebucht"
+  "remove 2026-13-01|2|||velkor: ungültiges Datum „2026-13-01“ (erwartet: TT.MM.JJJJ oder JJJJ-MM-TT)"
+  "remove 2026-12-25|0|23.12.2026 04:30:00 1,24.12.2026 06:00:00 2|12-26-2026 28800 9000 128:04:05 3|remove 2026-12-25 | 25.12.2026 02:00:00/1 -> - | gesamt 130:04:05 -> 128:04:05"
 )
 # no correction yet: nothing on standard output, a line on standard error
 [ -z "$(velkor log 2>"$WORK/err")" ] && [ "$(cat "$WORK/err")" = "velkor: log: noch keine Korrekturen in VKKORR.DAX" ] ||

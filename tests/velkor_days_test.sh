@@ -60,6 +60,14 @@ at report --from 02.12.2026 --to 26.12.2026 --format json | days \
   '[{"seconds": 0, "sessions": 0, "days": 0, "open": False, "active_seconds": None}]' "days without entries"
 at report --from 28.12.2020 --to 31.12.2099 --format json | check 'json.loads(text)["total"]' \
   '{"seconds": 108045, "sessions": 14, "days": 12, "open": True, "active_seconds": None}' "every day"
+# the dates as the reports write them (YYYY-MM-DD) or as German ones, mixed: the same days
+at report --from 2026-11-30 --to 01.12.2026 --format json | days \
+  '[("2026-11-30", 3600, 1, False), ("2026-12-01", 7200, 2, False), {"seconds": 10800, "sessions": 3, "days": 2, "open": False, "active_seconds": None}]' \
+  "an ISO date and a German one"
+at report --month 12.2026 --format csv | cmp -s - <(at report --month 2026-12 --format csv) || fail "--month 12.2026"
+# a refusal shows the dates as they were typed
+msg=$(at report --from 2027-01-02 --to 2027-01-01 2>&1 >/dev/null) && fail "an end before the start was taken"
+[ "$msg" = "velkor: --to 2027-01-01 liegt vor --from 2027-01-02 (mehr mit velkor --help)" ] || fail "end before start said: $msg"
 
 # the text form: each heading ends where its figures end; today runs, its
 # first and last use known (the listed days came before the session log);
@@ -113,8 +121,10 @@ refused "no week 53 in 2027" --week 2027-W53
 refused "week 0" --week 2026-W00
 refused "a week without its year" --week W53
 refused "no such date" --from 31.02.2026 --to 01.03.2026
-refused "ISO date" --from 2026-12-28 --to 2027-01-03
 refused "end before start" --from 02.01.2027 --to 01.01.2027
+refused "a date of neither form" --from 2027.01.01 --to 02.01.2027
+refused "no such month" --month 13.2026
+refused "a month of neither form" --month 2026/12
 refused "--from alone" --from 01.01.2027
 refused "--to alone" --to 01.01.2027
 refused "two periods" --week 2026-W53 --month 2026-12
