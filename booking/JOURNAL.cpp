@@ -1,6 +1,7 @@
 #include "booking/JOURNAL.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include <optional>
 
 #include "booking/ACTIVE.h"
+#include "timedata/CHECKSUM.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/NOTICE.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/TOGETHER.h"
 
@@ -26,26 +29,36 @@ constexpr int64_t kClockMsLimit = int64_t{1} << 50;
 constexpr int64_t kWallStepMs = 1500;
 
 // The boot id does not change while a program runs: read once.
-constexpr const char* BootIdPath = "/proc/sys/kernel/random/boot_id";
+struct BootIdRead {
+  std::string id;
+  int code = 0;  // why there is none
+};
 
-const std::string& BootId() {
-  static const std::string id = [] {
-    std::string text;
+const BootIdRead& BootIdOnce() {
+  static const BootIdRead once = [] {
+    BootIdRead r;
     int fd = -1;
     while ((fd = open(BootIdPath, O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
     }
-    if (fd < 0) return text;
+    if (fd < 0) {
+      r.code = DosErrorFromErrno(errno);
+      return r;
+    }
     char buf[64];
     ssize_t n = -1;
     while ((n = read(fd, buf, sizeof buf)) < 0 && errno == EINTR) {
     }
+    const int err = errno;
     close(fd);
-    if (n > 0) text.assign(buf, static_cast<size_t>(n));
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
+    if (n > 0) r.id.assign(buf, static_cast<size_t>(n));
+    while (!r.id.empty() && (r.id.back() == '\n' || r.id.back() == ' ')) r.id.pop_back();
+    if (r.id.empty()) r.code = n < 0 ? DosErrorFromErrno(err) : ErrInputPastEnd;
+    return r;
   }();
-  return id;
+  return once;
 }
+
+const std::string& BootId() { return BootIdOnce().id; }
 
 int ReadInt(ItemReader& reader, int& value) {
   int64_t v = 0;
@@ -147,6 +160,16 @@ std::optional<Span> SleepBetween(const Reading& a, const Reading& b) {
   return s;
 }
 
+void SyncDirectory() {
+  int fd = -1;
+  while ((fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  if (fd < 0) return;
+  while (fsync(fd) != 0 && errno == EINTR) {
+  }
+  close(fd);
+}
+
 // The error code, with the file it concerns.
 int Failed(int code, const std::string& name, std::string& file) {
   file = name;
@@ -156,16 +179,24 @@ int Failed(int code, const std::string& name, std::string& file) {
 // Pre: the directory lock is held.
 int CheckpointLocked(std::string& file) {
   Journal journal;
-  if (const int rc = ReadJournal(journal))
-    return rc == ErrFileNotFound ? 0 : Failed(rc, ResolveName(JournalFileName), file);
+  const int journalCode = ReadJournal(journal);
+  if (journalCode == ErrFileNotFound) return 0;  // nothing runs
   StateRecord record;
   if (const int rc = ReadStateRecord(record))
     return rc == ErrFileNotFound ? 0 : Failed(rc, ResolveName(StateFileName), file);
-  if (!JournalOf(journal, record)) return 0;  // that session has ended
+  std::string said;
+  if (journalCode != 0) {
+    // a journal was there, so the record's session runs: it gets one of its own
+    if (!SetJournalAside()) return Failed(journalCode, ResolveName(JournalFileName), file);
+    said = JournalAsideNotice(journalCode, true);
+  } else if (!JournalOf(journal, record)) {
+    return 0;  // that session has ended
+  }
   const Reading now = TakeReading(ClockNow());
+  SayNotice(said);
   // without it the next reading would count as another boot: the time since as down
-  if (now.bootId.empty()) return Failed(ErrDeviceIO, BootIdPath, file);
-  const Journal next = AdvanceJournal(journal, now);
+  if (now.bootId.empty()) return Failed(BootIdCode(), BootIdPath, file);
+  const Journal next = journalCode == 0 ? AdvanceJournal(journal, now) : JournalSince(record, now);
   if (const int rc = WriteJournal(next)) return Failed(rc, ResolveName(JournalFileName), file);
   return 0;
 }
@@ -188,6 +219,19 @@ Journal NewJournal(const StateRecord& record, const Reading& now) {
   j.record = record;
   j.bootId = now.bootId;
   j.start = j.last = now;
+  return j;
+}
+
+Journal JournalSince(const StateRecord& record, const Reading& now) {
+  const WallMeanings m = WallToEpoch(record.recordDay, record.sessionStart);
+  const int64_t recorded = m.later <= now.wall ? m.later : m.earlier;
+  // not before this boot, as a session end without a journal counts
+  const int64_t start = std::clamp(recorded, now.wall - now.bootMs / 1000, now.wall);
+  Journal j = NewJournal(record, now);
+  const int64_t backMs = (now.wall - start) * 1000;
+  j.start.wall = start;
+  j.start.bootMs = std::max<int64_t>(0, now.bootMs - backMs);
+  j.start.monoMs = std::max<int64_t>(0, now.monoMs - backMs);
   return j;
 }
 
@@ -229,10 +273,14 @@ std::string JournalBytes(const Journal& j) {
                       ReadingBytes(j.start) + ReadingBytes(j.last) + Int64Item(static_cast<int64_t>(j.slept.size())) +
                       kLineEnd;
   for (const Span& s : j.slept) bytes += Int64Item(s.from) + kLineEnd + Int64Item(s.to) + kLineEnd;
-  return bytes + j.tail;
+  bytes += j.tail;
+  return bytes + ChecksumLine(bytes);
 }
 
-int ParseJournal(std::string_view bytes, Journal& journal) {
+int ParseJournal(std::string_view all, Journal& journal) {
+  // a cut, a flipped bit or a changed start would book wrong time: the check sum tells
+  std::string_view bytes;
+  if (!SplitChecked(all, bytes)) return all.empty() ? ErrInputPastEnd : ErrTypeMismatch;
   ItemReader reader = ItemsFromBytes(bytes);
   Journal j;
   int rc = ReadTextItem(reader, j.bootId);
@@ -249,7 +297,38 @@ int ParseJournal(std::string_view bytes, Journal& journal) {
 }
 
 bool JournalUnreadable(int code) {
-  return code != 0 && code != ErrFileNotFound && code != ErrTypeMismatch && code != ErrInputPastEnd;
+  return code != 0 && code != ErrFileNotFound && !JournalDamaged(code);
+}
+
+bool JournalDamaged(int code) { return code == ErrTypeMismatch || code == ErrInputPastEnd; }
+
+bool SetJournalAside() {
+  const std::string name = ResolveName(JournalFileName);
+  struct stat st {};
+  // a FIFO or a directory there is no journal a session wrote
+  if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const std::string aside = ResolveName(JournalAsideName);
+  int rc = 0;
+  while ((rc = rename(name.c_str(), aside.c_str())) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) return false;
+  SyncDirectory();
+  return true;
+}
+
+std::string JournalAsideNotice(int code, bool setAside) {
+  const std::string what = JournalDamaged(code) ? std::string(JournalFileName) + " beschädigt (" + ErrorName(code) + ")"
+                                                : std::string(JournalFileName) + " nicht lesbar: " + ErrorName(code) +
+                                                      " (Fehler " + std::to_string(code) + ")";
+  return what + (setAside ? std::string("; als ") + JournalAsideName + " beiseitegelegt" : "; bleibt unverändert") +
+         ", die Sitzung zählt nach " + StateFileName;
+}
+
+int BootIdCode() { return BootIdOnce().code; }
+
+std::string BootIdNotice() {
+  return std::string("Boot-ID nicht lesbar: ") + ErrorName(BootIdCode()) + ": " + BootIdPath + " (Fehler " +
+         std::to_string(BootIdCode()) + "); die Sitzung zählt nach " + StateFileName;
 }
 
 int ReadJournal(Journal& journal) {
@@ -265,17 +344,8 @@ void RemoveJournal() {
   int rc = 0;
   while ((rc = unlink(name.c_str())) != 0 && errno == EINTR) {
   }
-  if (rc == 0) {
-    // the removal is as durable as the state file's replacement before it
-    int fd = -1;
-    while ((fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR) {
-    }
-    if (fd >= 0) {
-      while (fsync(fd) != 0 && errno == EINTR) {
-      }
-      close(fd);
-    }
-  }
+  // the removal is as durable as the state file's replacement before it
+  if (rc == 0) SyncDirectory();
 }
 
 namespace {
@@ -296,7 +366,7 @@ int NoteLocked(const Reading& before, const Reading& now) {
 
 int NoteSleep(const Reading& before, const Reading& now) {
   DirLock lock;
-  if (const int rc = LockDirectory(lock)) return rc;
+  if (const int rc = LockWorkDir(lock)) return rc;
   const int rc = NoteLocked(before, now);
   UnlockDirectory(lock);
   return rc;
@@ -308,13 +378,8 @@ bool SleptBetween(const Reading& before, const Reading& now) {
 
 int Checkpoint(std::string& file) {
   DirLock lock;
-  if (const int rc = LockDirectory(lock)) return Failed(rc, ".", file);
   // a correction killed halfway brings the journal it kept in step with the state
-  if (const int rc = FinishPending()) {
-    UnlockDirectory(lock);
-    return Failed(rc, PendingFileName, file);
-  }
-  RemoveStaleTemporaries(JournalFileName);
+  if (const int rc = LockWorkDir(lock)) return Failed(rc, lock.file, file);
   const int rc = CheckpointLocked(file);
   UnlockDirectory(lock);
   return rc;

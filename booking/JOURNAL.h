@@ -70,6 +70,30 @@ int ReadJournal(Journal& journal);
 /// (no permission, an I/O error, no regular file), rather than missing or
 /// damaged: a session's figures are then not known and it must stay as it is.
 bool JournalUnreadable(int code);
+/// Whether it says the journal is there and damaged (empty, cut, garbage,
+/// a check sum that does not match: a changed start would book wrong time).
+bool JournalDamaged(int code);
+/// Where a journal that cannot be used is kept: byte for byte, under this
+/// name, so that the running session counts as the state file says and the
+/// next session has a journal of its own (and a repaired permission does
+/// not bring the old session's back).
+constexpr const char* JournalAsideName = "VKLAUF.DEF";
+/// Renames a regular file VKLAUF.DAX to JournalAsideName (an older one
+/// there goes); false when there is none or it cannot be moved.
+bool SetJournalAside();
+/// The line said once for a journal that is damaged or cannot be read.
+std::string JournalAsideNotice(int code, bool setAside);
+/// The journal of a session the record holds, begun as the record says (not
+/// before this boot), now: for a session whose journal was lost. No
+/// checkpoint counts yet, so that a crash books nothing it cannot know.
+Journal JournalSince(const StateRecord& record, const Reading& now);
+
+/// The error code of reading the boot id (0: read), and the line said when
+/// a session's journal cannot be used for want of it.
+int BootIdCode();
+std::string BootIdNotice();
+/// Where the boot id is read.
+constexpr const char* BootIdPath = "/proc/sys/kernel/random/boot_id";
 int WriteJournal(const Journal& journal);
 /// Removes the journal; nothing when there is none.
 void RemoveJournal();
@@ -82,6 +106,8 @@ bool SleptBetween(const Reading& before, const Reading& now);
 /// last checkpoint. Nothing when no session runs; an error code.
 int NoteSleep(const Reading& before, const Reading& now);
 /// Under the directory lock: notes the running session's progress in the
-/// journal; writes nothing when no session runs. 0, or the error code
-/// (the boot id that cannot be read: 5) with the file it concerns.
+/// journal; writes nothing when no session runs. A journal that is damaged
+/// is set aside (said once) and the record's session gets a new one. 0, or
+/// the error code (the boot id that cannot be read: BootIdCode) with the
+/// file it concerns.
 int Checkpoint(std::string& file);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "booking/ACTIVE.h"
+#include "timedata/CHECKSUM.h"
 
 namespace {
 
@@ -23,14 +24,23 @@ TEST(Journal, BytesReadBack) {
   ASSERT_EQ(back.slept.size(), 1u);
   const std::string bytes = JournalBytes(j);
   EXPECT_EQ(bytes.substr(0, 8), "boot-a\r\n");
+  const std::string body = bytes.substr(0, bytes.find("PRUEFSUMME"));
+  std::string changedStart = bytes;
+  changedStart.replace(bytes.find(" 1000 "), 6, " 1300 ");
   const struct {
     const char* what;
     std::string bytes;
     int rc;
   } broken[] = {
-      {"cut short", bytes.substr(0, bytes.size() - 8), 62},
+      {"cut short", bytes.substr(0, bytes.size() - 8), 13},
+      {"cut at a line end", body, 13},
       {"empty", "", 62},
-      {"a reading that is no number", std::string(bytes).replace(bytes.find(" 1000 "), 6, " 1x00 "), 13},
+      {"the start changed", changedStart, 13},
+      {"a bit flipped", std::string(bytes).replace(2, 1, 1, static_cast<char>(bytes[2] ^ 1)), 13},
+      {"checked, but a reading that is no number",
+       std::string(body).replace(body.find(" 1000 "), 6, " 1x00 ") +
+           ChecksumLine(std::string(body).replace(body.find(" 1000 "), 6, " 1x00 ")),
+       13},
   };
   for (const auto& b : broken) EXPECT_EQ(ParseJournal(b.bytes, back), b.rc) << b.what;
 }

@@ -233,16 +233,18 @@ int64_t BootedAt(const Reading& r) {
 
 SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
   SessionChange lost;
-  if (now.journal && now.journal->checkpoints > 0) {
-    lost = BookToLastCheckpoint(old, *now.journal);
-    AddActiveTime(lost, *now.journal, now.journal->slept, now.reading.bootId);
+  // what the journal holds of a session never ended needs no boot id
+  const Journal* journal = now.journal ? now.journal : now.recorded;
+  if (journal && journal->checkpoints > 0) {
+    lost = BookToLastCheckpoint(old, *journal);
+    AddActiveTime(lost, *journal, journal->slept, now.reading.bootId);
     if (now.lastListed) TakeListedDay(lost, old, *now.lastListed);
     lost.logLines = ChangeLogLines(lost, PieceKind::Recovered);
   } else if (now.journal) {
     // begun and never ended, with nothing to book: its day still counts it
     lost.logLines = {UntimedLine(old.recordDay, 0, old.sessionCount, PieceKind::Recovered)};
   }
-  const bool booked = now.journal && now.journal->checkpoints > 0 && lost.writes;
+  const bool booked = journal && journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
   if (booked) {
     c.closedDays.insert(c.closedDays.begin(), lost.closedDays.begin(), lost.closedDays.end());
@@ -298,7 +300,7 @@ std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
   if (c.figuresMoved) {
     // the figures of the record's date go to the earlier day the session began on
     const StateRecord& was = *c.figuresMoved;
-    // a date after today has its lines taken out of the log instead (WriteLogLines)
+    // a date after today has its lines taken out of the log instead (PlanLogLines)
     if (was.recordDay <= c.record.recordDay)
       moved.push_back(UntimedLine(was.recordDay, 0, 0, PieceKind::Removed));
     // added to what the day holds (a listed day may be taken back too); its count is the day's after the change
@@ -338,7 +340,11 @@ LocalTime StartOfSession(const StateRecord& record, const SessionNow& now) {
 }
 
 bool ListedDayMatters(const SessionNow& now, const StateRecord& record) {
-  if (!now.journal) return false;
+  if (!now.journal) {
+    // a crash's booking from the journal alone may take the listed day back
+    if (!now.recorded || now.recorded->checkpoints == 0) return false;
+    return DayOf(LocalOfEpoch(JournalStart(*now.recorded, now.recorded->last.wall))) < record.recordDay;
+  }
   return DayOf(StartOfSession(record, now)) < record.recordDay;
 }
 
@@ -365,7 +371,8 @@ SessionNow SessionNowHere(const StateRecord& record, Journal& storage, int* jour
   now.reading = TakeReading(now.local);
   const int rc = ReadJournal(storage);
   if (journalCode) *journalCode = rc;
-  if (rc == 0 && JournalOf(storage, record) && !now.reading.bootId.empty()) now.journal = &storage;
+  if (rc == 0 && JournalOf(storage, record)) now.recorded = &storage;
+  if (now.recorded && !now.reading.bootId.empty()) now.journal = &storage;
   AddListedDay(now, record);
   return now;
 }
@@ -398,47 +405,162 @@ int64_t ListedShift(const ListedBefore& found, const StateRecord& old) {
   return shift;
 }
 
-void FinishJournal(const SessionChange& c) {
-  // the journal only refines the record: failing to keep it loses nothing recorded
-  if (c.journalUse == SessionChange::JournalUse::Write) WriteJournal(c.journal);
-  if (c.journalUse == SessionChange::JournalUse::Remove) RemoveJournal();
+// What the step found of the journal, said once: a journal that is damaged
+// or cannot be read is set aside (or, where it cannot be moved, kept as it
+// is and never written over); a journal of the record without the boot id.
+struct JournalFound {
+  bool keep = false;  // left where it is: the step writes no journal
+  std::vector<std::string> said;
+};
+
+// One that cannot be read may hold a session's figures, which a later
+// program may yet read: only a start, which needs the place for the new
+// session's journal, sets it aside (a repaired permission would otherwise
+// bring the old session's journal back during the new one).
+JournalFound LookAtJournal(int code, const SessionNow& now, bool starts) {
+  JournalFound f;
+  if (code != 0 && code != ErrFileNotFound) {
+    const bool aside = (JournalDamaged(code) || starts) && SetJournalAside();
+    f.keep = !aside && !JournalDamaged(code);
+    f.said.push_back(JournalAsideNotice(code, aside));
+  }
+  if (now.recorded && !now.journal) f.said.push_back(BootIdNotice());
+  return f;
 }
 
-std::string UnreadableNotice(int code) {
-  return std::string(JournalFileName) + " nicht lesbar: " + ErrorName(code) + " (Fehler " + std::to_string(code) +
-         "); bleibt unverändert, die Sitzung zählt nach " + StateFileName;
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines)
+    if (!line.empty()) all += (all.empty() ? "" : "\n") + line;
+  return all;
 }
 
-// The step's lines into the session log: appended, as they come after every
-// line there, unless the session went back to a day before the record's
-// (the clock was wrong) and the log holds a later day: then they go in
-// among the lines in date order, and the lines of a date after today whose
-// figures went back with the session leave the log, so that no line is
-// dated after the record. A new log begins with the days as they stood.
-int WriteLogLines(const StateRecord& old, const SessionChange& c, const SessionNow& now) {
-  const std::vector<LogLine>& lines = c.logLines;
-  if (lines.empty()) return 0;
-  std::vector<LogLine> add = LogExists() ? std::vector<LogLine>{} : LogBaseLines(old, c, now);
-  add = MergeByDate(add, lines);
+// The closed days as they go into the list: appended, put in front of a mark
+// that hides bytes of no entries, or the list rewritten without the entry
+// taken back; found says what was listed already.
+struct ListPlan {
+  bool writes = false;
+  FileBytes bytes;
+  ListedBefore found;
+  std::string notice;
+};
+
+SessionError PlanList(const SessionChange& c, const SessionNow& now, const std::string& dayList, ListPlan& p) {
+  if (c.takesListed) {
+    p.writes = true;
+    p.bytes = FileBytes{dayList, now.listBefore + DayListBytes(c.closedDays)};
+    return {};
+  }
+  if (c.closedDays.empty()) return {};
+  // an entry appended behind an end-of-file mark would be seen by no reader
+  ListMend mend;
+  if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
+    return SessionError{rc, ResolveName(dayList)};
+  p.notice = MendNotice(mend, ResolveName(dayList), true);
+  p.bytes.name = dayList;
+  int rc = 0;
+  if (mend.shape == ListShape::Unreadable) {
+    rc = PlanInsertDayListEntries(c.closedDays, dayList, mend.mark, p.bytes.bytes, &p.found);
+  } else {
+    p.bytes.append = true;
+    rc = PlanDayListEntries(c.closedDays, dayList, p.bytes.bytes, p.bytes.offset, &p.found);
+  }
+  if (rc) return SessionError{rc, ResolveName(dayList)};
+  p.writes = !p.bytes.bytes.empty();
+  return {};
+}
+
+// The lines a booking adds to files beside the list and the state file
+// (the session's active time, its pieces for the session log), each planned
+// as an append at the file's end:
+// committed with the state file in one change, so that neither a failure
+// nor a kill books the session without them, or them twice.
+// A day the list held already (a run that failed after its append listed
+// it) keeps the figures listed there: its lines give way to a line that
+// puts them in place.
+std::vector<LogLine> AsListed(const std::vector<LogLine>& lines, const ListedBefore& found) {
+  std::vector<LogLine> out;
+  for (const LogLine& l : lines) {
+    const auto skipped = std::find_if(found.skipped.begin(), found.skipped.end(),
+                                      [&](const DayListEntry& e) { return DayOfListed(e.entryDate) == l.day; });
+    const auto listed = std::find_if(found.run.begin(), found.run.end(),
+                                     [&](const DayListEntry& e) { return DayOfListed(e.entryDate) == l.day; });
+    if (skipped == found.skipped.end() || listed == found.run.end()) {
+      out.push_back(l);
+    } else if (out.empty() || out.back().day != l.day || !ReplacesDay(out.back())) {
+      const TotalTime t = ReadTotal(listed->entryTotal);
+      out.push_back(UntimedLine(l.day, int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds, listed->entrySessions,
+                                PieceKind::Set));
+    }
+  }
+  return out;
+}
+
+// The step's lines for the session log, planned as an append at its end:
+// after every line there, unless the session went back to a day before the
+// record's (the clock was wrong) and the log holds a later day; then the
+// log is rewritten with them among its lines in date order, and without
+// the lines of a date after today whose figures went back with the session,
+// so that no line is dated after the record. A new log begins with the
+// days as they stood.
+int PlanLogLines(const StateRecord& old, const SessionChange& c, const SessionNow& now, const ListedBefore& found,
+                 std::vector<FileBytes>& change) {
+  if (c.logLines.empty()) return 0;
+  // an empty log is none (a program killed as it made one left it so)
+  const bool begins = LogEmpty();
+  const std::vector<LogLine> add =
+      MergeByDate(begins ? LogBaseLines(old, c, now) : std::vector<LogLine>{}, AsListed(c.logLines, found));
+  if (begins) {
+    change.push_back(FileBytes{SessionLogName, LogLinesBytes(add), true, 0});
+    return 0;
+  }
   const std::optional<int64_t> last = add.front().day < old.recordDay ? LastLoggedDay() : std::nullopt;
-  if (!last || *last <= add.front().day) return AppendLogLines(add);
+  if (!last || *last <= add.front().day) {
+    FileBytes lines;
+    if (const int rc = PlanAppend(SessionLogName, LogLinesBytes(add), lines)) return rc;
+    change.push_back(lines);
+    return 0;
+  }
   std::string bytes;
   std::vector<LogLine> all;
   if (const int rc = ReadWholeFile(SessionLogName, bytes)) return rc;
   if (const int rc = ParseLog(bytes, all)) return rc;
-  const int64_t today = c.record.recordDay;
-  if (c.figuresMoved && c.figuresMoved->recordDay > today)
+  if (c.figuresMoved && c.figuresMoved->recordDay > c.record.recordDay)
     std::erase_if(all, [&](const LogLine& l) { return l.day == c.figuresMoved->recordDay; });
-  return ReplaceFile(SessionLogName, LogLinesBytes(MergeByDate(all, add)));
+  change.push_back(FileBytes{SessionLogName, LogLinesBytes(MergeByDate(all, add))});
+  return 0;
 }
 
-// Pre: the directory lock is held.
+SessionError PlanAppends(const StateRecord& old, const SessionChange& done, const SessionNow& now,
+                         const ListedBefore& found, std::vector<FileBytes>& appends) {
+  if (!done.activeDays.empty()) {
+    FileBytes active;
+    if (const int rc = PlanAppend(ActiveFileName, ActiveDayBytes(done.activeDays), active))
+      return SessionError{rc, ResolveName(ActiveFileName)};
+    appends.push_back(active);
+  }
+  if (const int rc = PlanLogLines(old, done, now, found, appends)) return SessionError{rc, ResolveName(SessionLogName)};
+  return {};
+}
+
+// The order that commits a step without a change of several files: the
+// list first (what a failed run left there is reckoned by the rule atop
+// SESSION.h), a new journal next (it names the record written last), the
+// state file last. A failed append leaves the list as it was.
+SessionError CommitInOrder(const ListPlan& list, const SessionChange& done, bool journal) {
+  if (list.writes) {
+    const int rc = list.bytes.append ? AppendDayListEntries(done.closedDays, list.bytes.name)
+                                     : ReplaceFile(list.bytes.name, list.bytes.bytes);
+    if (rc) return SessionError{rc, ResolveName(list.bytes.name)};
+  }
+  if (journal)
+    if (const int rc = WriteJournal(done.journal)) return SessionError{rc, ResolveName(JournalFileName)};
+  if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
+  return {};
+}
+
+// Pre: the directory lock is held, no change pending.
 SessionError LockedStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
-  // a correction killed halfway is finished first, so the step reads its files together
-  if (const int rc = FinishPending()) return SessionError{rc, PendingFileName};
-  for (const std::string& name : {std::string(StateFileName), std::string(JournalFileName), dayList,
-                                  std::string(PendingFileName), std::string(SessionLogName)})
-    RemoveStaleTemporaries(name);
   StateRecord old;
   if (const int rc = ReadStateRecord(old)) return SessionError{rc, ResolveName(StateFileName)};
   Journal journal;
@@ -449,58 +571,46 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   if (endFits) now.local = *end;
   if (now.listCode) return SessionError{now.listCode, ResolveName(dayList)};
   SessionChange c = step(old, now);
-  std::string journalNotice;
-  if (JournalUnreadable(journalCode)) {
-    // its figures may be all that is left of a session: never written over
-    c.journalUse = SessionChange::JournalUse::Keep;
-    journalNotice = UnreadableNotice(journalCode);
-  } else if (c.journalUse == SessionChange::JournalUse::Write && c.journal.bootId.empty()) {
-    c.journalUse = SessionChange::JournalUse::Keep;  // it would count the next reading as another boot
-  }
-  if (!c.writes) {
-    if (notice) *notice = journalNotice;
-    return SessionError{};
-  }
+  const bool writesJournal = c.journalUse == SessionChange::JournalUse::Write;
+  JournalFound found = LookAtJournal(journalCode, now, writesJournal);
+  // without the boot id the next reading would count as another boot
+  const bool noJournal = found.keep || (writesJournal && c.journal.bootId.empty());
+  if (writesJournal && c.journal.bootId.empty() && !now.recorded) found.said.push_back(BootIdNotice());
+  if (noJournal) c.journalUse = SessionChange::JournalUse::Keep;
+  if (notice) *notice = Lines(found.said);
+  if (!c.writes) return SessionError{};
   // a state file that cannot be replaced is found before the day is listed: nothing is written
   if (const int rc = CheckReplaceable(StateFileName)) return SessionError{rc, ResolveName(StateFileName)};
-  std::string listNotice;
+  ListPlan list;
+  if (const SessionError err = PlanList(c, now, dayList, list); err.code) return err;
   SessionChange done = c;
-  if (c.takesListed) {
-    // the list without the entry taken back, and the state file: together
-    const std::vector<FileBytes> files{FileBytes{dayList, now.listBefore + DayListBytes(c.closedDays)},
-                                       FileBytes{StateFileName, StateRecordBytes(c.record)}};
-    std::string failed;
-    if (const int rc = ReplaceTogether(files, &failed)) return SessionError{rc, ResolveName(failed)};
-  } else if (!c.closedDays.empty()) {
-    // an entry appended behind an end-of-file mark would be seen by no reader
-    ListMend mend;
-    if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
-      return SessionError{rc, ResolveName(dayList)};
-    listNotice = MendNotice(mend, ResolveName(dayList), true);
-    ListedBefore found;
-    const int rc = mend.shape == ListShape::Unreadable ? InsertDayListEntries(c.closedDays, dayList, mend.mark, &found)
-                                                       : AppendDayListEntries(c.closedDays, dayList, &found);
-    if (rc) return SessionError{rc, ResolveName(dayList)};
-    done.record.grandTotal = ShiftedTotal(c.record.grandTotal, ListedShift(found, old));
+  if (!c.takesListed) {
+    done.record.grandTotal = ShiftedTotal(c.record.grandTotal, ListedShift(list.found, old));
     done.journal.record.grandTotal = done.record.grandTotal;
   }
-  if (!c.takesListed)
-    if (const int rc = WriteStateRecord(done.record)) return SessionError{rc, ResolveName(StateFileName)};
-  // after the state, before the journal goes: a program killed in between
-  // leaves a journal of another record, so no day is booked twice
-  if (const int rc = AppendActiveDays(c.activeDays)) return SessionError{rc, ResolveName(ActiveFileName)};
-  // the booking stands: a log that cannot follow it is said, not failed
-  std::string logNotice;
-  if (const int rc = WriteLogLines(old, c, now))
-    logNotice = ResolveName(SessionLogName) + " nicht fortgeschrieben: " + ErrorName(rc) + " (Fehler " +
-                std::to_string(rc) + ")";
-  FinishJournal(done);
-  if (notice) {
-    std::string all;
-    for (const std::string* line : {&listNotice, &c.notice, &journalNotice, &logNotice})
-      if (!line->empty()) all += (all.empty() ? "" : "\n") + *line;
-    *notice = all;
+  // a record the next program would refuse would lock the user out
+  StateRecord check;
+  if (const int rc = ParseStateRecord(StateRecordBytes(done.record), check)) return SessionError{rc, StateFileName};
+  std::vector<FileBytes> appends;
+  if (const SessionError err = PlanAppends(old, done, now, list.found, appends); err.code) return err;
+  const bool newJournal = done.journalUse == SessionChange::JournalUse::Write;
+  std::string committed;
+  // a journal of the record written over in vain would lose that session's figures
+  if (!c.takesListed && appends.empty() && (!newJournal || !now.recorded)) {
+    if (const SessionError err = CommitInOrder(list, done, newJournal); err.code) return err;
+  } else {
+    std::vector<FileBytes> change;
+    if (list.writes) change.push_back(list.bytes);
+    change.push_back(FileBytes{StateFileName, StateRecordBytes(done.record)});
+    change.insert(change.end(), appends.begin(), appends.end());
+    if (newJournal) change.push_back(FileBytes{JournalFileName, JournalBytes(done.journal)});
+    const TogetherOutcome out = ReplaceTogether(change);
+    if (out.code && !out.stored) return SessionError{out.code, ResolveName(out.file)};
+    if (out.code) committed = StoredNotice(out);  // booked: the next program finishes the change
   }
+  // the journal only refines the record: once the change is made, a stale one is ignored
+  if (done.journalUse == SessionChange::JournalUse::Remove) RemoveJournal();
+  if (notice) *notice = Lines({list.notice, c.notice, Lines(found.said), committed});
   return SessionError{};
 }
 
@@ -508,7 +618,8 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
 
 SessionError RunSessionStep(SessionStep step, const std::string& dayList, const LocalTime* end, std::string* notice) {
   DirLock lock;
-  if (const int rc = LockDirectory(lock)) return SessionError{rc, std::string(".")};
+  // a change a killed program left is finished first, so the step reads its files together
+  if (const int rc = LockWorkDir(lock)) return SessionError{rc, lock.file};
   const SessionError err = LockedStep(step, dayList, end, notice);
   UnlockDirectory(lock);
   return err;

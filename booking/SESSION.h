@@ -79,6 +79,10 @@ struct SessionNow {
   LocalTime local;
   Reading reading;
   const Journal* journal = nullptr;
+  /// The journal of the record even when the boot id cannot be read, which
+  /// only the counting of the running session needs: a crash's booking up
+  /// to its last checkpoint and a correction go by it.
+  const Journal* recorded = nullptr;
   /// Only the figures: the days between the record's and today's are not
   /// listed (the status line asks every second).
   bool figuresOnly = false;
@@ -125,7 +129,8 @@ void AddListedDay(SessionNow& now, const StateRecord& record);
 bool ListedDayMatters(const SessionNow& now, const StateRecord& record);
 /// The journal of the record in the current directory, if there is one; the
 /// clocks read now. ReadJournal's code goes to journalCode. Without the boot
-/// id the journal is not used (the session counts as the record says).
+/// id the journal is not used for the running session (it counts as the
+/// record says), only as recorded.
 SessionNow SessionNowHere(const StateRecord& record, Journal& storage, int* journalCode = nullptr);
 
 /// A failure: its error code and the file it concerns.
@@ -136,12 +141,19 @@ struct SessionError {
 
 using SessionStep = SessionChange (*)(const StateRecord&, const SessionNow&);
 
-/// Under the lock on the current directory: reads "VKDATEN.DAX", reads the
-/// clock, applies the step, appends the closed day (spelled dayList) and
-/// then replaces the state file, its total reckoned by the rule above.
-/// Nothing is written after a failure. A journal that cannot be read is
-/// left as it is (the session counts as the record says), with a notice; no
-/// journal is written without the boot id.
+/// Under the lock of the current directory: reads "VKDATEN.DAX", reads the
+/// clock, applies the step and commits it: the closed days (spelled
+/// dayList), the state file (its total reckoned by the rule above), the
+/// session's active time and the new journal, all or none. Where the step
+/// writes only the list and the state file, or a start its new journal
+/// over none of the record's, the order above commits it without the cost
+/// of a change of several files (the journal first: it names a record that
+/// is not there until the state file is); else they go as one change
+/// (TOGETHER). A failure before the commit writes nothing; one after it (a
+/// change stored but not finished) is a notice, and the step counts as done.
+/// A journal that is damaged or cannot be read is set aside (the session
+/// counts as the record says), with a notice; no journal is written without
+/// the boot id.
 /// A given end (a session end typed by the user) is used instead of the
 /// clock unless it lies before the start of the session now recorded. The
 /// step's notice, if any, goes to notice, after one on a day list that had

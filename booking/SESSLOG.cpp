@@ -483,14 +483,10 @@ std::optional<int64_t> LastLoggedDay() {
   return l.day;
 }
 
-bool LogExists() {
+bool LogEmpty() {
   FileToRead file;
   const int rc = OpenToRead(SessionLogName, file);
+  const bool empty = rc == ErrFileNotFound || (rc == 0 && file.size == 0);
   CloseToRead(file);
-  return rc != ErrFileNotFound;
-}
-
-int AppendLogLines(const std::vector<LogLine>& lines) {
-  if (lines.empty()) return 0;
-  return AppendFile(SessionLogName, LogLinesBytes(lines), true);
+  return empty;
 }

@@ -121,7 +121,5 @@ int LogDaysOfBytes(std::string_view bytes, int64_t fromDay, int64_t toDay, std::
 /// The date of the log's last line, read from its end (none for an empty
 /// or missing log, or a last line that is no line).
 std::optional<int64_t> LastLoggedDay();
-/// Whether the log exists in the current directory.
-bool LogExists();
-/// Appends the lines whole with one write, fsynced (nothing for none).
-int AppendLogLines(const std::vector<LogLine>& lines);
+/// Whether the log in the current directory is missing or holds nothing.
+bool LogEmpty();

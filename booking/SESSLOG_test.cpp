@@ -225,14 +225,16 @@ TEST_F(LogFile, StretchesAreFoundByBisection) {
 TEST_F(LogFile, SmallAndDamagedLogs) {
   const int64_t day = DayNumber(2024, 3, 5);
   std::vector<LogLine> got;
-  EXPECT_FALSE(LogExists());
+  EXPECT_TRUE(LogEmpty());
   EXPECT_EQ(ReadLogDays(day, day, got), 0);  // no log: no lines
   EXPECT_FALSE(LastLoggedDay());
   Write("");
+  EXPECT_TRUE(LogEmpty());
   EXPECT_EQ(ReadLogDays(day, day, got), 0);
   EXPECT_TRUE(got.empty());
   const std::string one = "2024-03-05 - - 60 - 1 set";
   Write(one);  // no line end after the last line
+  EXPECT_FALSE(LogEmpty());
   EXPECT_EQ(ReadLogDays(day, day, got), 0);
   EXPECT_EQ(got.size(), 1u);
   EXPECT_EQ(LastLoggedDay(), day);

@@ -27,4 +27,5 @@ const CliCommand CheckpointCommand = {
     .usage = "  checkpoint               vermerkt den Stand der laufenden Sitzung im\n"
              "                           Journal VKLAUF.DAX\n",
     .prepare = Prepare,
+    .changes = true,
 };

@@ -51,6 +51,11 @@ struct CliCommand {
   /// Checks the call beyond the shape of its options and readies the work;
   /// false with err for bad arguments (nothing is touched then).
   bool (*prepare)(const CliCall& call, CliJob& job, std::string& err);
+  /// It writes the data files: what it prints reports work done, which a
+  /// failure to print does not undo.
+  bool changes = false;
+  /// Called in the working directory once what the command printed is out.
+  void (*reported)() = nullptr;
 };
 
 /// A text in German quotation marks.

@@ -4,6 +4,7 @@
 
 #include "cli/CLICMD.h"
 #include "timedata/DOSFILE.h"
+#include "timedata/ERRCODES.h"
 
 int ReadRecordFor(StateRecord& record, std::string& err) {
   if (const int rc = ReadStateRecord(record)) {
@@ -28,7 +29,13 @@ int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::s
     err = FileMessage(now.listCode, ResolveName(DayListUpper));
     return VelkorFileError;
   }
-  if (!JournalUnreadable(code)) return 0;
+  // a journal there that cannot be read or is damaged, or the running
+  // session's without the boot id: the session would be told as none, or wrong
+  if (now.recorded && !now.journal) {
+    err = FileMessage(BootIdCode(), BootIdPath) + ": die laufende Sitzung ist nicht zu zählen";
+    return VelkorFileError;
+  }
+  if (code == 0 || code == ErrFileNotFound) return 0;
   err = FileMessage(code, ResolveName(JournalFileName));
   return VelkorFileError;
 }

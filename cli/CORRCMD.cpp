@@ -30,6 +30,8 @@ const CliCommand AddCommand = {
     .options = AddOptions,
     .takesWords = true,
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand SetCommand = {
@@ -38,6 +40,8 @@ const CliCommand SetCommand = {
              "                           setzt Zeit und Sitzungen eines Tages\n",
     .takesWords = true,
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand RemoveCommand = {
@@ -45,12 +49,16 @@ const CliCommand RemoveCommand = {
     .usage = "  remove DATUM             nimmt einen Tag heraus\n",
     .takesWords = true,
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand UndoCommand = {
     .name = "undo",
     .usage = "  undo                     nimmt die letzte Korrektur zurück\n",
     .prepare = PrepareCorrection,
+    .changes = true,
+    .reported = CorrectionReported,
 };
 
 const CliCommand LogCommand = {

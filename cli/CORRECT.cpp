@@ -1,5 +1,7 @@
 #include "cli/CORRECT.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <limits>
@@ -14,6 +16,7 @@
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/LISTMEND.h"
+#include "timedata/NOTICE.h"
 #include "timedata/TIMEFORM.h"
 #include "timedata/TOGETHER.h"
 
@@ -689,7 +692,7 @@ CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& in
   b.in = &input;
   b.stateDay = input.state.recordDay;
   b.today = DayOf(input.now.local);
-  b.running = input.now.journal != nullptr;
+  b.running = input.now.recorded != nullptr;
   b.form = TypedForm(request.words);
   if (ReadListItems(input.listBytes, b.items) != 0) return Damaged(DayListUpper);
   LogDamage damage;
@@ -744,9 +747,36 @@ int Failed(int code, const std::string& file, std::string& err) {
   return CorrectFileError;
 }
 
-// Pre: the directory lock is held.
+// The log line of a correction that another program finished (FinishedFileName)
+// when it is this very request again; the mark goes in any case: it speaks
+// only for the correction that comes next.
+bool FinishedBefore(const CorrectRequest& request, std::string& line) {
+  std::string bytes;
+  if (ReadWholeFile(FinishedFileName, bytes) != 0) return false;
+  unlink(ResolveName(FinishedFileName).c_str());
+  std::vector<FileBytes> files;
+  if (ParsePending(bytes, files) != 0) return false;
+  for (const FileBytes& f : files) {
+    if (ResolveName(f.name) != ResolveName(CorrectLogName) || f.append) continue;
+    std::string_view text = f.bytes;
+    while (text.ends_with("\r\n")) text.remove_suffix(2);
+    const size_t nl = text.rfind('\n');
+    AuditLine last;
+    if (!ParseAuditLine(text.substr(nl == std::string_view::npos ? 0 : nl + 1), last)) return false;
+    line = std::string(text.substr(nl == std::string_view::npos ? 0 : nl + 1));
+    return request.command == "undo" ? last.words.starts_with("undo ") : last.words == Words(request);
+  }
+  return false;
+}
+
+// Pre: the directory lock is held (a pending change finished).
 int LockedCorrection(const CorrectRequest& request, std::string& out, std::string& err) {
-  if (const int rc = FinishPending()) return Failed(rc, PendingFileName, err);
+  // the same correction again, after one that was killed or said it was stored: made already
+  if (std::string line; FinishedBefore(request, line)) {
+    out = line + "\n";
+    err = "schon gespeichert (Korrektur " + line.substr(0, line.find(' ')) + "); nichts ein zweites Mal gebucht";
+    return CorrectOk;
+  }
   // the list is rewritten whole: entries behind an end-of-file mark are made visible first, never dropped
   ListMend mend;
   if (const int rc = MendDayList(DayListUpper, mend); rc != 0 && rc != ErrFileNotFound)
@@ -785,7 +815,7 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
     if (const int rc = ParseStateRecord(StateRecordBytes(p.state), check)) return Failed(rc, StateFileName, err);
     files.push_back(FileBytes{StateFileName, StateRecordBytes(p.state)});
     // the running session's journal names the record it belongs to
-    if (in.now.journal) {
+    if (in.now.recorded) {
       Journal moved = journal;
       moved.record = p.state;
       files.push_back(FileBytes{JournalFileName, JournalBytes(moved)});
@@ -793,9 +823,15 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
   }
   if (p.sessionLogChanged) files.push_back(FileBytes{SessionLogName, p.sessionLogBytes});
   files.push_back(FileBytes{CorrectLogName, p.logBytes});
-  std::string failed;
-  if (const int rc = ReplaceTogether(files, &failed)) return Failed(rc, failed, err);
+  // kept as the mark of this correction until its report is printed
+  const TogetherOutcome done = ReplaceTogether(files, true);
+  if (done.code && !done.stored) return Failed(done.code, done.file, err);
   out = said + p.message + "\n";
+  if (done.code) {
+    // stored whole, so made: the next program finishes it
+    err = StoredNotice(done);
+    LogNotice(err);
+  }
   return CorrectOk;
 }
 
@@ -803,14 +839,17 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
 
 int RunCorrection(const CorrectRequest& request, std::string& out, std::string& err) {
   DirLock lock;
-  if (const int rc = LockDirectory(lock)) return Failed(rc, ".", err);
+  if (const int rc = LockWorkDir(lock)) return Failed(rc, lock.file, err);
   const int status = LockedCorrection(request, out, err);
   UnlockDirectory(lock);
   return status;
 }
 
+void CorrectionReported() { unlink(ResolveName(FinishedFileName).c_str()); }
+
 int RunCorrectLog(std::string& out, std::string& err) {
-  if (const int rc = FinishPendingLocked()) return Failed(rc, PendingFileName, err);
+  std::string file;
+  if (const int rc = FinishPendingLocked(&file)) return Failed(rc, file, err);
   std::string bytes;
   if (const int rc = ReadIfThere(CorrectLogName, bytes)) return Failed(rc, CorrectLogName, err);
   out.clear();

@@ -72,5 +72,9 @@ CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& in
 /// reads the files, plans, and writes them together. out gets the log line,
 /// err a one-line German message; the status is one of the three above.
 int RunCorrection(const CorrectRequest& request, std::string& out, std::string& err);
+/// The report of a correction was printed: the mark that takes the same
+/// command again for its retry (kept while the report may have been lost
+/// with a killed program, TOGETHER's FinishedFileName) goes.
+void CorrectionReported();
 /// The log as UTF-8 lines; nothing when there is none.
 int RunCorrectLog(std::string& out, std::string& err);

@@ -180,7 +180,7 @@ TEST_P(CorrectPlanTest, RefusesOrLogs) {
   const Journal journal = NewJournal(c.state, Reading{"boot", EpochOfReading(begun), 1000, 1000});
   const int64_t since = EpochOfReading(c.now) - EpochOfReading(begun);
   in.now.reading = Reading{"boot", EpochOfReading(c.now), 1000 + since * 1000, 1000 + since * 1000};
-  if (c.running) in.now.journal = &journal;
+  if (c.running) in.now.journal = in.now.recorded = &journal;
   const CorrectPlan p = PlanCorrection(c.request, in);
   EXPECT_EQ(p.status, c.status);
   if (c.status == CorrectOk) {
@@ -267,7 +267,7 @@ TEST_P(CorrectLogTest, WritesTheSessionLogInTheSameChange) {
   const Journal journal = NewJournal(c.state, Reading{"boot", EpochOfReading(begun), 1000, 1000});
   const int64_t since = EpochOfReading(in.now.local) - EpochOfReading(begun);
   in.now.reading = Reading{"boot", EpochOfReading(in.now.local), 1000 + since * 1000, 1000 + since * 1000};
-  if (c.running) in.now.journal = &journal;
+  if (c.running) in.now.journal = in.now.recorded = &journal;
   const CorrectPlan p = PlanCorrection(c.request, in);
   ASSERT_EQ(p.status, c.status) << p.message;
   EXPECT_EQ(c.status == CorrectOk ? p.sessionLogBytes : p.message, c.after);

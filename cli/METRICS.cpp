@@ -31,8 +31,10 @@ int Run(const std::string& output, std::string& out, std::string& err) {
   }
   // the temporaries of a killed run would stay in the collector's directory for ever
   RemoveStaleOutputTemporaries(output);
-  if (const int rc = ReplaceOutput(output, text)) {
-    err = FileMessage(rc, output);
+  // a failed rename names the temporary: the file itself was never touched
+  std::string failed;
+  if (const int rc = ReplaceOutput(output, text, &failed)) {
+    err = FileMessage(rc, failed.empty() ? output : failed);
     return VelkorFileError;
   }
   return VelkorOk;

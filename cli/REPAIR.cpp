@@ -22,25 +22,16 @@ std::string RepairReport(const ListMend& m, const std::string& file) {
   }
 }
 
-// Pre: the directory lock is held. 0 or the error code, file naming what it concerns.
-int MendLocked(ListMend& m, std::string& file) {
-  if (const int rc = FinishPending()) {
-    file = PendingFileName;
-    return rc;
-  }
-  file = ResolveName(DayListUpper);
-  return MendDayList(DayListUpper, m);
-}
-
 int Run(std::string& out, std::string& err) {
   DirLock lock;
-  if (const int rc = LockDirectory(lock)) {
-    err = FileMessage(rc, ".");
+  // a change a killed program left is finished first, and the temporaries of a killed repair go
+  if (const int rc = LockWorkDir(lock)) {
+    err = FileMessage(rc, lock.file);
     return VelkorFileError;
   }
   ListMend m;
-  std::string file;
-  const int rc = MendLocked(m, file);
+  const std::string file = ResolveName(DayListUpper);
+  const int rc = MendDayList(DayListUpper, m);
   UnlockDirectory(lock);
   if (rc == ErrFileNotFound) {
     out = "Keine Tagesliste " + file + "; nichts geändert\n";
@@ -70,4 +61,5 @@ const CliCommand RepairCommand = {
     .usage = "  repair                   macht Einträge hinter einem Dateiende-Zeichen\n"
              "                           (Strg+Z) in VKLISTE.DAX wieder sichtbar\n",
     .prepare = Prepare,
+    .changes = true,
 };

@@ -15,6 +15,7 @@
 #include "cli/STATUS.h"
 #include "cli/WATCH.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/NOTICE.h"
 #include "timedata/TOGETHER.h"
 
 namespace {
@@ -221,11 +222,33 @@ int RunIn(const std::string& dir, const CliJob& job, std::string& out, std::stri
     return VelkorFileError;
   }
   // a correction killed halfway is finished before anything is read
-  if (const int rc = FinishPendingLocked()) {
-    err = std::string(ErrorName(rc)) + ": " + PendingFileName + " (Fehler " + std::to_string(rc) + ")";
+  std::string file;
+  if (const int rc = FinishPendingLocked(&file)) {
+    err = FileMessage(rc, file);
     return VelkorFileError;
   }
   return job(out, err);
+}
+
+// What the command printed goes out through print; a failure to print is
+// said, and ends a command that only reads with 1.
+int Deliver(VelkorPrint print, const CliCommand* command, int rc, std::string& out, std::string& err) {
+  if (!print) return rc;
+  const bool printed = print(out);
+  const int code = DosErrorFromErrno(errno);
+  out.clear();
+  if (printed) {
+    if (command && command->reported && rc == VelkorOk) command->reported();
+    return rc;
+  }
+  if (rc != VelkorOk) return rc;
+  const std::string line =
+      "velkor: Standardausgabe: " + std::string(ErrorName(code)) + " (Fehler " + std::to_string(code) + ")";
+  err = line + "\n" + err;
+  if (!command || !command->changes) return VelkorFileError;
+  // the work is done: a report that could not be printed does not undo it
+  LogNotice(line);
+  return rc;
 }
 
 bool Wanted(const std::vector<std::string>& args, std::string_view option) {
@@ -258,14 +281,14 @@ std::vector<VelkorOption> VelkorOptions() {
   return options;
 }
 
-int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err) {
+int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err, VelkorPrint print) {
   if (Wanted(args, "--help")) {
     out = HelpText();
-    return VelkorOk;
+    return Deliver(print, nullptr, VelkorOk, out, err);
   }
   if (Wanted(args, "--version")) {
     out = VersionText;
-    return VelkorOk;
+    return Deliver(print, nullptr, VelkorOk, out, err);
   }
   CliCall call;
   CliJob job;
@@ -275,12 +298,13 @@ int RunVelkor(const std::vector<std::string>& args, std::string& out, std::strin
     return VelkorUsage;
   }
   const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int rc = RunIn(CliValue(call, "--dir"), job, out, why);
+  int rc = RunIn(CliValue(call, "--dir"), job, out, why);
+  if (!why.empty()) err = "velkor: " + why + "\n";
+  rc = Deliver(print, FindCommand(call.command), rc, out, err);
   if (here >= 0) {
     // the directory was open a moment ago; should it vanish, there is nowhere better to go
     [[maybe_unused]] const int back = fchdir(here);
     close(here);
   }
-  if (!why.empty()) err = "velkor: " + why + "\n";
   return rc;
 }

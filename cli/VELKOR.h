@@ -5,14 +5,22 @@
 // (the current one, or --dir); the only other file written is the metrics
 // file asked for.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CLICMD.h"
 
+/// Prints what a command prints; false when it could not (errno says why).
+using VelkorPrint = bool (*)(std::string_view text);
 /// Runs the command with its arguments (without the program name). What it
 /// prints goes to out, its one-line messages to err (UTF-8). The current
-/// directory is the same afterwards.
-int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err);
+/// directory is the same afterwards. With print, out is printed through it
+/// before the command ends (still in the working directory): a command that
+/// changed the files keeps its exit status when its report cannot be printed
+/// (said on stderr and in the system journal), one that only reads ends
+/// with 1 (a cut-off report must not pass for a whole one); a correction
+/// whose report was printed lets go of the mark that its retry would meet.
+int RunVelkor(const std::vector<std::string>& args, std::string& out, std::string& err, VelkorPrint print = nullptr);
 
 /// One option of velkor for the shell's completion, from its tables.
 struct VelkorOption {

@@ -24,4 +24,5 @@ const CliCommand WatchCommand = {
              "                           aktive Zeit der laufenden Sitzung im Journal\n",
     .options = Options,
     .prepare = Prepare,
+    .changes = true,
 };

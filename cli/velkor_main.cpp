@@ -1,21 +1,32 @@
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/VELKOR.h"
-#include "timedata/ERRCODES.h"
+
+namespace {
+
+// All of the bytes, a write a signal interrupted made again; errno tells a failure.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool PrintOut(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string out, err;
-  int rc = RunVelkor(std::vector<std::string>(argv + 1, argv + argc), out, err);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  // a script must not take a cut-off report for a whole one (a full disk behind its redirection)
-  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && rc == VelkorOk) {
-    const int code = DosErrorFromErrno(errno);
-    err = "velkor: Standardausgabe: " + std::string(ErrorName(code)) + " (Fehler " + std::to_string(code) + ")\n";
-    rc = VelkorFileError;
-  }
-  std::fwrite(err.data(), 1, err.size(), stderr);
+  const int rc = RunVelkor(std::vector<std::string>(argv + 1, argv + argc), out, err, PrintOut);
+  WriteAll(STDERR_FILENO, err);
   return rc;
 }

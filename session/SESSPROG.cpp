@@ -1,14 +1,7 @@
 #include "session/SESSPROG.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
-
-extern char** environ;
 
 #include "screen/CP437.h"
 #include "screen/KEYBOARD.h"
@@ -16,6 +9,7 @@ extern char** environ;
 #include "screen/VIDEO.h"
 #include "session/DATETIME.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/NOTICE.h"
 
 namespace {
 
@@ -100,34 +94,10 @@ int Record(std::string_view program, SessionStep step, const char* dayList, cons
   return err.code ? Fatal(program, err) : 0;
 }
 
-// One line to the system journal; silently nothing where there is no logger.
-void LogNotice(const std::string& text) {
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return;
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
-  char* argv[] = {const_cast<char*>("logger"), const_cast<char*>("-t"), const_cast<char*>("velkor"),
-                  const_cast<char*>("--"), const_cast<char*>(text.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "logger", &actions, nullptr, argv, environ) == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
-
 // The normal end, then the notices of the session step, a line each (after the screen is given back).
 int FinishNoticed(const std::string& notices) {
   Finish(0);
-  size_t at = 0;
-  while (at < notices.size()) {
-    size_t nl = notices.find('\n', at);
-    if (nl == std::string::npos) nl = notices.size();
-    const std::string line = notices.substr(at, nl - at);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    LogNotice(line);
-    at = nl + 1;
-  }
+  SayNotice(notices);
   return 0;
 }
 

@@ -20,7 +20,7 @@ fresh() {  # date
   BEFORE=$(snapshot)
 }
 # every file with its time of change and its bytes (the exit status file of tmux_run left out)
-snapshot() { (cd "$WORK" && find . -type f ! -name .exit -printf '%p %T@ ' -exec md5sum {} \; | sort); }
+snapshot() { (cd "$WORK" && find . -type f ! -name .exit ! -name .vksperre -printf '%p %T@ ' -exec md5sum {} \; | sort); }
 unchanged() {  # what ran
   [ "$(snapshot)" = "$BEFORE" ] || fail "$1: a file was written"
 }

@@ -1,22 +1,35 @@
 """Fault injection on the session programs run without a terminal.
 
-For every write, pwrite, ftruncate, fsync, rename, openat and flock of a
-clean run of each case, one run per fault: the call fails once with ENOSPC,
-EIO or EACCES, or the program is killed with SIGKILL at it; and once the
-directory is locked, each call is interrupted once (EINTR), which the
-program must retry: it ends as the clean run does. A run loses nothing when
+For every write, pwrite, ftruncate, fsync, rename, openat, unlink and flock
+of a clean run of each case, one run per fault: the call fails once with
+ENOSPC, EIO or EACCES, or the program is killed with SIGKILL at it; and once
+the directory is locked, each call is interrupted once (EINTR), which the
+program must retry: it ends as the clean run does. What a run left is
+judged as the next program sees it (one that finishes a change of several
+files left pending). A run loses nothing when
 - the state file is the old record or the new one, byte for byte;
 - the day list is the old list or the old list plus the closed day (an
   empty list counts as a missing one);
+- the active-time file is the old one or the new one, and the new one
+  exactly when the record is new (never a session without its active time,
+  nor its active time without the session); and so is the session log;
+- a start whose new record is there has the new session's journal;
 - exit status 0 means the new record and its day-list entry are there, a
-  failure (not a kill) means the old record is still there;
+  failure (not a kill) means the old record is still there: the status
+  tells whether the session was booked;
 - when the old record survived, one clean run afterwards gives exactly what
-  one clean run gives at the start (no day entered twice);
+  one clean run gives at the start (no day entered twice, no active time
+  lost);
+- a fault that leaves the journal unreadable (said: "VKLAUF.DAX nicht
+  lesbar") may instead give what a clean run without a journal gives: the
+  session then counts as the state file says;
 - the other kind of program run next (a start after a killed end, an end
   after a killed start) leaves a readable record, a list of whole entries in
   which no two neighbours share a date, and no temporary file; and the
   grand total is again the list's sum plus the day total (give or take what
-  the fixture starts with): no session is in the list but not in the total.
+  the fixture starts with): no session is in the list but not in the total;
+  and the session log replayed gives the list and the state file's day
+  (tests/sesslog_check.py).
 
 Then programs killed one after another at their commit, on later and later
 days: list and total must agree once one runs through.
@@ -33,26 +46,61 @@ import subprocess
 import sys
 import tempfile
 import threading
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sesslog_check  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1])
 JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
 PRELOAD = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # a sanitizer build: the leak checker cannot run under strace, faketime's preload comes first
 os.environ["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0:detect_leaks=0"
-CALLS = ("write", "pwrite64", "ftruncate", "fsync", "rename", "openat", "flock")
+CALLS = ("write", "pwrite64", "ftruncate", "fsync", "rename", "openat", "unlink", "flock")
 FAULTS = ("error=ENOSPC", "error=EIO", "error=EACCES", "signal=SIGKILL")
 
 STATE = b"03-03-1994\r\n 29730 \r\n 3720 \r\n123:04:05\r\n 2 \r\n"
 LIST = b"02.03.1994\r\n07:00:00\r\n 3 \r\n"
-# program, day list name, fake time, day list before (None: no file)
+FAKEBOOT = os.path.join(BIN, "tests", "libvkfakeboot.so")
+BEGUN = 762855330  # 03.03.1994 08:15:30 UTC, the record's start
+
+
+def item(n):
+    return (b"-" if n < 0 else b" ") + str(abs(n)).encode() + b" \r\n"
+
+
+def journal(checkpoints, last, spans):
+    """The journal of the record's session in boot-a, begun at BEGUN (boot
+    clock 1000 s), last read at BEGUN + last, with the watcher's spans (as
+    offsets from BEGUN), checked."""
+    body = b"boot-a\r\n" + STATE + item(checkpoints)
+    for wall in (BEGUN, BEGUN + last):
+        body += item(wall) + item((wall - BEGUN + 1000) * 1000) * 2
+    body += item(0) + b"AKTIV\r\nboot-a\r\n" + item(0) + item(BEGUN + last) + item(-1) + item(-1) + item(len(spans))
+    for a, b in spans:
+        body += item(BEGUN + a) + item(BEGUN + b)
+    return body + b"PRUEFSUMME %08X\r\n" % zlib.crc32(body)
+
+
+# a watched session, half an hour active, noted an hour after its start
+WATCHED = journal(0, 3600, [(60, 1860)])
+# a session never ended: checked at 09:15:30, before a crash
+CRASHED = journal(1, 3600, [(60, 1860)])
+Case = collections.namedtuple("Case", "prog name when listing journal boot", defaults=(None, None))
+# program, day list name, fake time, day list before (None: no file), the
+# journal before, the boot clock's seconds then (the fake boot a)
 CASES = [
-    ("vkstartx", "VKLISTE.DAX", "1994-03-03 11:00:00", LIST),
-    ("vkstartx", "VKLISTE.DAX", "1994-03-04 08:00:00", LIST),
-    ("vkstopx", "vkliste.dax", "1994-03-03 10:00:00", LIST),
-    ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", LIST),
-    ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", None),
-    ("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", LIST + b"\x1a"),  # a list from DOS
-    ("vkstopx", "vkliste.dax", "1994-03-06 02:00:00", LIST),  # several days closed at once
+    Case("vkstartx", "VKLISTE.DAX", "1994-03-03 11:00:00", LIST),
+    Case("vkstartx", "VKLISTE.DAX", "1994-03-04 08:00:00", LIST),
+    Case("vkstopx", "vkliste.dax", "1994-03-03 10:00:00", LIST),
+    Case("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", LIST),
+    Case("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", None),
+    Case("vkstopx", "vkliste.dax", "1994-03-04 00:30:00", LIST + b"\x1a"),  # a list from DOS
+    Case("vkstopx", "vkliste.dax", "1994-03-06 02:00:00", LIST),  # several days closed at once
+    # the active time goes with the booking: the state file and VKAKTIV.DAX in one change
+    Case("vkstopx", "vkliste.dax", "1994-03-03 10:00:00", LIST, WATCHED, 7270),
+    # a start that books a session never ended, with its active time, and writes its own journal
+    Case("vkstartx", "VKLISTE.DAX", "1994-03-04 08:00:00", LIST, CRASHED, 60),
 ]
 # the other kind of program and when it runs next
 NEXT = {"vkstartx": ("vkstopx", "1994-03-07 12:00:00"), "vkstopx": ("vkstartx", "1994-03-07 08:00:00")}
@@ -75,30 +123,54 @@ def balance(state, daylist):
     return listed + int(lines[2]) - total
 
 
-def prepare(listing):
+def prepare(case):
     work = tempfile.mkdtemp(prefix="vkfault.")
     with open(os.path.join(work, "VKDATEN.DAX"), "wb") as f:
         f.write(STATE)
-    if listing is not None:
+    if case.listing is not None:
         with open(os.path.join(work, "VKLISTE.DAX"), "wb") as f:
-            f.write(listing)
+            f.write(case.listing)
+    if case.journal is not None:
+        with open(os.path.join(work, "VKLAUF.DAX"), "wb") as f:
+            f.write(case.journal)
     return work
 
 
+def read(work, name):
+    for n in os.listdir(work):
+        if n.lower() == name.lower():
+            with open(os.path.join(work, n), "rb") as f:
+                return f.read()
+    return None
+
+
 def files(work):
-    def read(name):
-        for n in os.listdir(work):
-            if n.lower() == name.lower():
-                with open(os.path.join(work, n), "rb") as f:
-                    return f.read()
-        return None
-    # an empty day list holds no entry, just as a missing one
-    return read("VKDATEN.DAX"), read("VKLISTE.DAX") or b""
+    """State file, day list, active-time file and session log; an empty day
+    list holds no entry, just as a missing one."""
+    return (read(work, "VKDATEN.DAX"), read(work, "VKLISTE.DAX") or b"", read(work, "VKAKTIV.DAX") or b"",
+            read(work, "VKSITZ.DAX") or b"")
 
 
-def run(work, prog, when, inject=None, trace=None):
-    cmd = ["strace", "-f", "-qq", "-y", "-o", trace or os.devnull, "-E", "LD_PRELOAD=" + PRELOAD,
+def seen_next(work):
+    """The files as the next program sees them: it finishes a pending change."""
+    if os.path.exists(os.path.join(work, "VKKORR.NEU")):
+        subprocess.run([os.path.join(BIN, "cli", "velkor"), "status"], cwd=work, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+    return files(work)
+
+
+def journal_of(work, state):
+    """Whether the journal there belongs to this record (its lines 2 to 6)."""
+    j = read(work, "VKLAUF.DAX")
+    return j is not None and j.split(b"\r\n")[1:6] == state.split(b"\r\n")[:5]
+
+
+def run(work, prog, when, inject=None, trace=None, boot=None):
+    preload = PRELOAD if boot is None else FAKEBOOT + ":" + PRELOAD
+    cmd = ["strace", "-f", "-qq", "-y", "-o", trace or os.devnull, "-E", "LD_PRELOAD=" + preload,
            "-E", "FAKETIME=" + when]
+    if boot is not None:
+        cmd += ["-E", "VK_FAKE_BOOT_ID=boot-a", "-E", "VK_FAKE_BOOTTIME=%d" % boot, "-E", "VK_FAKE_MONOTONIC=%d" % boot]
     if inject:
         cmd += ["-e", "trace=" + inject.split(":")[0], "-e", "inject=" + inject]
     else:
@@ -125,15 +197,15 @@ def drop_stale_faketime_shm():
                 pass
 
 
-def clean(prog, when, listing):
+def clean(case):
     """The outcome of one clean run and, per kind, the numbers of its calls.
 
     The calls of the fake clock's own library are left out (a fault there
     would only change the time the run sees), and so are the sanitizer
     runtime's probes of its own memory through a pipe."""
-    work = prepare(listing)
+    work = prepare(case)
     trace = os.path.join(work, ".trace")
-    rc = run(work, prog, when, trace=trace)
+    rc = run(work, case.prog, case.when, trace=trace, boot=case.boot)
     counts = collections.Counter()
     calls = collections.defaultdict(list)
     locked = set()  # (call, n) made while the directory is locked
@@ -143,24 +215,36 @@ def clean(prog, when, listing):
             if not m or m.group(1) not in CALLS:
                 continue
             counts[m.group(1)] += 1
-            if not any(x in m.group(2) for x in ("faketime", "/dev/shm/sem.", "<pipe:")):
+            if not any(x in m.group(2) for x in ("faketime", "/dev/shm/", "<pipe:", "memfd:")):
                 calls[m.group(1)].append(counts[m.group(1)])
                 if locked or (m.group(1) == "flock" and "LOCK_EX)" in m.group(2)):
                     locked.add((m.group(1), counts[m.group(1)]))
     os.remove(trace)
-    state, daylist = files(work)
+    outcome = files(work)
     shutil.rmtree(work)
     if rc != 0:
-        sys.exit(f"clean run of {prog} at {when} failed with {rc}")
-    return (state, daylist), calls, locked
+        sys.exit(f"clean run of {case.prog} at {case.when} failed with {rc}")
+    if case.journal is not None and not outcome[2]:
+        sys.exit(f"clean run of {case.prog} at {case.when} booked no active time")
+    return outcome, calls, locked
 
 
-def other_program_after(work, prog, listing):
+def without_journal(case):
+    """What a clean run gives when the journal cannot be read."""
+    work = prepare(case._replace(journal=None))
+    try:
+        run(work, case.prog, case.when, boot=case.boot)
+        return files(work)
+    finally:
+        shutil.rmtree(work)
+
+
+def other_program_after(work, case):
     """Runs the other kind of program next; returns a problem text or None."""
-    other, when = NEXT[prog]
-    before = balance(STATE, listing or b"")
+    other, when = NEXT[case.prog]
+    before = balance(STATE, case.listing or b"")
     rc = run(work, other, when)
-    state, daylist = files(work)
+    state, daylist = files(work)[:2]
     text = daylist.split(b"\x1a")[0]
     entries = list(ENTRY.finditer(text))
     dates = [m.group(1) for m in entries]
@@ -175,25 +259,30 @@ def other_program_after(work, prog, listing):
     if balance(state, daylist) != before:
         return (f"{other} afterwards: list and total {balance(state, daylist) - before} s apart: "
                 f"{state!r} {daylist!r}")
+    lines, problem = sesslog_check.check(work)
+    if problem:
+        return f"{other} afterwards: session log: {problem}: {lines!r}"
     return None
 
 
-def one(prog, when, listing, new, call, n, fault):
+def one(case, new, bare, call, n, fault):
     """Runs one fault; returns a problem text or None."""
-    old = (STATE, listing or b"")
-    work = prepare(listing)
+    old = (STATE, case.listing or b"", b"", b"")
+    work = prepare(case)
     try:
-        trace = os.path.join(work, ".trace") if fault == INTERRUPT else None
-        rc = run(work, prog, when, inject=f"{call}:{fault}:when={n}", trace=trace)
-        if trace:
-            with open(trace) as f:
-                hit = [line for line in f if "(INJECTED)" in line]
-            os.remove(trace)
-            # the fake clock's library opens a varying number of its own files
-            # first, so the n-th call may be one of those: not the program's
-            if any(x in line for line in hit for x in ("faketime", "/dev/shm/")):
-                return None, rc
-        got = files(work)
+        trace = os.path.join(work, ".trace")
+        rc = run(work, case.prog, case.when, inject=f"{call}:{fault}:when={n}", trace=trace, boot=case.boot)
+        with open(trace) as f:
+            hit = [line for line in f if "(INJECTED)" in line]
+        os.remove(trace)
+        # the fake clock's library opens a varying number of its own files
+        # first, so the n-th call may be one of those: not the program's; nor
+        # is the loader's opening of a preloaded stand-in
+        if any(x in line for line in hit for x in ("faketime", "/dev/shm/", "libvkfakeboot")):
+            return None, rc
+        got = seen_next(work)
+        if b"VKLAUF.DAX nicht lesbar" in LAST.stderr and got == bare:
+            return None, rc  # counted as the state file says, as said
         killed = fault.startswith("signal")
         problems = []
         if fault == INTERRUPT and (rc != 0 or got != new):
@@ -208,17 +297,23 @@ def one(prog, when, listing, new, call, n, fault):
             problems.append(f"exit status {rc} although the new record was written")
         if got[0] == new[0] and got[1] != new[1]:
             problems.append("new record without its day-list entry")
+        if got[2] not in (old[2], new[2]) or (new[2] != old[2] and (got[0] == new[0]) != (got[2] == new[2])):
+            problems.append("the active time is not booked with the session, once: %r" % (got[2],))
+        if got[3] not in (old[3], new[3]) or (new[3] != old[3] and (got[0] == new[0]) != (got[3] == new[3])):
+            problems.append("the session log is not written with the session, once: %r" % (got[3],))
+        if case.prog == "vkstartx" and got[0] == new[0] and not journal_of(work, new[0]):
+            problems.append("the new session has no journal")
         if not problems:
             other = work + ".other"
             shutil.copytree(work, other, symlinks=True)
             try:
-                problem = other_program_after(other, prog, listing)
+                problem = other_program_after(other, case)
             finally:
                 shutil.rmtree(other)
             if problem:
                 problems.append(problem)
         if not problems and got[0] == old[0]:
-            again = run(work, prog, when)
+            again = run(work, case.prog, case.when, boot=case.boot)
             if again != 0 or files(work) != new:
                 problems.append("a clean run afterwards does not give the clean outcome")
         return "; ".join(problems) or None, rc
@@ -240,7 +335,7 @@ KILLED_IN_A_ROW = [
 
 def killed_in_a_row():
     """Returns a problem text or None."""
-    work = prepare(LIST)
+    work = prepare(Case("", "", "", LIST))
     try:
         before = balance(STATE, LIST)
         for prog, when in KILLED_IN_A_ROW:
@@ -248,10 +343,11 @@ def killed_in_a_row():
                 return f"{prog} at {when} was not killed"
         if run(work, "vkstopx", "1994-03-06 12:00:00") != 0:
             return f"the last end failed: {LAST.stderr!r}"
-        state, daylist = files(work)
+        state, daylist = files(work)[:2]
         if balance(state, daylist) != before:
             return f"list and total {balance(state, daylist) - before} s apart: {state!r} {daylist!r}"
-        return None
+        lines, problem = sesslog_check.check(work)
+        return f"session log: {problem}: {lines!r}" if problem else None
     finally:
         shutil.rmtree(work)
 
@@ -265,23 +361,26 @@ def main():
     if problem:
         failed.append("killed in a row: " + problem)
     with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
-        for prog, name, when, listing in CASES:
-            new, counts, locked = clean(prog, when, listing)
+        for case in CASES:
+            new, counts, locked = clean(case)
+            bare = without_journal(case) if case.journal is not None else new
             jobs = {}
             for call in CALLS:
                 for n in counts[call]:
                     for fault in FAULTS + ((INTERRUPT,) if (call, n) in locked else ()):
-                        jobs[pool.submit(one, prog, when, listing, new, call, n, fault)] = (call, n, fault)
+                        jobs[pool.submit(one, case, new, bare, call, n, fault)] = (call, n, fault)
             ok = 0
             for fut, (call, n, fault) in jobs.items():
                 problem, rc = fut.result()
                 if problem:
-                    failed.append(f"{prog} at {when}, {call} #{n} {fault} (exit {rc}): {problem}")
+                    failed.append(f"{case.prog} at {case.when}, {call} #{n} {fault} (exit {rc}): {problem}")
                 else:
                     ok += 1
             calls = ", ".join(f"{len(counts[c])} {c}" for c in CALLS)
-            start = "with a day list" if listing is not None else "without a day list"
-            print(f"{prog:8} at {when} {start}: {calls}; {len(jobs)} runs, {ok} lost nothing")
+            start = "with a day list" if case.listing is not None else "without a day list"
+            if case.journal is not None:
+                start += ", a journal with active time" + (" of a session never ended" if case.prog == "vkstartx" else "")
+            print(f"{case.prog:8} at {case.when} {start}: {calls}; {len(jobs)} runs, {ok} lost nothing")
             tried += len(jobs)
             lost_nothing += ok
     print(f"fault runs tried: {tried}, lost nothing: {lost_nothing}")

@@ -54,6 +54,20 @@ cmp -s "$WORK/VKLAUF.DAX" "$LOGDIR/journal.before" && [ "$(stat -c %a "$WORK/VKL
 printf '03-15-2026\r\n 32400 \r\n 14400 \r\n13:00:00\r\n 2 \r\n' | cmp -s - "$WORK/VKDATEN.DAX" ||
   fail "the session was not counted by the state file: $(od -c "$WORK/VKDATEN.DAX")"
 
+# the next session sets the old one's journal aside and gets its own: once
+# the permission is repaired, the old journal does not come back
+rm "$LOGDIR/logged"
+rc=0
+err=$(cd "$WORK" && PATH="$LOGDIR:$PATH" "${NOBODY[@]}" faketime -f '2026-03-15 13:00:00' "$VK_BIN/session/vkstartx" \
+  2>&1 </dev/null >/dev/null) || rc=$?
+line="VKLAUF.DAX nicht lesbar: Zugriff verweigert (Fehler 70); als VKLAUF.DEF beiseitegelegt, die Sitzung zählt nach VKDATEN.DAX"
+[ "$rc" = 0 ] && [ "$err" = "$line" ] || fail "vkstartx after it: exit $rc, '$err'"
+cmp -s "$WORK/VKLAUF.DEF" "$LOGDIR/journal.before" || fail "the old journal was not kept aside as it was"
+chmod 644 "$WORK/VKLAUF.DEF"
+out=$(as_user "$VK_BIN/cli/velkor" status) || fail "velkor status in the new session: exit $?"
+[[ $out == "Aktuell: 00:00:00 "* ]] || fail "velkor status does not tell the new session: $out"
+chown -R 0:0 "$WORK"
+
 # an I/O error reading the journal: the same, for root too
 chmod 644 "$WORK/VKLAUF.DAX"
 write_state 03-15-2026 32400 3600 10:00:00 1
@@ -70,7 +84,8 @@ rc=0
 err=$(eio "$VK_BIN/session/vkstartx" 2>&1 </dev/null >/dev/null) || rc=$?
 [ "$rc" = 0 ] && [[ $err == "VKLAUF.DAX nicht lesbar: Ein-/Ausgabefehler am Gerät (Fehler 57)"* ]] ||
   fail "vkstartx under EIO: exit $rc, '$err'"
-cmp -s "$WORK/VKLAUF.DAX" "$LOGDIR/journal.before" || fail "vkstartx wrote over a journal it could not read"
+cmp -s "$WORK/VKLAUF.DEF" "$LOGDIR/journal.before" || fail "vkstartx did not keep the journal it could not read"
+[ -s "$WORK/VKLAUF.DAX" ] || fail "the new session got no journal"
 
 # a checkpoint without the boot id writes nothing
 write_state 03-15-2026 32400 3600 10:00:00 1

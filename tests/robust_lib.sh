@@ -47,7 +47,7 @@ concurrent_rounds() {  # rounds
       echo "round $r: day list" >&2; cat -A "$WORK/VKLISTE.DAX" >&2; bad=$((bad + 1))
     fi
   done
-  ls -A "$WORK" | grep -q '^\.' && { echo "temporary files left behind" >&2; bad=$((bad + 1)); }
+  ls -A "$WORK" | grep -vx '.vksperre' | grep -q '^\.' && { echo "temporary files left behind" >&2; bad=$((bad + 1)); }
   echo "$rounds rounds, $ran programs run, $bad mismatches"
   [ "$bad" = 0 ]
 }

@@ -12,5 +12,5 @@ done
 for p in "${pids[@]}"; do wait "$p" || fail "a vkstopx failed"; done
 want=$(printf '03-03-1994\r\n 35000 \r\n 20000 \r\n5:33:20\r\n 1 \r\n' | od -c)
 [ "$(od -c < "$WORK/VKDATEN.DAX")" = "$want" ] || { od -c "$WORK/VKDATEN.DAX" >&2; fail "sessions were lost"; }
-[ -z "$(ls -A "$WORK" | grep '^\.')" ] || fail "a temporary file was left behind"
+[ -z "$(ls -A "$WORK" | grep -vx '.vksperre' | grep '^\.')" ] || fail "a temporary file was left behind"
 echo ok

@@ -76,7 +76,7 @@ def next_programs(work):
     shutil.copytree(work, other)
     run(work, [BIN + "/cli/velkor", "status"], END)
     run(other, [BIN + "/session/vkstartx"], NEXT_MORNING)
-    left = [n for n in os.listdir(other) if n.startswith(".") or n == "VKKORR.NEU"]
+    left = [n for n in os.listdir(other) if (n.startswith(".") and n != ".vksperre") or n == "VKKORR.NEU"]
     return files(work), files(other), left
 
 

@@ -16,6 +16,9 @@ LINE = re.compile(r"(\d{4}-\d\d-\d\d) (\S+) (\S+) (\d+) (\d+|-) (\d+) (recorded|
                   r"( \d+)?\Z")
 
 
+ENTRY = re.compile(r"(?m)^(\d\d\.\d\d\.\d{4})\r\n(\d\d+:\d\d:\d\d)\r\n *(-?\d+) *\r\n")
+
+
 def read(work, name):
     for n in sorted(os.listdir(work)):
         if n.lower() == name.lower():
@@ -58,9 +61,9 @@ def check(work):
     state_day = "%s-%s-%s" % (year, month, day)
     running = read(work, "VKLAUF.DAX") is not None
     listed = {}
-    items = (read(work, "VKLISTE.DAX") or "").split("\r\n")
-    for i in range(0, len(items) - 2, 3):
-        listed[iso(items[i])] = (True, seconds(items[i + 1]), int(items[i + 2]))
+    # the entries of the list; bytes that make none (a damaged piece) are no day
+    for m in ENTRY.finditer(read(work, "VKLISTE.DAX") or ""):
+        listed[iso(m.group(1))] = (True, seconds(m.group(2)), int(m.group(3)))
     first = order[0] if order else None
     for date, want in sorted(listed.items()):
         if first is None or date < first or date == state_day:
@@ -88,4 +91,5 @@ def main():
         print(";".join(lines) if lines else "-")
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -7,7 +7,14 @@ the program is killed with SIGKILL there. Then the next program runs:
 `velkor status` in one copy, `vkstopx` in another. A run loses nothing when
 after it the day list, the state file and the log VKKORR.DAX are all three
 the old ones or all three the new ones, byte for byte (for vkstopx: what it
-makes of the old or of the new ones), and no pending change is left.
+makes of the old or of the new ones), and no pending change is left; when
+the exit status says whether the correction was made (0 for the new files,
+another for the old ones; a killed run may leave either); and when the same
+command run again, as a user would after a fault that was told (killed, an
+exit status not 0, a line on stderr such as "gespeichert, wird beim
+nächsten Aufruf abgeschlossen"), gives the new files too: made once, never
+twice (an undo that undid the correction before it as well would leave
+other files).
 
 Usage: velkor_correct_faults.py BIN_DIR [JOBS]; prints one line per
 correction, exits 1 when a run lost something.
@@ -62,9 +69,10 @@ def fixture(root, name):
     os.makedirs(work)
     open(os.path.join(work, "VKDATEN.DAX"), "wb").write(STATE)
     open(os.path.join(work, "VKLISTE.DAX"), "wb").write(LIST)
-    # one change before, for the undo to take back
-    rc = run(work, [BIN + "/cli/velkor", "add", "22.12.2026", "08:00:00", "09:00:00"])
-    assert rc == 0, "the first change: %d %s" % (rc, run.err)
+    # two changes before: the undo takes back the second, an undo made twice the first as well
+    for words in (["add", "22.12.2026", "08:00:00", "09:00:00"], ["add", "21.12.2026", "10:00:00", "11:00:00"]):
+        rc = run(work, [BIN + "/cli/velkor"] + words)
+        assert rc == 0, "a change before: %d %s" % (rc, run.err)
     return work
 
 
@@ -89,19 +97,40 @@ def expected(words):
         shutil.rmtree(root)
 
 
+def faketimes_own(work):
+    """Whether the fault of the last traced run hit a call of the fake clock's
+    library (its own files, made at the start and removed at the end)."""
+    lines = open(os.path.join(work, "..", "trace")).read().splitlines()
+    # an error is marked INJECTED; a kill leaves its call without a result
+    hit = [line for line in lines if "INJECTED" in line or line.rstrip().endswith("= ?")]
+    return any("/dev/shm/" in line or "faketime" in line for line in hit[-1:])
+
+
 def one_run(words, call, fault, n, old, new):
     """None when the fault was never reached, else the mismatch or ''."""
     root = tempfile.mkdtemp()
     try:
         work = fixture(root, "w")
-        run(work, [BIN + "/cli/velkor"] + words, (call, fault, n))
+        rc = run(work, [BIN + "/cli/velkor"] + words, (call, fault, n))
+        said = run.err
         if not faultlib.reached(work):
             return None
+        again = work + ".again"
+        shutil.copytree(work, again)
         got = next_programs(work)
         if got[2]:
             return "a pending change left: %s" % got[2]
         if got[:2] not in (old, new):
             return "a mix: %r" % (got[0],)
+        killed = fault.startswith("signal")
+        if not killed and (rc == 0) != (got[:2] == new):
+            return "exit status %d, but the files are the %s ones (%r)" % (rc, "new" if got[:2] == new else "old", said)
+        if (rc == 0 and "velkor:" not in said) or faketimes_own(work):
+            return ""  # told as done (or the fault was the fake clock's): a second run is a second correction
+        retry = run(again, [BIN + "/cli/velkor"] + words)
+        if next_programs(again)[0] != new[0]:
+            return "run again after exit %d (%r), it made the change twice or not at all (%d %r)" % (
+                rc, said, retry, run.err)
         return ""
     finally:
         shutil.rmtree(root)

@@ -73,7 +73,7 @@ for row in "${rows[@]}"; do
   cmp -s "$WORK/VKKORR.DAX" "$WORK/log.want" || fail "$words: log $(cat -A "$WORK/VKKORR.DAX")"
 done
 [ "$(velkor log)" = "$(printf '%s' "$log" | tr -d '\r')" ] || fail "velkor log: $(velkor log)"
-ls -A "$WORK" | grep -q '^\.\|VKKORR.NEU' && fail "left behind: $(ls -A "$WORK")"
+ls -A "$WORK" | grep -vx '.vksperre' | grep -q '^\.\|VKKORR.NEU' && fail "left behind: $(ls -A "$WORK")"
 
 # The corrected days in the month overview and in the report. The last
 # correction is killed at its third rename (the day list replaced, the state

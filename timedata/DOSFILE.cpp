@@ -215,25 +215,54 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// A new temporary beside the file, locked: a temporary whose lock can be
+// taken has lost its writer. Another program may take a new one for a
+// leftover in the moment between its making and its lock and remove it; so
+// the lock must be had, and the name still be there, once it is held.
+int NewTemporary(const Place& place, std::string& temp) {
+  const std::string pattern = place.dir + "/" + TemporaryPrefix(place) + "XXXXXX";
+  for (int tries = 0; tries < 100; ++tries) {
+    std::vector<char> name;
+    const int fd = Retried([&] {
+      name.assign(pattern.begin(), pattern.end());  // a failed try leaves its letters in the pattern
+      name.push_back('\0');
+      return mkostemp(name.data(), O_CLOEXEC);
+    });
+    if (fd < 0) return -1;
+    if (Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+      const int err = errno;
+      close(fd);
+      if (err == EWOULDBLOCK) continue;  // a remover holds it and removes it
+      unlink(name.data());
+      errno = err;
+      return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_nlink > 0) {
+      temp = name.data();
+      return fd;
+    }
+    close(fd);  // removed before the lock was had
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
 // Pre: the file may be replaced. A temporary beside it, written, fsynced,
-// renamed over it, then the directory fsynced.
-int ReplaceAt(const Place& place, std::string_view bytes, mode_t mode) {
+// renamed over it, then the directory fsynced. A failed rename names the
+// temporary in failed.
+int ReplaceAt(const Place& place, std::string_view bytes, mode_t mode, std::string* failed = nullptr) {
   const std::string path = PathOf(place);
-  std::string temp = place.dir + "/" + TemporaryPrefix(place) + "XXXXXX";
-  std::vector<char> pattern;
-  const int fd = Retried([&] {
-    pattern.assign(temp.begin(), temp.end());  // a failed try leaves its letters in the pattern
-    pattern.push_back('\0');
-    return mkostemp(pattern.data(), O_CLOEXEC);
-  });
+  std::string temp;
+  const int fd = NewTemporary(place, temp);
   if (fd < 0) return LastError();
-  temp = pattern.data();
-  // held until the end: a temporary whose lock can be taken has lost its writer
-  Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); });
   int rc = 0;
   if (Retried([&] { return fchmod(fd, mode); }) != 0 || !WriteAll(fd, bytes) || Retried([&] { return fsync(fd); }) != 0)
     rc = LastError();
-  if (rc == 0 && Retried([&] { return rename(temp.c_str(), path.c_str()); }) != 0) rc = LastError();
+  if (rc == 0 && Retried([&] { return rename(temp.c_str(), path.c_str()); }) != 0) {
+    rc = LastError();
+    if (failed) *failed = temp;
+  }
   if (rc != 0) Retried([&] { return unlink(temp.c_str()); });
   // closed only now, so that the temporary is never without its lock; the
   // bytes were fsynced, a failing close loses nothing
@@ -471,13 +500,18 @@ int ReplaceFile(const std::string& name, std::string_view bytes) {
   return ReplaceAt(place, bytes, exists ? old.st_mode & 07777 : NewFileMode());
 }
 
-int ReplaceOutput(const std::string& path, std::string_view bytes) {
+int ReplaceOutput(const std::string& path, std::string_view bytes, std::string* failed) {
   const Place place = SplitPath(path);
   if (place.base.empty()) return DosErrorFromErrno(EISDIR);
-  // a link planted in the file's place is replaced, its target's mode never taken
+  // a link planted in the file's place is replaced, its target's mode never
+  // taken; a device, a FIFO or a directory there is no output to replace
+  // (root would replace /dev/null for every program)
   struct stat old {};
-  const bool regular = Retried([&] { return lstat(path.c_str(), &old); }) == 0 && S_ISREG(old.st_mode);
-  return ReplaceAt(place, bytes, regular ? old.st_mode & 07777 : NewFileMode());
+  const bool exists = Retried([&] { return lstat(path.c_str(), &old); }) == 0;
+  if (!exists && errno != ENOENT) return LastError();
+  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) return ErrPathFileAccess;
+  const bool regular = exists && S_ISREG(old.st_mode);
+  return ReplaceAt(place, bytes, regular ? old.st_mode & 07777 : NewFileMode(), failed);
 }
 
 void RemoveStaleTemporaries(const std::string& name) {
@@ -486,6 +520,74 @@ void RemoveStaleTemporaries(const std::string& name) {
 }
 
 void RemoveStaleOutputTemporaries(const std::string& path) { RemoveStaleIn(SplitPath(path)); }
+
+namespace {
+
+// Whether name is ".NAME.XXXXXX" for one of names (in any case).
+bool IsTemporaryOfAny(const std::string& name, const std::vector<std::string>& names) {
+  for (const std::string& n : names) {
+    if (name.size() != n.size() + 8 || name[0] != '.' || name[n.size() + 1] != '.') continue;
+    if (strncasecmp(name.c_str() + 1, n.c_str(), n.size()) != 0) continue;
+    if (IsTemporaryName(name, name.substr(0, n.size() + 2))) return true;
+  }
+  return false;
+}
+
+// Pre: the temporary is named in the current directory. Removed when its writer is gone.
+void RemoveIfStale(const char* name) {
+  const int fd = Retried([&] { return open(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC); });
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+      Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); }) == 0)
+    unlink(name);
+  close(fd);
+}
+
+}  // namespace
+
+void RemoveStaleTemporariesOf(const std::vector<std::string>& names, std::vector<std::string>* found) {
+  DIR* d = OpenDirRetried(".");
+  if (!d) return;
+  std::vector<std::string> links;
+  while (const dirent* e = readdir(d)) {
+    const std::string n = e->d_name;
+    if (IsTemporaryOfAny(n, names)) {
+      RemoveIfStale(e->d_name);
+      continue;
+    }
+    // a data file that is a link has its temporaries beside its target
+    if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+    for (const std::string& want : names)
+      if (strcasecmp(n.c_str(), want.c_str()) == 0) links.push_back(n);
+  }
+  closedir(d);
+  for (const std::string& link : links) {
+    Place place;
+    struct stat st {};
+    if (lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+    if (found) found->push_back(link);
+    if (PlaceOf(link, place) == 0 && place.dir != ".") RemoveStaleIn(place);
+  }
+}
+
+int WriteAtOffset(const std::string& name, int64_t offset, std::string_view bytes) {
+  std::string target;
+  if (const int rc = ResolveExisting(name, target)) return rc;
+  struct stat st {};
+  bool exists = false;
+  if (const int rc = CheckKind(target, st, exists)) return rc;
+  if (exists && IsReadOnly(target, st)) return ErrPermissionDenied;
+  int fd = -1;
+  if (const int rc = OpenRegular(target, O_WRONLY | O_CREAT, fd, st)) return rc;
+  int rc = 0;
+  // shorter than where the bytes go: the file is not the one the change was made for
+  if (st.st_size < offset) rc = ErrTypeMismatch;
+  else if (st.st_size > offset && Retried([&] { return ftruncate(fd, offset); }) != 0) rc = LastError();
+  else if (!PwriteAll(fd, bytes, offset) || Retried([&] { return fsync(fd); }) != 0) rc = LastError();
+  close(fd);
+  return rc;
+}
 
 int CutFile(const std::string& name, off_t length) {
   std::string target;
@@ -566,9 +668,78 @@ int FinishTextAppend(TextAppend& a, std::string_view bytes) {
   return rc;
 }
 
+int PlanTextAppend(TextAppend& a, std::string_view bytes, int64_t& offset, std::string& out) {
+  if (a.fd < 0) return ErrBadFileNumber;
+  out.clear();
+  if (!bytes.empty() && !a.tail.empty() && a.tail.back() != '\n') out = a.tail.back() == '\r' ? "\n" : "\r\n";
+  out += bytes;
+  offset = a.end;
+  return FinishTextAppend(a, "");
+}
+
+namespace {
+
+std::string AbsoluteDir(const std::string& dir) {
+  if (!dir.empty() && dir[0] == '/') return dir;
+  char here[PATH_MAX];
+  if (!getcwd(here, sizeof here)) return dir;
+  return dir == "." ? std::string(here) : std::string(here) + "/" + dir;
+}
+
+std::string OctalMode(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// Another user who may write the directory could plant a file or a link
+// under a data file's name, or take the lock for ever: so the directory is
+// the user's own and only the user's to write, as ssh wants a key file's.
+int CheckOwnDirectory(const std::string& dir, std::string& why) {
+  struct stat st {};
+  if (Retried([&] { return stat(dir.c_str(), &st); }) != 0) {
+    why = dir;
+    return LastError();
+  }
+  if (st.st_uid != geteuid()) {
+    why = "Arbeitsverzeichnis " + AbsoluteDir(dir) + " gehört nicht dir (Besitzer " + std::to_string(st.st_uid) + ")";
+    return ErrPermissionDenied;
+  }
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+    why = "Arbeitsverzeichnis " + AbsoluteDir(dir) + " ist für andere beschreibbar (Modus " + OctalMode(st.st_mode) +
+          "; chmod go-w)";
+    return ErrPermissionDenied;
+  }
+  return 0;
+}
+
+// The lock file: only the owner may open it, so that no other user can hold
+// the lock (a lock on the directory itself needs only read access to it).
+int OpenLockFile(const std::string& dir, int& fd, std::string& why) {
+  const std::string path = dir + "/" + LockFileName;
+  why = LockFileName;
+  fd = Retried([&] { return open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600); });
+  if (fd < 0) return errno == ELOOP ? ErrTypeMismatch : LastError();
+  struct stat st {};
+  int rc = 0;
+  if (fstat(fd, &st) != 0) rc = LastError();
+  else if (!S_ISREG(st.st_mode)) rc = ErrPathFileAccess;
+  else if (st.st_uid != geteuid()) rc = ErrPermissionDenied;
+  else if ((st.st_mode & 077) != 0 && fchmod(fd, 0600) != 0) rc = LastError();
+  if (rc != 0) {
+    close(fd);
+    fd = -1;
+  }
+  return rc;
+}
+
+}  // namespace
+
 int LockDirectory(DirLock& lock, const std::string& dir) {
-  const int fd = Retried([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
-  if (fd < 0) return LastError();
+  lock.file.clear();
+  if (const int rc = CheckOwnDirectory(dir, lock.file)) return rc;
+  int fd = -1;
+  if (const int rc = OpenLockFile(dir, fd, lock.file)) return rc;
   while (flock(fd, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
     const int rc = LastError();
@@ -576,6 +747,7 @@ int LockDirectory(DirLock& lock, const std::string& dir) {
     return rc;
   }
   lock.fd = fd;
+  lock.file.clear();
   return 0;
 }
 

@@ -2,8 +2,8 @@
 // Access to the data files in the current directory as the system expects
 // it: names matched without regard to case, text files read one item per
 // line, the state file replaced in one step, appends written whole, and the
-// lock on the data directory that keeps two session programs from losing
-// each other's work. Only regular files are data files: anything else (a
+// lock of the working directory (a file in it only its owner can open) that
+// keeps two session programs from losing each other's work. Only regular files are data files: anything else (a
 // FIFO, a device, a directory) is refused without blocking. Every operation
 // returns 0 or an error code of timedata/ERRCODES.h; nothing here ends the
 // program.
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The name of the existing file in dir whose name matches without regard to
 /// case; of several, the first in byte order ("VKLISTE.DAX" before
@@ -73,12 +74,23 @@ int ReplaceFile(const std::string& name, std::string_view bytes);
 /// program left behind; one still being written (its writer alive) stays.
 void RemoveStaleTemporaries(const std::string& name);
 /// ReplaceFile for a file named by its path (an output such as the metrics
-/// file): the name is taken as written, and whatever stands there is
-/// replaced, a symbolic link included. The new file gets the mode of the
-/// regular file it replaces, else 0666 & ~umask, never a link target's.
-int ReplaceOutput(const std::string& path, std::string_view bytes);
+/// file): the name is taken as written, and a regular file or a symbolic
+/// link there is replaced (the link, never its target); anything else (a
+/// device, a FIFO, a directory) is refused with 75. The new file gets the
+/// mode of the regular file it replaces, else 0666 & ~umask, never a link
+/// target's. A failed rename names the temporary in failed.
+int ReplaceOutput(const std::string& path, std::string_view bytes, std::string* failed = nullptr);
 /// RemoveStaleTemporaries for such a path.
 void RemoveStaleOutputTemporaries(const std::string& path);
+/// RemoveStaleTemporaries for every one of the names in one look at the
+/// current directory (any spelling; beside a linked file's target too);
+/// found gets the names (as spelled) that are symbolic links.
+void RemoveStaleTemporariesOf(const std::vector<std::string>& names, std::vector<std::string>* found = nullptr);
+/// Writes the bytes at offset of the file (name resolved; created when
+/// missing), fsynced, after cutting what stands beyond offset: so it may run
+/// again and again with the same outcome. 13, nothing written, when the file
+/// is shorter than offset (it is not the file the bytes were meant for).
+int WriteAtOffset(const std::string& name, int64_t offset, std::string_view bytes);
 /// Cuts the file (name resolved) to its first length bytes, fsynced.
 int CutFile(const std::string& name, off_t length);
 /// Appends the bytes with one write (created if missing); fsync when sync.
@@ -102,12 +114,26 @@ int BeginTextAppend(const std::string& name, TextAppend& append);
 /// Writes the bytes in one write (nothing when empty), fsynced; on a failure
 /// the file is as it was. Closes the file in any case.
 int FinishTextAppend(TextAppend& append, std::string_view bytes);
+/// Instead of writing: the bytes that FinishTextAppend would write and the
+/// offset where they would go (for WriteAtOffset, in a change of several
+/// files); the file is closed and left as it was.
+int PlanTextAppend(TextAppend& append, std::string_view bytes, int64_t& offset, std::string& out);
 
-/// An exclusive lock on a directory (the file inodes change at every
-/// replace, the directory's does not). Released by UnlockDirectory.
+/// The lock of a working directory that every program writing its data
+/// files takes: an exclusive flock on the file LockFileName in it, which
+/// only its owner may open (mode 0600, never through a link), so that no
+/// other user can hold it (a lock on the directory itself needs only read
+/// access). Released by UnlockDirectory.
+constexpr const char* LockFileName = ".vksperre";
 struct DirLock {
   int fd = -1;
+  /// After a failure: what could not be locked, or why the directory is
+  /// refused, for the message (e.g. "Arbeitsverzeichnis /x ist für andere
+  /// beschreibbar (Modus 0777; chmod go-w)").
+  std::string file;
 };
-/// Waits until the lock is held.
+/// Waits until the lock is held. Refuses (70) a directory that is not the
+/// user's own or that others may write, as ssh refuses such a key file
+/// (root's own directory is root's); 13 for a link in the lock file's place.
 int LockDirectory(DirLock& lock, const std::string& dir = ".");
 void UnlockDirectory(DirLock& lock);

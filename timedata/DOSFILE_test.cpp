@@ -318,13 +318,45 @@ TEST_F(InDir, ShortTextAppendLeavesTheFileAsItWas) {
 TEST_F(InDir, DirectoryLockExcludesAnotherHolder) {
   DirLock lock;
   ASSERT_EQ(LockDirectory(lock), 0);
-  // a second open of the directory is another holder, as another program would be
-  const int other = open(".", O_RDONLY | O_DIRECTORY);
+  // a second open of the lock file is another holder, as another program would be
+  const int other = open(LockFileName, O_RDONLY);
   ASSERT_GE(other, 0);
   EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
   UnlockDirectory(lock);
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
   close(other);
+  struct stat st {};
+  ASSERT_EQ(stat(LockFileName, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);  // no other user may open it
 }
 
+TEST_F(InDir, LockRefusesADirectoryOthersMayWriteAndAPlantedLockFile) {
+  const struct {
+    const char* what;
+    mode_t mode;
+    const char* plant;  // the lock file's place: a link to this, or nothing
+    int rc;
+    const char* file;
+  } cases[] = {
+      {"group may write", 0770, nullptr, ErrPermissionDenied, " ist für andere beschreibbar (Modus 0770; chmod go-w)"},
+      {"all may write, sticky", 01777, nullptr, ErrPermissionDenied, " ist für andere beschreibbar (Modus 1777; chmod go-w)"},
+      {"a link in the lock file's place", 0700, "elsewhere", ErrTypeMismatch, ".vksperre"},
+      {"only the owner may write", 0755, nullptr, 0, ""},
+  };
+  for (const auto& c : cases) {
+    unlink(LockFileName);
+    if (c.plant) {
+      ASSERT_EQ(symlink(c.plant, LockFileName), 0);
+    }
+    ASSERT_EQ(chmod(".", c.mode), 0);
+    DirLock lock;
+    EXPECT_EQ(LockDirectory(lock), c.rc) << c.what;
+    EXPECT_TRUE(lock.file.ends_with(c.file)) << c.what << ": " << lock.file;
+    UnlockDirectory(lock);
+    if (c.plant) {
+      EXPECT_NE(access(c.plant, F_OK), 0) << c.what << ": the link was followed";
+    }
+  }
+  chmod(".", 0700);
+}
 }  // namespace

@@ -1,18 +1,33 @@
 #include "timedata/TOGETHER.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "timedata/DOSFILE.h"
+#include "timedata/CHECKSUM.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/TIMEFORM.h"
 
 namespace {
 
-constexpr std::string_view kHeader = "VEL-KOR Aenderung\r\n";
+constexpr std::string_view kHeader = "VEL-KOR Aenderung 2\r\n";
+constexpr int64_t kReplace = -1;  // the offset line of a whole new file
+constexpr int64_t kSizeLimit = int64_t{1} << 40;
+
+// Every data file a change may name; the session log belongs to the
+// session programs' log of their sessions.
+const char* const kChangeable[] = {"VKDATEN.DAX", "VKLISTE.DAX", "VKLAUF.DAX",
+                                   "VKAKTIV.DAX", "VKKORR.DAX",  "VKSITZ.DAX"};
+
+// The files of the working directory whose temporaries a killed program may leave.
+const std::vector<std::string>& DataFiles() {
+  static const std::vector<std::string> names = {"VKDATEN.DAX", "VKLISTE.DAX", "VKLAUF.DAX", "VKAKTIV.DAX",
+                                                 "VKKORR.DAX",  "VKSITZ.DAX",  PendingFileName};
+  return names;
+}
 
 // One line of the stored change, up to its CR LF; false past the end.
 bool TakeLine(std::string_view& rest, std::string_view& line) {
@@ -23,51 +38,69 @@ bool TakeLine(std::string_view& rest, std::string_view& line) {
   return true;
 }
 
-bool TakeCount(std::string_view& rest, size_t& count) {
+// A number line in the files' form (a sign position, the digits, a blank).
+bool TakeNumber(std::string_view& rest, int64_t& value) {
   std::string_view line;
-  if (!TakeLine(rest, line)) return false;
-  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-  if (line.empty() || line.size() > 9) return false;
-  count = 0;
-  for (char c : line) {
+  if (!TakeLine(rest, line) || line.size() < 3 || line.size() > 15 || line.back() != ' ') return false;
+  const bool negative = line.front() == '-';
+  if (!negative && line.front() != ' ') return false;
+  value = 0;
+  for (char c : line.substr(1, line.size() - 2)) {
     if (c < '0' || c > '9') return false;
-    count = count * 10 + static_cast<size_t>(c - '0');
+    value = value * 10 + (c - '0');
   }
+  if (negative) value = -value;
   return true;
 }
 
-// A name the change may replace: a plain name of the working directory.
-bool PlainName(std::string_view name) {
-  return !name.empty() && name.find('/') == std::string_view::npos && name != "." && name != "..";
+bool TakeEntry(std::string_view& rest, FileBytes& f) {
+  std::string_view name;
+  int64_t offset = 0, size = 0;
+  if (!TakeLine(rest, name) || !MayChange(name) || !TakeNumber(rest, offset) || !TakeNumber(rest, size)) return false;
+  if (offset < kReplace || offset > kSizeLimit || size < 0 || static_cast<uint64_t>(size) > rest.size()) return false;
+  f.name = std::string(name);
+  f.append = offset != kReplace;
+  f.offset = f.append ? offset : 0;
+  f.bytes = std::string(rest.substr(0, static_cast<size_t>(size)));
+  rest.remove_prefix(static_cast<size_t>(size));
+  return true;
 }
 
 }  // namespace
 
+bool MayChange(std::string_view name) {
+  for (const char* allowed : kChangeable)
+    if (name.size() == std::string_view(allowed).size() && strncasecmp(name.data(), allowed, name.size()) == 0)
+      return true;
+  return false;
+}
+
+int PlanAppend(const std::string& name, std::string_view bytes, FileBytes& change) {
+  TextAppend a;
+  if (const int rc = BeginTextAppend(name, a)) return rc;
+  change = FileBytes{name, "", true, 0};
+  return PlanTextAppend(a, bytes, change.offset, change.bytes);
+}
+
 std::string PendingBytes(const std::vector<FileBytes>& files) {
   std::string out(kHeader);
-  out += IntItem(static_cast<int32_t>(files.size())) + "\r\n";
+  out += Int64Item(static_cast<int64_t>(files.size())) + "\r\n";
   for (const FileBytes& f : files) {
-    out += f.name + "\r\n" + IntItem(static_cast<int32_t>(f.bytes.size())) + "\r\n";
-    out += f.bytes;
+    out += f.name + "\r\n" + Int64Item(f.append ? f.offset : kReplace) + "\r\n";
+    out += Int64Item(static_cast<int64_t>(f.bytes.size())) + "\r\n" + f.bytes;
   }
-  return out;
+  return out + ChecksumLine(out);
 }
 
 int ParsePending(std::string_view bytes, std::vector<FileBytes>& files) {
-  if (!bytes.starts_with(kHeader)) return ErrTypeMismatch;
-  std::string_view rest = bytes.substr(kHeader.size());
-  size_t count = 0;
-  if (!TakeCount(rest, count)) return ErrTypeMismatch;
-  std::vector<FileBytes> out;
-  for (size_t i = 0; i < count; ++i) {
-    std::string_view name;
-    size_t size = 0;
-    if (!TakeLine(rest, name) || !PlainName(name) || !TakeCount(rest, size) || size > rest.size())
-      return ErrTypeMismatch;
-    out.push_back(FileBytes{std::string(name), std::string(rest.substr(0, size))});
-    rest.remove_prefix(size);
-  }
+  std::string_view rest;
+  if (!SplitChecked(bytes, rest) || !rest.starts_with(kHeader)) return ErrTypeMismatch;
+  rest.remove_prefix(kHeader.size());
+  int64_t count = 0;
+  if (!TakeNumber(rest, count) || count < 0 || count > 64) return ErrTypeMismatch;
+  std::vector<FileBytes> out(static_cast<size_t>(count));
+  for (FileBytes& f : out)
+    if (!TakeEntry(rest, f)) return ErrTypeMismatch;
   if (!rest.empty()) return ErrTypeMismatch;
   files = std::move(out);
   return 0;
@@ -75,68 +108,101 @@ int ParsePending(std::string_view bytes, std::vector<FileBytes>& files) {
 
 namespace {
 
-// The change is over only once its removal is on disk: a change found again
-// after a power loss would undo what later programs wrote.
-void DropPending() {
-  unlink(PendingFileName);
-  RemoveStaleTemporaries(PendingFileName);
+void SyncHere() {
   const int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
-  fsync(dir);
+  while (fsync(dir) != 0 && errno == EINTR) {
+  }
   close(dir);
 }
 
-// Pre: the change is stored. Each replace may run again: it writes whole bytes.
-int ReplaceEach(const std::vector<FileBytes>& files, std::string* failed) {
+// The change is over only once its removal is on disk: a change found again
+// after a power loss would undo what later programs wrote. A correction's
+// change finished by another program is kept under another name, for a
+// retry of that correction to see (FinishedFileName).
+void DropPending(bool keepAsFinished) {
+  if (!keepAsFinished || rename(PendingFileName, FinishedFileName) != 0) unlink(PendingFileName);
+  SyncHere();
+}
+
+int ApplyOne(const FileBytes& f) {
+  if (!f.append) return ReplaceFile(f.name, f.bytes);
+  return WriteAtOffset(f.name, f.offset, f.bytes);
+}
+
+// Pre: the change is stored. Each one may run again: it writes whole bytes
+// (a replace) or cuts back to its offset first (an append).
+int ApplyEach(const std::vector<FileBytes>& files, std::string& failed) {
   for (const FileBytes& f : files) {
-    RemoveStaleTemporaries(f.name);
-    if (const int rc = ReplaceFile(f.name, f.bytes)) {
-      if (failed) *failed = f.name;
+    if (const int rc = ApplyOne(f)) {
+      failed = f.name;
       return rc;
     }
   }
-  DropPending();
   return 0;
+}
+
+// Every append finds its file at least as long as its offset (a file cut
+// by hand, or a change stored for other files, is not finished in part).
+bool FitsItsFiles(const std::vector<FileBytes>& files) {
+  for (const FileBytes& f : files) {
+    if (!f.append) continue;
+    struct stat st {};
+    const bool there = stat(ResolveName(f.name).c_str(), &st) == 0;
+    if ((there ? st.st_size : 0) < f.offset) return false;
+  }
+  return true;
+}
+
+bool NamesTheLog(const std::vector<FileBytes>& files) {
+  for (const FileBytes& f : files)
+    if (strcasecmp(f.name.c_str(), "VKKORR.DAX") == 0) return true;
+  return false;
 }
 
 }  // namespace
 
-int ReplaceTogether(const std::vector<FileBytes>& files, std::string* failed) {
-  RemoveStaleTemporaries(PendingFileName);
-  std::string none;
-  std::string& name = failed ? *failed : none;
+TogetherOutcome ReplaceTogether(const std::vector<FileBytes>& files, bool keepFinished) {
+  TogetherOutcome out;
   // a file that cannot be replaced is found before anything is written
   for (const FileBytes& f : files) {
-    if (const int rc = CheckReplaceable(f.name)) {
-      name = f.name;
-      return rc;
+    if (f.append) continue;  // planned on the open file: writable
+    if ((out.code = CheckReplaceable(f.name)) != 0) {
+      out.file = f.name;
+      return out;
     }
   }
-  if (files.empty()) return 0;
-  if (const int rc = ReplaceFile(PendingFileName, PendingBytes(files))) {
-    name = PendingFileName;
-    return rc;
+  if (files.empty()) return out;
+  if ((out.code = ReplaceFile(PendingFileName, PendingBytes(files))) != 0) {
+    out.file = PendingFileName;
+    return out;
   }
-  if (const int rc = ReplaceFile(files.front().name, files.front().bytes)) {
-    DropPending();  // nothing has changed yet
-    name = files.front().name;
-    return rc;
-  }
-  return ReplaceEach(std::vector<FileBytes>(files.begin() + 1, files.end()), &name);
+  out.stored = true;
+  if ((out.code = ApplyEach(files, out.file)) != 0) return out;
+  DropPending(keepFinished);
+  return out;
 }
 
-int FinishPending() {
+std::string StoredNotice(const TogetherOutcome& o) {
+  return std::string(ErrorName(o.code)) + ": " + ResolveName(o.file) + " (Fehler " + std::to_string(o.code) +
+         "); gespeichert, wird beim nächsten Aufruf abgeschlossen";
+}
+
+int FinishPending(std::string* failed) {
   if (!ChangePending()) return 0;
+  std::string none;
+  std::string& file = failed ? *failed : none;
+  file = PendingFileName;
   std::string bytes;
   const int rc = ReadWholeFile(PendingFileName, bytes);
   if (rc == ErrFileNotFound) return 0;
   if (rc) return rc;
   std::vector<FileBytes> files;
-  if (ParsePending(bytes, files) != 0) {
-    DropPending();
-    return 0;
-  }
-  return ReplaceEach(files, nullptr);
+  // kept as it is: damaged
+  if (ParsePending(bytes, files) != 0 || !FitsItsFiles(files)) return ErrTypeMismatch;
+  if (const int code = ApplyEach(files, file)) return code;
+  DropPending(NamesTheLog(files));
+  return 0;
 }
 
 bool ChangePending() {
@@ -145,11 +211,40 @@ bool ChangePending() {
   return lstat(PendingFileName, &st) == 0;
 }
 
-int FinishPendingLocked() {
+int FinishPendingLocked(std::string* file) {
   if (!ChangePending()) return 0;
   DirLock lock;
-  if (const int rc = LockDirectory(lock)) return rc;
-  const int rc = FinishPending();
+  const int rc = LockWorkDir(lock);
+  if (rc && file) *file = lock.file;
   UnlockDirectory(lock);
+  return rc;
+}
+
+namespace {
+
+// A data file that is a symbolic link is followed only when the link and
+// what it points to are the user's own.
+int CheckLinks(const std::vector<std::string>& links, std::string& file) {
+  for (const std::string& name : links) {
+    struct stat link {}, target {};
+    if (lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) continue;
+    const bool own = link.st_uid == geteuid() && (stat(name.c_str(), &target) != 0 || target.st_uid == geteuid());
+    if (!own) {
+      file = name;
+      return ErrTypeMismatch;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int LockWorkDir(DirLock& lock) {
+  if (const int rc = LockDirectory(lock)) return rc;
+  std::vector<std::string> links;
+  RemoveStaleTemporariesOf(DataFiles(), &links);
+  int rc = CheckLinks(links, lock.file);
+  if (rc == 0) rc = FinishPending(&lock.file);
+  if (rc) UnlockDirectory(lock);
   return rc;
 }

@@ -177,19 +177,51 @@ int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::st
   return rc;
 }
 
-int InsertDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark,
-                         ListedBefore* found) {
+int PlanDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, std::string& bytes,
+                       int64_t& offset, ListedBefore* found) {
+  TextAppend append;
+  if (const int rc = BeginTextAppend(spelling, append)) return rc;
+  ListedBefore listed;
+  const std::string added = NewEntryBytes(entries, append.tail, append.fromStart, listed);
+  const int rc = PlanTextAppend(append, added, offset, bytes);
+  if (rc == 0 && found) *found = listed;
+  return rc;
+}
+
+namespace {
+
+// The list with the entries in front of the mark; "" when none is new.
+int InsertedList(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark, std::string& out,
+                 ListedBefore& listed) {
   std::string bytes;
   if (const int rc = ReadWholeFile(spelling, bytes)) return rc;
   if (mark > bytes.size()) return ErrTypeMismatch;
   std::string text = bytes.substr(0, mark);
-  ListedBefore listed;
   const std::string added = NewEntryBytes(entries, text, true, listed);
-  if (!added.empty()) {
-    if (!text.empty() && text.back() != '\n') text += text.back() == '\r' ? "\n" : "\r\n";
-    if (const int rc = ReplaceFile(spelling, text + added + bytes.substr(mark))) return rc;
-  }
+  out.clear();
+  if (added.empty()) return 0;
+  if (!text.empty() && text.back() != '\n') text += text.back() == '\r' ? "\n" : "\r\n";
+  out = text + added + bytes.substr(mark);
+  return 0;
+}
+
+}  // namespace
+
+int InsertDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark,
+                         ListedBefore* found) {
+  std::string list;
+  ListedBefore listed;
+  if (const int rc = InsertedList(entries, spelling, mark, list, listed)) return rc;
+  if (!list.empty())
+    if (const int rc = ReplaceFile(spelling, list)) return rc;
   if (found) *found = listed;
   return 0;
 }
 
+int PlanInsertDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark,
+                             std::string& list, ListedBefore* found) {
+  ListedBefore listed;
+  if (const int rc = InsertedList(entries, spelling, mark, list, listed)) return rc;
+  if (found) *found = listed;
+  return 0;
+}

@@ -94,3 +94,10 @@ int AppendDayListEntries(const std::vector<DayListEntry>& entries, const std::st
 /// list is replaced in one step.
 int InsertDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark,
                          ListedBefore* found = nullptr);
+/// The two planned for a change of several files, nothing written: the
+/// bytes an append would add and where they go (the list's text end); the
+/// whole list an insert would write ("" when no entry is new).
+int PlanDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, std::string& bytes,
+                       int64_t& offset, ListedBefore* found = nullptr);
+int PlanInsertDayListEntries(const std::vector<DayListEntry>& entries, const std::string& spelling, size_t mark,
+                             std::string& list, ListedBefore* found = nullptr);

@@ -13,6 +13,7 @@
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/TOGETHER.h"
 #include "timedata/VKFILES.h"
 #include "watch/LOGIND.h"
 #include "watch/TTYIDLE.h"
@@ -107,10 +108,15 @@ NoteResult NoteLocked(ActiveSample sample, int64_t pid, int64_t now, int& code) 
   StateRecord record;
   if (ReadJournal(journal) != 0 || ReadStateRecord(record) != 0 || !JournalOf(journal, record))
     return NoteResult::NoSession;
+  const std::string& boot = CurrentBootId();
+  // a note without its boot would take the watcher for one of another boot
+  if (boot.empty()) {
+    code = BootIdCode();
+    return NoteResult::Failed;
+  }
   sample = InJournalClock(sample, now, journal);
   ActiveLog log;
   if (ParseActiveLog(journal.tail, log) != 0) log = ActiveLog{};  // a damaged section starts again
-  const std::string& boot = CurrentBootId();
   const bool mine = log.known && log.pid == pid && log.bootId == boot;
   if (log.known && !mine) {
     if (log.pid != 0 && pid != 0 && WatcherAlive(log, boot)) return NoteResult::Taken;
@@ -155,10 +161,11 @@ bool ReadAndNote(Watch& w, int64_t pid, bool& text, int& status, std::string& er
     return false;
   }
   int code = 0;
-  const NoteResult n = NoteSample(SampleOf(r, now, w.idleMinutes), pid, now, code);
+  std::string file;
+  const NoteResult n = NoteSample(SampleOf(r, now, w.idleMinutes), pid, now, code, &file);
   if (noted) *noted = n;
   if (n == NoteResult::Failed) {
-    err = "watch: " + FileMessage(code, ResolveName(JournalFileName));
+    err = "watch: " + FileMessage(code, file);
     status = 1;
     return false;
   }
@@ -252,10 +259,14 @@ ActiveSample SampleOf(const SourceReading& r, int64_t now, int idleMinutes) {
   return {ActiveSample::Kind::Ended, r.lastInput, until};
 }
 
-NoteResult NoteSample(const ActiveSample& sample, int64_t pid, int64_t now, int& code) {
+NoteResult NoteSample(const ActiveSample& sample, int64_t pid, int64_t now, int& code, std::string* file) {
   DirLock lock;
-  if ((code = LockDirectory(lock)) != 0) return NoteResult::Failed;
+  if ((code = LockWorkDir(lock)) != 0) {
+    if (file) *file = lock.file;
+    return NoteResult::Failed;
+  }
   const NoteResult n = NoteLocked(sample, pid, now, code);
+  if (n == NoteResult::Failed && file) *file = CurrentBootId().empty() ? BootIdPath : ResolveName(JournalFileName);
   UnlockDirectory(lock);
   return n;
 }

@@ -35,7 +35,7 @@ enum class NoteResult { Written, Unchanged, NoSession, Taken, Failed };
 /// Under the directory lock: the sample applied to the running session's
 /// journal by the watcher pid (0: a single note). Taken when another
 /// watcher that still runs keeps the journal; code is the error of Failed.
-NoteResult NoteSample(const ActiveSample& sample, int64_t pid, int64_t now, int& code);
+NoteResult NoteSample(const ActiveSample& sample, int64_t pid, int64_t now, int& code, std::string* file = nullptr);
 
 struct WatchOptions {
   bool once = false;  // one reading, one note, a line on what the source tells

@@ -65,7 +65,8 @@ TEST(Watcher, NotesInTheRunningSessionsJournal) {
   const StateRecord record{DayNumber(1994, 3, 4), 32400, 0, "1:00:00", 1};
   ASSERT_EQ(WriteStateRecord(record), 0);
   ASSERT_EQ(WriteJournal(NewJournal(record, Reading{CurrentBootId(), 1000, 1000, 1000})), 0);
-  const std::string before = TestFileRead(JournalFileName);
+  std::string before = TestFileRead(JournalFileName);
+  before.resize(before.find("PRUEFSUMME"));
   EXPECT_EQ(NoteSample(active, getpid(), 1000, code), NoteResult::Written);
   const std::string noted = TestFileRead(JournalFileName);
   EXPECT_EQ(noted.substr(0, before.size()), before);  // the section follows, the rest stays
