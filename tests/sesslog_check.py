@@ -2,8 +2,9 @@
 state file, read here on their own (not by the programs' code): the log in
 date order, and replayed (a day's seconds added up, its sessions the last
 line's; a set or removed line puts its figure in place of what came before)
-it gives every listed day from the log's first day on and the state file's
-day (less the running session's count while its journal is there).
+it gives every day it has lines for, every listed day from the first one a
+session program booked into it on (a day before that without a line was
+listed before the log began) and the state file's day (less the running session's count while its journal names the record).
 
 Usage: sesslog_check.py DIR [--print]; exits 1 with the first difference.
 With --print the log's lines follow, ";" between them, for a test to compare.
@@ -40,7 +41,7 @@ def iso(list_date):
 def check(work):
     text = read(work, "VKSITZ.DAX") or ""
     lines = [l for l in text.split("\r\n") if l]
-    days, order = {}, []
+    days, order, booked = {}, [], []
     for n, line in enumerate(lines, 1):
         m = LINE.match(line)
         if not m:
@@ -51,6 +52,8 @@ def check(work):
         if (start == "-") != (end == "-"):
             return lines, "line %d: a start without an end: %r" % (n, line)
         order.append(date)
+        if kind in ("recorded", "recovered"):
+            booked.append(date)
         present, total = days.get(date, (False, 0, 0))[:2]
         if kind in ("set", "removed"):
             days[date] = (kind == "set", int(secs), int(sessions))
@@ -59,14 +62,16 @@ def check(work):
     state = read(work, "VKDATEN.DAX").split("\r\n")
     month, day, year = state[0].split("-")
     state_day = "%s-%s-%s" % (year, month, day)
-    running = read(work, "VKLAUF.DAX") is not None
+    # a session runs while its journal names the state record (a stale one does not)
+    journal = read(work, "VKLAUF.DAX")
+    running = journal is not None and journal.split("\r\n")[1:6] == state[:5]
     listed = {}
     # the entries of the list; bytes that make none (a damaged piece) are no day
     for m in ENTRY.finditer(read(work, "VKLISTE.DAX") or ""):
         listed[iso(m.group(1))] = (True, seconds(m.group(2)), int(m.group(3)))
-    first = order[0] if order else None
+    first = min(booked) if booked else None
     for date, want in sorted(listed.items()):
-        if first is None or date < first or date == state_day:
+        if date == state_day or (date not in days and (first is None or date < first)):
             continue
         if days.get(date, (False, 0, 0)) != want:
             return lines, "%s: listed %r, the log gives %r" % (date, want, days.get(date))
@@ -75,7 +80,7 @@ def check(work):
             return lines, "%s: the log gives %r, the list has no such day" % (date, got)
     want = (int(state[2]), max(0, int(state[4]) - (1 if running else 0)))
     got = days.get(state_day, (False, 0, 0))[1:]
-    if first is not None and state_day >= first and got != want:
+    if (state_day in days or (first is not None and state_day >= first)) and got != want:
         return lines, "%s (state file): %r, the log gives %r" % (state_day, want, got)
     return lines, None
 
