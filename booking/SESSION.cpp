@@ -19,7 +19,7 @@ namespace {
 constexpr int kMaxTotalHours = 99999;
 
 DayListEntry ClosedDay(const StateRecord& old, int64_t dayTotal) {
-  return DayListEntry{ListDateOfDay(old.recordDay), SecondsToClock(static_cast<int32_t>(dayTotal)), old.sessionCount};
+  return ListEntry(old.recordDay, dayTotal, old.sessionCount);
 }
 
 // One more session, held at the largest count instead of wrapping negative.
@@ -54,7 +54,7 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
   c.closedDays.push_back(ClosedDay(old, old.dayTotal + awake.first));
   for (const DayShare& d : awake.between) {
     if (d.day >= lastDay) break;
-    c.closedDays.push_back(DayListEntry{ListDateOfDay(d.day), SecondsToClock(static_cast<int32_t>(d.seconds)), 1});
+    c.closedDays.push_back(ListEntry(d.day, d.seconds, 1));
   }
   c.record.dayTotal = static_cast<int32_t>(awake.last);  // the part of the session after midnight
   c.record.sessionStart = 0;
@@ -79,7 +79,7 @@ StateRecord RecordOfStart(const StateRecord& old, int64_t start, std::vector<Day
   const bool sessionOnly = old.dayTotal == 0 && old.sessionCount <= 1;
   if (sessionOnly || startDay < recordDay) return moved;
   const int16_t before = old.sessionCount > 0 ? static_cast<int16_t>(old.sessionCount - 1) : int16_t{0};
-  closed.push_back(DayListEntry{ListDateOfDay(recordDay), SecondsToClock(old.dayTotal), before});
+  closed.push_back(ListEntry(recordDay, old.dayTotal, before));
   moved.dayTotal = 0;
   moved.sessionCount = 1;
   return moved;
@@ -194,7 +194,7 @@ void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<S
                              c.daysListed);
 }
 
-// Seconds of a total or clock text, its hour digits told by its length.
+// Seconds of a total text, its hour digits told by its length.
 int64_t TextSeconds(const std::string& text) {
   const TotalTime t = ReadTotal(text);
   return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
@@ -208,16 +208,14 @@ int64_t Joined(int64_t a, int64_t b, int64_t limit) { return std::min(a + b, lim
 // grand total already), so that the day is listed once with all its time.
 void TakeListedDay(SessionChange& c, const StateRecord& old, const DayListEntry& last) {
   if (!c.writes || c.countedFirstDay >= old.recordDay) return;
-  const int64_t seconds = TextSeconds(last.entryTotal);
   if (!c.closedDays.empty()) {
     DayListEntry& first = c.closedDays.front();
-    if (first.entryDate != last.entryDate) return;
-    const int64_t total = Joined(TextSeconds(first.entryTotal), seconds, DayTotalLimit);
-    first.entryTotal = SecondsToClock(static_cast<int32_t>(total));
-    first.entrySessions = static_cast<int16_t>(Joined(first.entrySessions, last.entrySessions, INT16_MAX));
+    if (first.entryDay != last.entryDay) return;
+    first = ListEntry(first.entryDay, Joined(first.entrySeconds, last.entrySeconds, DayTotalLimit),
+                      static_cast<int16_t>(Joined(first.entrySessions, last.entrySessions, INT16_MAX)));
   } else {
-    if (ListDateOfDay(c.record.recordDay) != last.entryDate) return;
-    c.record.dayTotal = static_cast<int32_t>(Joined(c.record.dayTotal, seconds, DayTotalLimit));
+    if (c.record.recordDay != last.entryDay) return;
+    c.record.dayTotal = static_cast<int32_t>(Joined(c.record.dayTotal, last.entrySeconds, DayTotalLimit));
     c.record.sessionCount = static_cast<int16_t>(Joined(c.record.sessionCount, last.entrySessions, INT16_MAX));
   }
   c.takesListed = true;
@@ -393,15 +391,15 @@ std::string ShiftedTotal(const std::string& total, int64_t seconds) {
 bool ListedFromRecord(const ListedBefore& found, const StateRecord& old) {
   if (found.run.empty()) return false;
   const DayListEntry& first = found.run.front();
-  return first.entryDate == ListDateOfDay(old.recordDay) && first.entrySessions == old.sessionCount &&
-         TextSeconds(first.entryTotal) >= old.dayTotal;
+  return first.entryDay == old.recordDay && first.entrySessions == old.sessionCount &&
+         first.entrySeconds >= old.dayTotal;
 }
 
 int64_t ListedShift(const ListedBefore& found, const StateRecord& old) {
   int64_t shift = 0;
-  for (const DayListEntry& e : found.skipped) shift -= TextSeconds(e.entryTotal);
+  for (const DayListEntry& e : found.skipped) shift -= e.entrySeconds;
   if (ListedFromRecord(found, old))
-    for (const DayListEntry& e : found.run) shift += TextSeconds(e.entryTotal);
+    for (const DayListEntry& e : found.run) shift += e.entrySeconds;
   return shift;
 }
 
@@ -604,11 +602,16 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
     change.push_back(FileBytes{StateFileName, StateRecordBytes(done.record)});
     change.insert(change.end(), appends.begin(), appends.end());
     if (newJournal) change.push_back(FileBytes{JournalFileName, JournalBytes(done.journal)});
+    // the journal goes with the booking: its removal is made durable with the change's
+    if (done.journalUse == SessionChange::JournalUse::Remove) {
+      change.push_back(FileBytes{.name = JournalFileName, .bytes = "", .remove = true});
+      done.journalUse = SessionChange::JournalUse::Keep;
+    }
     const TogetherOutcome out = ReplaceTogether(change);
     if (out.code && !out.stored) return SessionError{out.code, ResolveName(out.file)};
     if (out.code) committed = StoredNotice(out);  // booked: the next program finishes the change
   }
-  // the journal only refines the record: once the change is made, a stale one is ignored
+  // the journal only refines the record: once the record is written, a stale one is ignored
   if (done.journalUse == SessionChange::JournalUse::Remove) RemoveJournal();
   if (notice) *notice = Lines({list.notice, c.notice, Lines(found.said), committed});
   return SessionError{};

@@ -48,6 +48,9 @@ struct CliCommand {
   const char* usage;
   std::span<const CliOption> options = {};
   bool takesWords = false;  // words after the command (a correction's figures)
+  // for the shell's completion: what the words are in turn, blank-separated
+  // (date, time); nullptr: nothing to offer
+  const char* wordKinds = nullptr;
   /// Checks the call beyond the shape of its options and readies the work;
   /// false with err for bad arguments (nothing is touched then).
   bool (*prepare)(const CliCall& call, CliJob& job, std::string& err);

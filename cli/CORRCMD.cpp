@@ -29,6 +29,7 @@ const CliCommand AddCommand = {
              "                           eine schon nachgebuchte hinweg\n",
     .options = AddOptions,
     .takesWords = true,
+    .wordKinds = "date time date",  // the third may be the end's date
     .prepare = PrepareCorrection,
     .changes = true,
     .reported = CorrectionReported,
@@ -39,6 +40,7 @@ const CliCommand SetCommand = {
     .usage = "  set DATUM HH:MM:SS SITZUNGEN\n"
              "                           setzt Zeit und Sitzungen eines Tages\n",
     .takesWords = true,
+    .wordKinds = "date time",
     .prepare = PrepareCorrection,
     .changes = true,
     .reported = CorrectionReported,
@@ -48,6 +50,7 @@ const CliCommand RemoveCommand = {
     .name = "remove",
     .usage = "  remove DATUM             nimmt einen Tag heraus\n",
     .takesWords = true,
+    .wordKinds = "date",
     .prepare = PrepareCorrection,
     .changes = true,
     .reported = CorrectionReported,

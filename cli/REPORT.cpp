@@ -6,7 +6,6 @@
 
 #include "cli/CLIREAD.h"
 #include "cli/FIGOUT.h"
-#include "figures/DAYLIST.h"
 #include "figures/PERIOD.h"
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
@@ -170,25 +169,26 @@ namespace {
 // and the first day listed.
 int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::string& lastDate, int64_t& firstDay,
                 std::string& err) {
-  const int rc = DayListReopen();
+  ItemReader list;
+  const int rc = OpenItems(DayListLower, list);
   if (rc == ErrFileNotFound) return 0;  // no day closed yet
   if (rc) {
     err = FileMessage(rc, ResolveName(DayListLower));
     return VelkorFileError;
   }
   ReportDay d;
-  while (!DayListAtEnd()) {
-    if (const int next = DayListNext(d.entry)) {
-      DayListClose();
+  while (!ItemsAtEnd(list)) {
+    if (const int next = ReadListedTexts(list, d.entry)) {
       err = FileMessage(next, ResolveName(DayListLower));
       return VelkorFileError;
     }
     lastDate = d.entry.entryDate;
     int64_t day = 0;
-    if (ParseGermanDate(d.entry.entryDate, day)) firstDay = std::min(firstDay, day);
-    if (year.empty() || d.entry.entryDate.ends_with(year)) days.push_back(d);
+    if (ParseListDate(d.entry.entryDate, day)) firstDay = std::min(firstDay, day);
+    if (!year.empty() && !d.entry.entryDate.ends_with(year)) continue;
+    ReadListedFigures(d.entry);
+    days.push_back(d);
   }
-  DayListClose();
   return 0;
 }
 

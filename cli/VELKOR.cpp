@@ -274,6 +274,11 @@ std::vector<std::string> VelkorCommandNames() {
   return names;
 }
 
+std::string VelkorWordKinds(const std::string& command) {
+  const CliCommand* c = FindCommand(command);
+  return c && c->wordKinds ? c->wordKinds : "";
+}
+
 std::vector<VelkorOption> VelkorOptions() {
   std::vector<VelkorOption> options;
   AddOptions(GlobalOptions, "", options);

@@ -35,3 +35,6 @@ struct VelkorOption {
 std::vector<std::string> VelkorCommandNames();
 /// Every option but --help and --version (which need no subcommand).
 std::vector<VelkorOption> VelkorOptions();
+/// The kinds of a subcommand's words in turn (date, time), blank-separated;
+/// "" where it takes none or they are free.
+std::string VelkorWordKinds(const std::string& command);

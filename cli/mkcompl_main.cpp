@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::cerr << "mkcompl: cannot read " << argv[1] << "\n";
     return 1;
   }
-  std::string global = "--help --version", perCommand, kinds, words, optional;
+  std::string global = "--help --version", perCommand, kinds, words, optional, wordKinds;
   for (const VelkorOption& o : VelkorOptions()) {
     if (o.command.empty()) global += " " + o.option;
     if (o.takesValue) kinds += " [" + o.option + "]=" + (o.kind.empty() ? "words" : o.kind);
@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
       if (o.command == c) own.push_back(o.option);
     }
     perCommand += " [" + c + "]=" + Words(own);
+    if (!VelkorWordKinds(c).empty()) wordKinds += " [" + c + "]='" + VelkorWordKinds(c) + "'";
   }
   std::cout << "# bash completion of velkor and velkor-setup; the first lines are made from\n"
                "# velkor's tables when it is built\n"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
             << "declare -gA _velkor_kinds=(" << kinds << " )\n"
             << "declare -gA _velkor_words=(" << words << " )\n"
             << "declare -gA _velkor_optional=(" << optional << " )\n"
+            << "declare -gA _velkor_wordkinds=(" << wordKinds << " )\n"
             << script.str();
   return std::cout.good() ? 0 : 1;
 }
