@@ -32,7 +32,8 @@ grep -q "abgeschlossen" "$WORK/err" || fail "vkstopx did not say its change is n
 rc=0
 limited "$VK_BIN/cli/velkor" report --month 1994-03 || rc=$?
 [ "$rc" = 1 ] || fail "a report under the same limit read the list cut short (exit $rc)"
-(cd "$WORK" && faketime -f '1994-03-04 00:40:00' "$VK_BIN/cli/velkor" status >/dev/null) || fail "the change was not finished"
+(cd "$WORK" && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" &&
+  faketime -f '1994-03-04 00:40:00' "$VK_BIN/cli/velkor" status >/dev/null) || fail "the change was not finished"
 [ ! -e "$WORK/VKKORR.NEU" ] || fail "the change is still pending"
 [ "$(tail -c 27 "$WORK/vkliste.dax" | od -c | head -1)" = "$(printf '03.03.1994\r\n16:46:30\r\n 2 \r\n' | od -c | head -1)" ] &&
   cmp -s <(head -c 1019 "$WORK/vkliste.dax") "$WORK/list.before" || fail "the list is not the old one and its day"
