@@ -22,7 +22,7 @@
 #include "timedata/CLOCK.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/VKFILES.h"
-#include "watch/LOGINS.h"
+#include "watch/LOGGEDIN.h"
 #include "watch/WATCHER.h"
 
 extern char** environ;
@@ -76,7 +76,7 @@ LockResult TakeLock(int& fd, int& code) {
 
 // --- messages: a line on stderr and in the system journal ---
 
-void LogLine(const std::string& text) {
+void Tell(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
   posix_spawn_file_actions_t actions;
@@ -101,12 +101,12 @@ void LogLine(const std::string& text) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
-void LogLines(const std::string& lines) {
+void TellLines(const std::string& lines) {
   size_t at = 0;
   while (at < lines.size()) {
     size_t nl = lines.find('\n', at);
     if (nl == std::string::npos) nl = lines.size();
-    if (nl > at) LogLine(lines.substr(at, nl - at));
+    if (nl > at) Tell(lines.substr(at, nl - at));
     at = nl + 1;
   }
 }
@@ -146,7 +146,7 @@ void WriteStatus(Keeper& k) {
 
 void RefreshMetrics(Keeper& k) {
   std::string err;
-  if (k.options.refreshMetrics && !k.options.refreshMetrics(err)) LogLine("velkor keep: " + err);
+  if (k.options.refreshMetrics && !k.options.refreshMetrics(err)) Tell("velkor keep: " + err);
 }
 
 void ArmTick(Keeper& k, bool on) {
@@ -183,7 +183,7 @@ bool StillMine(const Keeper& k) {
 }
 
 void LetGo(Keeper& k) {
-  LogLine("velkor keep: die Sitzung ist anderswo beendet worden (vkstop, vkstopx oder ein neuer Beginn)");
+  Tell("velkor keep: die Sitzung ist anderswo beendet worden (vkstop, vkstopx oder ein neuer Beginn)");
   k.running = false;
   k.noted = false;
   ArmTick(k, false);
@@ -195,7 +195,7 @@ void Checkpoint(Keeper& k) {
   if (!StillMine(k)) return LetGo(k);
   std::string file;
   if (const int rc = ::Checkpoint(file))
-    LogLine(std::string("velkor keep: Sicherungspunkt: ") + ErrorName(rc) + ": " + file + " (Fehler " +
+    Tell(std::string("velkor keep: Sicherungspunkt: ") + ErrorName(rc) + ": " + file + " (Fehler " +
             std::to_string(rc) + ")");
   RefreshMetrics(k);
 }
@@ -210,7 +210,7 @@ void NoteReading(Keeper& k) {
     int code = 0;
     k.noted = true;
     if (NoteSample(SampleOf(r, now, minutes), getpid(), now, code) == NoteResult::Failed)
-      LogLine("velkor keep: aktive Zeit: " + std::string(ErrorName(code)) + ": " + ResolveName(JournalFileName) +
+      Tell("velkor keep: aktive Zeit: " + std::string(ErrorName(code)) + ": " + ResolveName(JournalFileName) +
               " (Fehler " + std::to_string(code) + ")");
   }
   k.readingDueMs = LoginsPolled(k.logins) ? ClockMonotonicMs() + PollSeconds * 1000 : -1;
@@ -221,12 +221,12 @@ void Begin(Keeper& k) {
   const SessionError e = RunSessionStep(BeginStep, DayListUpper, nullptr, &notice);
   if (e.code) {
     k.err = StepFailure("Sitzungsbeginn", e);
-    LogLine(k.err);
+    Tell(k.err);
     k.status = 1;
     k.stop = true;
     return;
   }
-  LogLines(notice);
+  TellLines(notice);
   Journal journal;
   k.begun = ReadJournal(journal) == 0 ? journal.start : Reading{};
   ReadStateRecord(k.begunRecord);
@@ -253,10 +253,10 @@ void End(Keeper& k) {
   k.readingDueMs = -1;
   if (e.code) {
     k.err = StepFailure("Sitzungsende", e);
-    LogLine(k.err);
+    Tell(k.err);
     k.status = 1;
   } else {
-    LogLines(notice);
+    TellLines(notice);
   }
   RefreshMetrics(k);
 }
@@ -400,7 +400,7 @@ void Handle(Keeper& k, const Waited& w, std::vector<int>& answers) {
   }
   LoginsReap(k.logins);
   if (checkpoint) Checkpoint(k);
-  if (hadBus && !k.logins.bus) LogLine("velkor keep: logind antwortet nicht mehr");
+  if (hadBus && !k.logins.bus) Tell("velkor keep: logind antwortet nicht mehr");
 }
 
 // The keeper's life: the first login (of the hook that started it), then
@@ -408,7 +408,7 @@ void Handle(Keeper& k, const Waited& w, std::vector<int>& answers) {
 int Keep(Keeper& k, const LoginNote* first) {
   std::vector<int> answers;
   if (!Open(k)) {
-    LogLine(k.err);
+    Tell(k.err);
     Answer(k, answers);
     Close(k);
     return 1;
@@ -528,7 +528,7 @@ int HandLogin(const KeepOptions& options, const LoginNote& note, std::string& er
   }
 }
 
-void KeeperLog(const std::string& line) { LogLine(line); }
+void KeeperLog(const std::string& line) { Tell(line); }
 
 std::string KeeperStatus() {
   const int fd = OpenLockFile(O_RDONLY);

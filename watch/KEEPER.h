@@ -4,7 +4,7 @@
 // every 5 minutes (and at once after a resume or a step of the wall
 // clock), notes its active time as the watcher does, refreshes the
 // metrics file where one is set up, and ends the session when the last
-// login ends (LOGINS says which count). One keeper at a time per working
+// login ends (LOGGEDIN says which count). One keeper at a time per working
 // directory: it holds a lock file only the user can open, and a second one
 // leaves at once. Between two events it sleeps in one poll: no timer of it
 // is an alarm, so it never wakes a sleeping machine.

@@ -1,4 +1,4 @@
-#include "watch/LOGINS.h"
+#include "watch/LOGGEDIN.h"
 
 #include <poll.h>
 #include <unistd.h>

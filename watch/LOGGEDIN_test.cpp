@@ -2,7 +2,7 @@
 // handed in once, until it ends; a display alone that names none; the
 // keeper's own life where it is the service; the terminals' last input
 // read together (the latest of them).
-#include "watch/LOGINS.h"
+#include "watch/LOGGEDIN.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ std::string Terminal(int& master, time_t input) {
   return slave;
 }
 
-TEST(Logins, EachProcessOnceUntilItEnds) {
+TEST(LoggedIn, EachProcessOnceUntilItEnds) {
   NoLogind none;
   Logins l;
   EXPECT_FALSE(LoginsOpen(l, false));
@@ -78,7 +78,7 @@ TEST(Logins, EachProcessOnceUntilItEnds) {
   LoginsClose(l);
 }
 
-TEST(Logins, TheLatestInputOfTheirTerminals) {
+TEST(LoggedIn, TheLatestInputOfTheirTerminals) {
   NoLogind none;
   Logins l;
   LoginsOpen(l, false);
