@@ -54,6 +54,16 @@ int ReadWholeFile(const std::string& name, std::string& bytes);
 /// Where the first byte b stands in the file, read piece by piece and never
 /// held whole (at = size when there is none); errors as ReadWholeFile.
 int FindByteInFile(const std::string& name, char b, size_t& at, size_t& size);
+/// A data file open for reading at any place, with its size when opened.
+struct FileToRead {
+  int fd = -1;
+  off_t size = 0;
+};
+/// 53 when it is missing, 75 when it is no regular file.
+int OpenToRead(const std::string& name, FileToRead& file);
+/// Up to count bytes from at (fewer at the end of the file): 0 or an error code.
+int ReadFileAt(const FileToRead& file, off_t at, size_t count, std::string& bytes);
+void CloseToRead(FileToRead& file);
 /// Whether ReplaceFile may replace the file: 0 (also when it is missing),
 /// 70 when it is read-only, not ours to write or in a directory we may not
 /// write, 75 when it is no regular file.

@@ -72,6 +72,9 @@ _velkor_values() {
       ;;
     week) _velkor_weeks | _velkor_starting "$cur" ;;
     date) _velkor_dates "$cur" | _velkor_starting "$cur" ;;
+    # the shell's own process: the login a keeper is handed
+    pid) compgen -W "$$" -- "$cur" ;;
+    seconds) compgen -W "300" -- "$cur" ;;
   esac
 }
 
@@ -117,7 +120,7 @@ _velkor() {
   [[ -n ${_velkor_optional[$prev]-} && $cur == -* ]] && kind=""
   if [[ -n $kind && $prev == --* ]]; then
     if [[ $kind == words ]]; then
-      mapfile -t COMPREPLY < <(compgen -W "${_velkor_words[$prev]-}" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "${_velkor_words["$cmd $prev"]-${_velkor_words[$prev]-}}" -- "$cur")
     else
       mapfile -t COMPREPLY < <(_velkor_values "$kind" "$cur")
     fi
