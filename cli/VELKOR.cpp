@@ -8,6 +8,7 @@
 
 #include "cli/CHECKPNT.h"
 #include "cli/CORRCMD.h"
+#include "cli/IMPORT.h"
 #include "cli/METRICS.h"
 #include "cli/REPAIR.h"
 #include "cli/REPORT.h"
@@ -23,7 +24,7 @@ namespace {
 // The subcommands in the order of the help text.
 const CliCommand* const Commands[] = {
     &StatusCommand, &ReportCommand, &SessionsCommand, &MetricsCommand, &CheckpointCommand, &RepairCommand, &WatchCommand,
-    &AddCommand,    &SetCommand,    &RemoveCommand,  &UndoCommand,       &LogCommand,
+    &AddCommand,    &SetCommand,    &RemoveCommand,  &UndoCommand,       &LogCommand,      &ImportCommand,
 };
 
 // The options of every subcommand.
@@ -216,11 +217,12 @@ bool ParseCall(const std::vector<std::string>& args, CliCall& call, CliJob& job,
   return CheckOptions(call, command, err) && command.prepare(call, job, err);
 }
 
-int RunIn(const std::string& dir, const CliJob& job, std::string& out, std::string& err) {
+int RunIn(const std::string& dir, bool looksOnly, const CliJob& job, std::string& out, std::string& err) {
   if (!dir.empty() && chdir(dir.c_str()) != 0) {
     err = "Verzeichnis " + Quote(dir) + ": " + ErrorName(DosErrorFromErrno(errno));
     return VelkorFileError;
   }
+  if (looksOnly) return job(out, err);
   // a correction killed halfway is finished before anything is read
   std::string file;
   if (const int rc = FinishPendingLocked(&file)) {
@@ -303,7 +305,9 @@ int RunVelkor(const std::vector<std::string>& args, std::string& out, std::strin
     return VelkorUsage;
   }
   const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int rc = RunIn(CliValue(call, "--dir"), job, out, why);
+  const CliCommand* command = FindCommand(call.command);
+  const bool looksOnly = command->looksOnly && command->looksOnly(call);
+  int rc = RunIn(CliValue(call, "--dir"), looksOnly, job, out, why);
   if (!why.empty()) err = "velkor: " + why + "\n";
   rc = Deliver(print, FindCommand(call.command), rc, out, err);
   if (here >= 0) {

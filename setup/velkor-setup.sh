@@ -458,6 +458,15 @@ begin_session() {
   if shell_on; then "$prefix/lib/velkor/velkor-login" adopt "$PPID" < /dev/null > /dev/null 2>&1 || true; fi
 }
 
+# The closing words of a first set-up: the logins from before it, which
+# wtmp keeps, can be booked onto the days before the first one recorded.
+offer_import() {
+  [ $created_state = yes ] && [ -s /var/log/wtmp ] && [ -r /var/log/wtmp ] || return 0
+  user=$(id -un)
+  last -f /var/log/wtmp -- "$user" 2> /dev/null | grep -q -- "^$user " || return 0
+  say "frühere Anmeldungen in /var/log/wtmp lassen sich nachbuchen: velkor import --wtmp (zuerst mit --dry-run ansehen)"
+}
+
 if [ $status = yes ]; then
   show_status
   exit 0
@@ -501,3 +510,4 @@ case $hook in
   shell) add_shell; remove_systemd; remove_autostart ;;
 esac
 begin_session
+offer_import
