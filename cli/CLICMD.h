@@ -63,6 +63,9 @@ struct CliCommand {
   /// (it reads the files as that change will leave them), and writes
   /// nothing. nullptr: never.
   bool (*looksOnly)(const CliCall& call) = nullptr;
+  /// It takes --dir more than once (the working directories of several
+  /// PCs): it then runs from the caller's directory and only looks.
+  bool severalDirs = false;
 };
 
 /// A text in German quotation marks.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -214,6 +215,7 @@ bool CheckOptions(const CliCall& call, const CliCommand& command, std::string& e
 bool ParseCall(const std::vector<std::string>& args, CliCall& call, CliJob& job, std::string& err) {
   if (!SplitArgs(args, call, err)) return false;
   const CliCommand& command = *FindCommand(call.command);
+
   return CheckOptions(call, command, err) && command.prepare(call, job, err);
 }
 
@@ -306,8 +308,12 @@ int RunVelkor(const std::vector<std::string>& args, std::string& out, std::strin
   }
   const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const CliCommand* command = FindCommand(call.command);
-  const bool looksOnly = command->looksOnly && command->looksOnly(call);
-  int rc = RunIn(CliValue(call, "--dir"), looksOnly, job, out, why);
+  // several --dir: the PCs of report and sessions; for another command the last one
+  const bool several = command->severalDirs && std::count_if(call.options.begin(), call.options.end(), [](const auto& o) {
+                                                 return o.first == "--dir";
+                                               }) > 1;
+  const bool looksOnly = several || (command->looksOnly && command->looksOnly(call));
+  int rc = RunIn(several ? "" : CliValue(call, "--dir"), looksOnly, job, out, why);
   if (!why.empty()) err = "velkor: " + why + "\n";
   rc = Deliver(print, FindCommand(call.command), rc, out, err);
   if (here >= 0) {

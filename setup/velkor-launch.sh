@@ -13,13 +13,15 @@ case ${XDG_DATA_HOME:-} in
   *) dir=${HOME:?HOME is not set}/.local/share/velkor ;;
 esac
 # velkor takes the directory as an option, so that the caller's relative
-# paths (--dir, --output) keep meaning what they say; a later --dir wins
+# paths (--dir, --output) keep meaning what they say; a --dir of the caller
+# stands alone (report and sessions take several, one for each PC)
 if [ "$name" = velkor ]; then
   own=no
   for a in "$@"; do
     case $a in --dir|--dir=*|--help|--version) own=yes ;; esac
   done
-  if [ $own = no ] && [ ! -d "$dir" ]; then
+  [ $own = no ] || exec "$prog" "$@"
+  if [ ! -d "$dir" ]; then
     echo "$name: kein Arbeitsverzeichnis $dir; zuerst velkor-setup aufrufen" >&2
     exit 1
   fi
