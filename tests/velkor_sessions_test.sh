@@ -11,12 +11,12 @@ S=$VK_BIN/session
 export TZ=Europe/Berlin
 new_workdir
 write_state 03-04-2024 0 0 '' 0
-run() { (cd "$WORK" && faketime "$1" "${@:2}" </dev/null >/dev/null 2>&1) || fail "$2 at $1"; }
+run() { (cd "$WORK" && faketime -f "$1" "${@:2}" </dev/null >/dev/null 2>&1) || fail "$2 at $1"; }
 run '2024-03-04 08:00:00' "$S/vkstartx"; run '2024-03-04 12:15:00' "$S/vkstopx"
 run '2024-03-05 09:00:00' "$S/vkstartx"; run '2024-03-05 11:00:00' "$S/vkstopx"
 run '2024-03-06 10:00:00' "$V" set 04.03.2024 04:00:00 1
 run '2024-03-06 22:00:00' "$S/vkstartx"
-at() { (cd "$WORK" && faketime '2024-03-07 01:00:00' "$V" "$@"); }
+at() { (cd "$WORK" && faketime -f '2024-03-07 01:00:00' "$V" "$@"); }
 check() {
   /usr/bin/python3 -c "
 import csv, io, json, sys

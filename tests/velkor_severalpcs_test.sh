@@ -17,7 +17,7 @@ for pc in buero heim laptop; do
   printf '03-04-2024\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' > "$WORK/$pc/VKDATEN.DAX"
 done
 run() {  # PC WHEN PROGRAM
-  (cd "$WORK/$1" && faketime "$2" "$S/$3" </dev/null >/dev/null 2>&1) || fail "$3 on $1 at $2"
+  (cd "$WORK/$1" && faketime -f "$2" "$S/$3" </dev/null >/dev/null 2>&1) || fail "$3 on $1 at $2"
 }
 # Monday: office 08:00-12:00, home 11:00-13:00, laptop 11:30-14:00
 # (at once 11:00-13:00: any PC 08:00-14:00, 6 h of the 8:30 h summed);
@@ -31,7 +31,7 @@ printf 'Notebook\r\n' > "$WORK/laptop/vkname.dax"
 rm -f "$WORK"/*/.vksperre
 snapshot() { (cd "$WORK" && find . -exec stat -c '%n %s %Y %a' {} + | sort && cat */* | md5sum); }
 before=$(snapshot)
-at() { (cd "$WORK" && faketime '2024-03-08 12:00:00' "$V" "$@"); }
+at() { (cd "$WORK" && faketime -f '2024-03-08 12:00:00' "$V" "$@"); }
 check() {  # python expression over text, wanted value, description
   /usr/bin/python3 -c "
 import csv, io, json, sys
@@ -84,7 +84,7 @@ at sessions --dir buero --dir heim --from 04.03.2024 --to 04.03.2024 --format cs
 # of another machine's boot (a synced copy) counts once it has ended there
 run buero '2024-03-08 11:00:00' vkstartx
 (cd "$WORK/laptop" && LD_PRELOAD="$FAKEBOOT" VK_FAKE_BOOT_ID=another-pc VK_FAKE_BOOTTIME=100 VK_FAKE_MONOTONIC=100 \
-  faketime '2024-03-08 10:00:00' "$S/vkstartx" </dev/null >/dev/null 2>&1) || fail "vkstartx on the laptop"
+  faketime -f "2024-03-08 10:00:00" "$S/vkstartx" </dev/null >/dev/null 2>&1) || fail "vkstartx on the laptop"
 at report --dir buero --dir laptop --from 08.03.2024 --to 08.03.2024 --format json | check 'json.loads(text)["days"]' \
   '[{"date": "2024-03-08", "seconds": 3600, "any_seconds": 3600, "pcs": {"buero": 3600, "Notebook": 0}}]' \
   "the running sessions"
