@@ -40,7 +40,7 @@ at report --month 2024-03 --format csv | check '[(r["first"], r["last"]) for r i
   '[("", ""), ("09:00:00", "11:00:00"), ("22:00:00", "24:00:00"), ("00:00:00", "01:00:00")]' "first and last use"
 
 # repair --check: the log gives the list; then a hand edit parts them
-snapshot() { (cd "$WORK" && ls -la --time-style=+%s.%N && cat VK*.DAX | md5sum); }
+snapshot() { (cd "$WORK" && stat -c "%n %Y" . && ls -lA --time-style=+%s.%N && cat VK*.DAX | md5sum); }
 before=$(snapshot)
 at repair --check | check 'text' '"VKSITZ.DAX stimmt mit VKLISTE.DAX und VKDATEN.DAX überein (3 Tage verglichen)\n"' "check: agreed"
 sed -i 's/ 7200 - 1 recorded/ 7000 - 1 recorded/' "$WORK/VKSITZ.DAX"
