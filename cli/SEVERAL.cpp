@@ -357,10 +357,10 @@ std::vector<SeveralRow> SeveralRows(const ReportAsk& a, const std::vector<PcDays
   return out;
 }
 
-std::vector<std::string> SeveralFields(PeriodKind kind) {
+std::vector<std::string> SeveralFields(PeriodKind kind, bool json) {
   std::vector<std::string> names;
   for (const SeveralField& f : SeveralFieldTable) names.push_back(FieldName(f, kind));
-  names.emplace_back(PcsKey);
+  if (json) names.emplace_back(PcsKey);
   return names;
 }
 

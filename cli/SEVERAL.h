@@ -45,9 +45,9 @@ int64_t AnySeconds(const std::vector<int64_t>& figures, const std::vector<std::v
 /// months), and the total.
 std::vector<SeveralRow> SeveralRows(const ReportAsk& a, const std::vector<PcDays>& pcs, SeveralRow& total);
 
-/// The fields of a row in CSV and JSON after which one field per PC follows
-/// (CSV: a column headed by its name; JSON: the member "pcs").
-std::vector<std::string> SeveralFields(PeriodKind kind);
+/// The fields of a row in CSV (then one column per PC, headed by its name)
+/// and in JSON (with "pcs" last, one member per PC).
+std::vector<std::string> SeveralFields(PeriodKind kind, bool json);
 
 /// report and sessions over the directories a.dirs (relative to the caller's).
 int RunSeveralReport(const ReportAsk& a, std::string& out, std::string& err);
