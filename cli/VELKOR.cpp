@@ -10,6 +10,7 @@
 #include "cli/CHECKPNT.h"
 #include "cli/CORRCMD.h"
 #include "cli/IMPORT.h"
+#include "cli/KEEP.h"
 #include "cli/METRICS.h"
 #include "cli/REPAIR.h"
 #include "cli/REPORT.h"
@@ -24,7 +25,7 @@ namespace {
 
 // The subcommands in the order of the help text.
 const CliCommand* const Commands[] = {
-    &StatusCommand, &ReportCommand, &SessionsCommand, &MetricsCommand, &CheckpointCommand, &RepairCommand, &WatchCommand,
+    &StatusCommand, &ReportCommand, &SessionsCommand, &MetricsCommand, &CheckpointCommand, &RepairCommand, &WatchCommand, &KeepCommand,
     &AddCommand,    &SetCommand,    &RemoveCommand,  &UndoCommand,       &LogCommand,      &ImportCommand,
 };
 

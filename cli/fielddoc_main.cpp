@@ -44,7 +44,8 @@ std::vector<Entry> Entries() {
       {"sessions --format json", "each of sessions", "jedes von sessions", SessionFields(false)},
       {"report --dir A --dir B --format csv", "then a column per PC", "dann eine Spalte je PC",
        SeveralFields(PeriodKind::Days, false), true},
-      {"report --dir A --dir B --format json", "each of days", "jedes von days", SeveralFields(PeriodKind::Days, true)},
+      {"report --dir A --dir B --format json", "a row of days or months", "eine Zeile von days oder months",
+       SeveralFields(PeriodKind::Days, true)},
       {"sessions --dir A --dir B --format csv", "", "", SessionFields(true), true},
       {"metrics", "", "", MetricNames()},
   };

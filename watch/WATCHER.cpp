@@ -35,10 +35,13 @@ struct Source {
 int64_t Now() { return EpochOfReading(ClockNow()); }
 
 bool OpenSource(Source& s, const std::string& tty) {
-  if (LogindOpen(s.logind)) return s.kind = SourceKind::Logind, true;
-  if (XIdleOpen(s.x)) return s.kind = SourceKind::X11, true;
-  if (TtyFind(tty, s.tty)) return s.kind = SourceKind::Tty, true;
-  return false;
+  if (LogindOpen(s.logind))
+    s.kind = SourceKind::Logind;
+  else if (XIdleOpen(s.x))
+    s.kind = SourceKind::X11;
+  else if (TtyFind(tty, s.tty))
+    s.kind = SourceKind::Tty;
+  return s.kind != SourceKind::None;
 }
 
 void CloseSource(Source& s) {
@@ -190,9 +193,9 @@ bool Wait(Watch& w, bool text, bool& busOk) {
   int timeout = PollSeconds * 1000;
   nfds_t n = 1;
   if (w.source.kind == SourceKind::Logind) {
-    fds[1] = pollfd{LogindFd(w.source.logind), LogindEvents(w.source.logind), 0};
+    fds[1] = pollfd{LogindFd(w.source.logind.bus), LogindEvents(w.source.logind.bus), 0};
     n = 2;
-    if (!text) timeout = LogindTimeoutMs(w.source.logind);
+    if (!text) timeout = LogindTimeoutMs(w.source.logind.bus);
   }
   busOk = true;
   for (;;) {
@@ -202,8 +205,8 @@ bool Wait(Watch& w, bool text, bool& busOk) {
     if (n == 2) {
       const bool changed = LogindProcess(w.source.logind, busOk);
       if (!busOk || changed || text || r == 0) return true;
-      fds[1].events = LogindEvents(w.source.logind);
-      if (!text) timeout = LogindTimeoutMs(w.source.logind);
+      fds[1].events = LogindEvents(w.source.logind.bus);
+      if (!text) timeout = LogindTimeoutMs(w.source.logind.bus);
       continue;
     }
     return true;
