@@ -18,7 +18,7 @@ namespace {
 constexpr int kMaxTotalHours = 99999;
 
 DayListEntry ClosedDay(const StateRecord& old, int64_t dayTotal) {
-  return DayListEntry{ListDateOfDay(old.recordDay), SecondsToClock(static_cast<int32_t>(dayTotal)), old.sessionCount};
+  return ListEntry(old.recordDay, dayTotal, old.sessionCount);
 }
 
 // One more session, held at the largest count instead of wrapping negative.
@@ -53,7 +53,7 @@ void BookOverMidnights(SessionChange& c, const StateRecord& old, const DayShares
   c.closedDays.push_back(ClosedDay(old, old.dayTotal + awake.first));
   for (const DayShare& d : awake.between) {
     if (d.day >= lastDay) break;
-    c.closedDays.push_back(DayListEntry{ListDateOfDay(d.day), SecondsToClock(static_cast<int32_t>(d.seconds)), 1});
+    c.closedDays.push_back(ListEntry(d.day, d.seconds, 1));
   }
   c.record.dayTotal = static_cast<int32_t>(awake.last);  // the part of the session after midnight
   c.record.sessionStart = 0;
@@ -78,7 +78,7 @@ StateRecord RecordOfStart(const StateRecord& old, int64_t start, std::vector<Day
   const bool sessionOnly = old.dayTotal == 0 && old.sessionCount <= 1;
   if (sessionOnly || startDay < recordDay) return moved;
   const int16_t before = old.sessionCount > 0 ? static_cast<int16_t>(old.sessionCount - 1) : int16_t{0};
-  closed.push_back(DayListEntry{ListDateOfDay(recordDay), SecondsToClock(old.dayTotal), before});
+  closed.push_back(ListEntry(recordDay, old.dayTotal, before));
   moved.dayTotal = 0;
   moved.sessionCount = 1;
   return moved;
@@ -190,7 +190,7 @@ void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<S
                              c.daysListed);
 }
 
-// Seconds of a total or clock text, its hour digits told by its length.
+// Seconds of a total text, its hour digits told by its length.
 int64_t TextSeconds(const std::string& text) {
   const TotalTime t = ReadTotal(text);
   return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
@@ -204,16 +204,14 @@ int64_t Joined(int64_t a, int64_t b, int64_t limit) { return std::min(a + b, lim
 // grand total already), so that the day is listed once with all its time.
 void TakeListedDay(SessionChange& c, const StateRecord& old, const DayListEntry& last) {
   if (!c.writes || c.countedFirstDay >= old.recordDay) return;
-  const int64_t seconds = TextSeconds(last.entryTotal);
   if (!c.closedDays.empty()) {
     DayListEntry& first = c.closedDays.front();
-    if (first.entryDate != last.entryDate) return;
-    const int64_t total = Joined(TextSeconds(first.entryTotal), seconds, DayTotalLimit);
-    first.entryTotal = SecondsToClock(static_cast<int32_t>(total));
-    first.entrySessions = static_cast<int16_t>(Joined(first.entrySessions, last.entrySessions, INT16_MAX));
+    if (first.entryDay != last.entryDay) return;
+    first = ListEntry(first.entryDay, Joined(first.entrySeconds, last.entrySeconds, DayTotalLimit),
+                      static_cast<int16_t>(Joined(first.entrySessions, last.entrySessions, INT16_MAX)));
   } else {
-    if (ListDateOfDay(c.record.recordDay) != last.entryDate) return;
-    c.record.dayTotal = static_cast<int32_t>(Joined(c.record.dayTotal, seconds, DayTotalLimit));
+    if (c.record.recordDay != last.entryDay) return;
+    c.record.dayTotal = static_cast<int32_t>(Joined(c.record.dayTotal, last.entrySeconds, DayTotalLimit));
     c.record.sessionCount = static_cast<int16_t>(Joined(c.record.sessionCount, last.entrySessions, INT16_MAX));
   }
   c.takesListed = true;
@@ -329,15 +327,15 @@ std::string ShiftedTotal(const std::string& total, int64_t seconds) {
 bool ListedFromRecord(const ListedBefore& found, const StateRecord& old) {
   if (found.run.empty()) return false;
   const DayListEntry& first = found.run.front();
-  return first.entryDate == ListDateOfDay(old.recordDay) && first.entrySessions == old.sessionCount &&
-         TextSeconds(first.entryTotal) >= old.dayTotal;
+  return first.entryDay == old.recordDay && first.entrySessions == old.sessionCount &&
+         first.entrySeconds >= old.dayTotal;
 }
 
 int64_t ListedShift(const ListedBefore& found, const StateRecord& old) {
   int64_t shift = 0;
-  for (const DayListEntry& e : found.skipped) shift -= TextSeconds(e.entryTotal);
+  for (const DayListEntry& e : found.skipped) shift -= e.entrySeconds;
   if (ListedFromRecord(found, old))
-    for (const DayListEntry& e : found.run) shift += TextSeconds(e.entryTotal);
+    for (const DayListEntry& e : found.run) shift += e.entrySeconds;
   return shift;
 }
 

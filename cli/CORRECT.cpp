@@ -40,15 +40,10 @@ int Number(std::string_view s) {
 
 // ---- dates, times and figures ------------------------------------------
 
-// DD.MM.YYYY of a real calendar day; kNoDay for anything else.
+// DD.MM.YYYY of a real calendar day from 1980 on; kNoDay for anything else.
 int64_t DayOfListDate(std::string_view text) {
-  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return kNoDay;
-  if (!Digits(text.substr(0, 2)) || !Digits(text.substr(3, 2)) || !Digits(text.substr(6, 4))) return kNoDay;
-  const int d = Number(text.substr(0, 2)), m = Number(text.substr(3, 2)), y = Number(text.substr(6, 4));
-  if (m < 1 || m > 12 || d < 1 || y < 1980) return kNoDay;
-  const int64_t day = DayNumber(y, m, d);
-  const LocalTime back = DateOfDay(day);
-  return back.day == d && back.month == m && back.year == y ? day : kNoDay;
+  int64_t day = kNoDay;
+  return ParseListDate(text, day) && day >= DayNumber(1980, 1, 1) ? day : kNoDay;
 }
 
 // A date as the user types it, TT.MM.JJJJ or YYYY-MM-DD (none before a DOS
@@ -90,14 +85,6 @@ int64_t DurationText(std::string_view text) {
   return int64_t{Number(text.substr(0, colon))} * 3600 + m * 60 + s;
 }
 
-// A listed day's time: exact for HH:MM:SS and longer hours, else as the month rule reads it.
-int64_t EntrySeconds(std::string_view total) {
-  const int64_t exact = DurationText(total);
-  if (exact >= 0) return exact;
-  MonthTotals t;
-  AddToTotals(t, total, 0);
-  return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
-}
 
 int64_t TotalSeconds(const std::string& text) {
   const TotalTime t = ReadTotal(text);
@@ -149,7 +136,8 @@ int ReadListItems(const std::string& bytes, std::vector<ListItem>& items) {
     if (const int rc = ReadDayListEntry(reader, item.entry)) return rc;
     item.raw = reader.bytes.substr(from, reader.pos - from);
     if (item.raw.empty() || item.raw.back() != '\n') item.raw += item.raw.ends_with('\r') ? "\n" : "\r\n";
-    item.day = DayOfListDate(item.entry.entryDate);
+    // the corrections take no day before 1980, as the state file holds none
+    item.day = item.entry.entryDay >= DayNumber(1980, 1, 1) ? item.entry.entryDay : kNoDay;
     items.push_back(std::move(item));
   }
   return 0;
@@ -161,7 +149,7 @@ Figures ListFigures(const std::vector<ListItem>& items, int64_t day) {
   for (const ListItem& i : items) {
     if (i.day != day) continue;
     f.present = true;
-    f.seconds += EntrySeconds(i.entry.entryTotal);
+    f.seconds += i.entry.entrySeconds;
     f.sessions += i.entry.entrySessions;
   }
   return f;
@@ -181,8 +169,7 @@ void SetListDay(std::vector<ListItem>& items, int64_t day, const Figures& f) {
   for (size_t i = 0; i <= items.size(); ++i) {
     if (i == at && f.present) {
       ListItem n;
-      n.entry = DayListEntry{ListDateOfDay(day), SecondsToClock(static_cast<int32_t>(f.seconds)),
-                             static_cast<int16_t>(f.sessions)};
+      n.entry = ListEntry(day, f.seconds, static_cast<int16_t>(f.sessions));
       n.raw = DayListEntryBytes(n.entry);
       n.day = day;
       out.push_back(std::move(n));
@@ -245,7 +232,7 @@ int64_t RunningShare(const Books& b, int64_t day) {
   if (!b.running || day != b.stateDay) return 0;
   const SessionChange c = EndStep(b.in->state, b.in->now);
   if (!c.writes) return 0;
-  const int64_t closed = c.closedDays.empty() ? c.record.dayTotal : EntrySeconds(c.closedDays.front().entryTotal);
+  const int64_t closed = c.closedDays.empty() ? c.record.dayTotal : c.closedDays.front().entrySeconds;
   return std::max<int64_t>(0, closed - b.in->state.dayTotal);
 }
 

@@ -5,7 +5,6 @@
 
 #include "cli/CLIREAD.h"
 #include "cli/FIGOUT.h"
-#include "figures/DAYLIST.h"
 #include "figures/PERIOD.h"
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
@@ -141,23 +140,24 @@ bool ReadAsk(const CliCall& call, ReportAsk& a, std::string& err) {
 
 // The entries of one year (all when year is empty) and the last entry's date.
 int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::string& lastDate, std::string& err) {
-  const int rc = DayListReopen();
+  ItemReader list;
+  const int rc = OpenItems(DayListLower, list);
   if (rc == ErrFileNotFound) return 0;  // no day closed yet
   if (rc) {
     err = FileMessage(rc, ResolveName(DayListLower));
     return VelkorFileError;
   }
   ReportDay d;
-  while (!DayListAtEnd()) {
-    if (const int next = DayListNext(d.entry)) {
-      DayListClose();
+  while (!ItemsAtEnd(list)) {
+    if (const int next = ReadListedTexts(list, d.entry)) {
       err = FileMessage(next, ResolveName(DayListLower));
       return VelkorFileError;
     }
     lastDate = d.entry.entryDate;
-    if (year.empty() || d.entry.entryDate.ends_with(year)) days.push_back(d);
+    if (!year.empty() && !d.entry.entryDate.ends_with(year)) continue;
+    ReadListedFigures(d.entry);
+    days.push_back(d);
   }
-  DayListClose();
   return 0;
 }
 

@@ -21,7 +21,7 @@ int DayListReopen() {
 
 bool DayListAtEnd() { return !gOpen || ItemsAtEnd(gList); }
 
-int DayListNext(DayListEntry& entry) { return gOpen ? ReadDayListEntry(gList, entry) : ErrInputPastEnd; }
+int DayListNext(DayListEntry& entry) { return gOpen ? ReadListedTexts(gList, entry) : ErrInputPastEnd; }
 
 void DayListClose() {
   gList = ItemReader{};

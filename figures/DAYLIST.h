@@ -12,6 +12,7 @@
 int DayListReopen();
 /// No entry left (also when the list is not open).
 bool DayListAtEnd();
-/// The next entry: 0, or 62 when the list ends inside an entry.
+/// The next entry, its texts alone (ReadListedTexts): 0, or 62 when the list
+/// ends inside an entry.
 int DayListNext(DayListEntry& entry);
 void DayListClose();

@@ -19,7 +19,7 @@ std::string IsoDate(const LocalTime& t) {
 }
 
 DayListEntry DayOfRecord(const StateRecord& record) {
-  return DayListEntry{ListDateOfDay(record.recordDay), SecondsToClock(record.dayTotal), record.sessionCount};
+  return ListEntry(record.recordDay, record.dayTotal, record.sessionCount);
 }
 
 // A day the record closes is left out when the list already ends with it
@@ -176,8 +176,8 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
   bool open = false;
   std::optional<int64_t> active;
   for (const ReportDay& d : days) {
-    int64_t day = 0;
-    if (!ParseGermanDate(d.entry.entryDate, day) || day < fromDay || day > toDay) continue;
+    const int64_t day = d.entry.entryDay;
+    if (day == NoListedDay || day < fromDay || day > toDay) continue;
     MonthTotals one;
     AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
     AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);

@@ -1,22 +1,8 @@
 #include "figures/MONTHSUM.h"
 
-#include <climits>
 #include <string>
 
 #include "timedata/TIMEFORM.h"
-
-int TextValue(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > INT_MAX) value = INT_MAX;  // garbage stays a number
-  }
-  return static_cast<int>(negative ? -value : value);
-}
 
 static std::string_view Last(std::string_view text, size_t count) {
   return text.size() <= count ? text : text.substr(text.size() - count);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "timedata/TIMEFORM.h"
+
 /// A month's sums. Zero before every build of a list or chart pass. Wider
 /// than the 16 bits of old so that a garbage day list cannot wrap them.
 struct MonthTotals {
@@ -15,11 +17,6 @@ struct MonthTotals {
   int minutes = 0;  // 0-59 for well-formed entries
   int seconds = 0;  // 0-59 for well-formed entries
 };
-
-/// The numeric value of a text as the old programs read it: leading blanks
-/// skipped, an optional sign, then digits up to the first other character;
-/// 0 when there are none. Never fails.
-int TextValue(std::string_view text);
 
 /// Characters 4-5 of the date (DD.MM.YYYY), as far as they exist.
 std::string MonthText(std::string_view entryDate);

@@ -45,7 +45,7 @@ bool ReadAllEntries(const std::string& lines, std::vector<DayListEntry>& entries
   ItemReader reader = ItemsFromBytes(lines);
   DayListEntry e;
   while (!ItemsAtEnd(reader)) {
-    if (ReadDayListEntry(reader, e) != 0 || ListDateKey(e.entryDate) < 0) return false;
+    if (ReadDayListEntry(reader, e) != 0 || e.entryDay == NoListedDay) return false;
     entries.push_back(e);
   }
   return true;
@@ -54,11 +54,11 @@ bool ReadAllEntries(const std::string& lines, std::vector<DayListEntry>& entries
 // Date order; of one date the entry listed first stays (as an append keeps the day listed first).
 void SortAndDropTwice(ListMend& m) {
   std::stable_sort(m.entries.begin(), m.entries.end(), [](const DayListEntry& a, const DayListEntry& b) {
-    return ListDateKey(a.entryDate) < ListDateKey(b.entryDate);
+    return a.entryDay < b.entryDay;
   });
   std::vector<DayListEntry> kept;
   for (const DayListEntry& e : m.entries) {
-    if (!kept.empty() && kept.back().entryDate == e.entryDate)
+    if (!kept.empty() && kept.back().entryDay == e.entryDay)
       m.dropped.push_back(e);
     else
       kept.push_back(e);

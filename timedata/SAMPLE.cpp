@@ -80,7 +80,7 @@ SampleHistory MakeSampleHistory(int year, int month, int day, uint64_t seed) {
     const DayUse use = UseOn(d, seed);
     if (use.seconds == 0) continue;
     if (haveLast) {
-      h.days.push_back({ListDateOfDay(h.state.recordDay), SecondsToClock(h.state.dayTotal), h.state.sessionCount});
+      h.days.push_back(ListEntry(h.state.recordDay, h.state.dayTotal, h.state.sessionCount));
     }
     h.state = {DayOfDate(chr::year_month_day{d}), use.lastStart, use.seconds, "", use.sessions};
     total = AddSessionToTotal(total, use.seconds);

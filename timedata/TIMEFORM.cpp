@@ -1,5 +1,6 @@
 #include "timedata/TIMEFORM.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,17 @@ int LeadingNumber(std::string_view piece) {
   int value = 0;
   for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) value = value * 10 + (piece[i] - '0');
   return value;
+}
+
+// The value of count digits from text[at]; -1 when one is no digit.
+int DigitsAt(std::string_view text, size_t at, size_t count) {
+  int n = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    const unsigned d = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+    if (d > 9) return -1;
+    n = n * 10 + static_cast<int>(d);
+  }
+  return n;
 }
 
 bool AllDigits(std::string_view text) {
@@ -118,6 +130,42 @@ TotalTime AddSessionToTotal(TotalTime total, int32_t sessionSeconds) {
   return total;
 }
 
+int TextValue(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT_MAX) value = INT_MAX;  // garbage stays a number
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+int64_t ListedSeconds(std::string_view total) {
+  if (total.size() >= 7 && total.size() <= 11) {
+    const size_t h = total.size() - 6;
+    const int hours = DigitsAt(total, 0, h), minutes = DigitsAt(total, h + 1, 2), seconds = DigitsAt(total, h + 4, 2);
+    if (total[h] == ':' && total[h + 3] == ':' && hours >= 0 && minutes >= 0 && minutes <= 59 && seconds >= 0 &&
+        seconds <= 59)
+      return int64_t{hours} * 3600 + minutes * 60 + seconds;
+  }
+  const size_t hourDigits = total.size() > 8 ? total.size() - 6 : 2;
+  int64_t seconds = TextValue(Piece(total, hourDigits + 4, 2)), minutes = 0, hours = 0;
+  if (seconds > 59) {
+    seconds -= 60;
+    minutes = 1;
+  }
+  minutes += TextValue(Piece(total, hourDigits + 1, 2));
+  if (minutes > 59) {
+    minutes -= 60;
+    hours = 1;
+  }
+  hours += TextValue(Piece(total, 0, hourDigits));
+  return hours * 3600 + minutes * 60 + seconds;
+}
+
 bool IsTotalText(std::string_view text) {
   if (text.empty() || text == "0") return true;
   if (text.size() < 7 || text.size() > 11) return false;
@@ -141,21 +189,16 @@ std::string Padded(int value, size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), '0') + s;
 }
 
-int Number(std::string_view digits) {
-  int n = 0;
-  for (char c : digits) n = n * 10 + (c - '0');
-  return n;
-}
+bool LeapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
-// A day when year-month-day is a real date (DateOfDay gives it back unchanged).
-bool RealDay(std::string_view year, std::string_view month, std::string_view day, int64_t& out) {
-  if (!AllDigits(year) || !AllDigits(month) || !AllDigits(day)) return false;
-  const int y = Number(year), m = Number(month), d = Number(day);
-  if (y < 1000 || m < 1 || m > 12 || d < 1 || d > 31) return false;
-  const int64_t n = DayNumber(y, m, d);
-  const LocalTime back = DateOfDay(n);
-  if (back.month != m || back.day != d) return false;
-  out = n;
+// A day when year-month-day is a real date of the years 1000 to 9999. The
+// reports read every entry of a list of decades: no round trip through
+// DateOfDay here.
+bool RealDay(int y, int m, int d, int64_t& out) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1000 || m < 1 || m > 12 || d < 1) return false;
+  if (d > kDays[m - 1] + (m == 2 && LeapYear(y))) return false;
+  out = DayNumber(y, m, d);
   return true;
 }
 
@@ -173,12 +216,12 @@ std::string ListDateOfDay(int64_t day) {
 
 bool ParseSystemDate(std::string_view text, int64_t& day) {
   if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
-  return RealDay(text.substr(6, 4), text.substr(0, 2), text.substr(3, 2), day);
+  return RealDay(DigitsAt(text, 6, 4), DigitsAt(text, 0, 2), DigitsAt(text, 3, 2), day);
 }
 
 bool ParseListDate(std::string_view text, int64_t& day) {
   if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
-  return RealDay(text.substr(6, 4), text.substr(3, 2), text.substr(0, 2), day);
+  return RealDay(DigitsAt(text, 6, 4), DigitsAt(text, 3, 2), DigitsAt(text, 0, 2), day);
 }
 
 std::string SystemDate(const LocalTime& t) {

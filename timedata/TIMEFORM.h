@@ -43,6 +43,16 @@ std::string FormatTotal(const TotalTime& total);
 /// sum above 59 reduced by 60 with one carry into the session's next field.
 TotalTime AddSessionToTotal(TotalTime total, int32_t sessionSeconds);
 
+/// The numeric value of a text as the old programs read it: leading blanks
+/// skipped, an optional sign, then digits up to the first other character;
+/// 0 when there are none. Never fails.
+int TextValue(std::string_view text);
+/// The seconds of a day list's time: exact for H:MM:SS with 1 to 5 hour
+/// digits; any other text as the month rule reads it (the hours before the
+/// last six characters, at least two; each field by TextValue, seconds and
+/// minutes above 59 carried once).
+int64_t ListedSeconds(std::string_view total);
+
 /// Whether a text is a total text the programs can read back: empty or "0"
 /// (no time yet), or 1 to 5 hour digits, ":", two digits, ":", two digits.
 bool IsTotalText(std::string_view text);

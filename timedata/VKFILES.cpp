@@ -62,12 +62,29 @@ int WriteStateRecord(const StateRecord& record) {
   return ReplaceFile(StateFileName, bytes);
 }
 
-int ReadDayListEntry(ItemReader& reader, DayListEntry& entry) {
+int ReadListedTexts(ItemReader& reader, DayListEntry& entry) {
   // straight into the entry, whose strings keep their room from the last one: the reports read every entry
   int rc = ReadTextItem(reader, entry.entryDate);
   if (rc == 0) rc = ReadTextItem(reader, entry.entryTotal);
   if (rc == 0) rc = ReadCountItem(reader, entry.entrySessions);
+  entry.entryDay = NoListedDay;
+  entry.entrySeconds = 0;
   return rc;
+}
+
+void ReadListedFigures(DayListEntry& entry) {
+  if (!ParseListDate(entry.entryDate, entry.entryDay)) entry.entryDay = NoListedDay;
+  entry.entrySeconds = ListedSeconds(entry.entryTotal);
+}
+
+int ReadDayListEntry(ItemReader& reader, DayListEntry& entry) {
+  const int rc = ReadListedTexts(reader, entry);
+  ReadListedFigures(entry);
+  return rc;
+}
+
+DayListEntry ListEntry(int64_t day, int64_t seconds, int16_t sessions) {
+  return DayListEntry{ListDateOfDay(day), SecondsToClock(static_cast<int32_t>(seconds)), sessions, day, seconds};
 }
 
 int SplitLastListed(std::string_view bytes, std::string& before, DayListEntry& last) {
@@ -118,25 +135,17 @@ std::vector<std::string> TrailingListedDates(std::string_view tail, bool fromSta
   return dates;
 }
 
-long ListDateKey(const std::string& date) {
-  if (date.size() != 10 || date[2] != '.' || date[5] != '.') return -1;
-  const std::string digits = date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2);
-  for (char c : digits)
-    if (c < '0' || c > '9') return -1;
-  return std::stol(digits);
-}
-
 namespace {
 
 // Where a failed run's entries end the list: from the last entry dated as
 // the first new one, the dates rise to the end (a run appends days in date
 // order). Those dates are listed already; npos when there is no such run.
-size_t ListedRun(const std::vector<std::string>& dates, const std::string& firstNew) {
-  size_t run = dates.size();
-  while (run > 0 && (run == dates.size() || ListDateKey(dates[run - 1]) < ListDateKey(dates[run])) &&
-         ListDateKey(dates[run - 1]) >= 0) {
+size_t ListedRun(const std::vector<DayListEntry>& had, int64_t firstNew) {
+  size_t run = had.size();
+  while (run > 0 && had[run - 1].entryDay != NoListedDay &&
+         (run == had.size() || had[run - 1].entryDay < had[run].entryDay)) {
     --run;
-    if (dates[run] == firstNew) return run;
+    if (had[run].entryDay == firstNew) return run;
   }
   return std::string::npos;
 }
@@ -149,14 +158,13 @@ namespace {
 std::string NewEntryBytes(const std::vector<DayListEntry>& entries, std::string_view tail, bool fromStart,
                           ListedBefore& listed) {
   const std::vector<DayListEntry> had = TrailingListedEntries(tail, fromStart);
-  std::vector<std::string> dates;
-  for (const DayListEntry& e : had) dates.push_back(e.entryDate);
-  const size_t run = entries.empty() ? std::string::npos : ListedRun(dates, entries.front().entryDate);
+  const size_t run = entries.empty() ? std::string::npos : ListedRun(had, entries.front().entryDay);
   if (run != std::string::npos) listed.run.assign(had.begin() + static_cast<long>(run), had.end());
   std::string bytes;
   for (const DayListEntry& e : entries) {
-    const bool there = run != std::string::npos && std::find(dates.begin() + static_cast<long>(run), dates.end(),
-                                                             e.entryDate) != dates.end();
+    const bool there = run != std::string::npos &&
+                       std::any_of(listed.run.begin(), listed.run.end(),
+                                   [&e](const DayListEntry& l) { return l.entryDay == e.entryDay; });
     if (there)
       listed.skipped.push_back(e);
     else

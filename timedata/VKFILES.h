@@ -15,6 +15,8 @@ constexpr const char* StateFileName = "VKDATEN.DAX";
 // The same file: the start programs spell it in upper case, the others in lower.
 constexpr const char* DayListUpper = "VKLISTE.DAX";
 constexpr const char* DayListLower = "vkliste.dax";
+/// The day of a list entry whose date is no real DD.MM.YYYY.
+constexpr int64_t NoListedDay = INT64_MIN;
 
 // The record's date is read into a day number and written back as the
 // system date MM-DD-YYYY. The total stays a total text: set-up writes it
@@ -28,11 +30,20 @@ struct StateRecord {
   int16_t sessionCount = 0;  // sessions begun on recordDay
 };
 
+/// An entry as the list holds it, and its day and seconds as the reader
+/// read them: the booking, the figures and the corrections work in those;
+/// the texts are written back as they stand (a list is rewritten byte for
+/// byte where it is not changed) and the month rule of the reports reads
+/// them as the old programs did. An entry made anew comes from ListEntry.
 struct DayListEntry {
   std::string entryDate;  // list date DD.MM.YYYY
-  std::string entryTotal; // clock text HH:MM:SS
+  std::string entryTotal; // clock text HH:MM:SS, more hour digits from 100 hours on
   int16_t entrySessions = 0;
+  int64_t entryDay = NoListedDay;  // the day of entryDate; NoListedDay for a text that is none
+  int64_t entrySeconds = 0;        // ListedSeconds of entryTotal
 };
+/// The entry of a day with seconds (0 to DayTotalLimit) and sessions.
+DayListEntry ListEntry(int64_t day, int64_t seconds, int16_t sessions);
 
 /// The widest day total a record holds, in seconds: 99999:59:59 either way,
 /// what a total text can show. Session ends without a start in between each
@@ -53,19 +64,23 @@ std::string StateRecordBytes(const StateRecord& record);
 int WriteStateRecord(const StateRecord& record);
 
 /// The one reader of the day list: the next entry (date and time as texts,
-/// as written; a session count that is no number counts as 0). 62 when the
+/// as written, with their day and seconds; a session count that is no
+/// number counts as 0). 62 when the
 /// list ends inside an entry (the entry then holds what was read). A mark
 /// (byte 26) ends the list, as ItemsFromBytes says.
 int ReadDayListEntry(ItemReader& reader, DayListEntry& entry);
+/// The same without the day and the seconds (NoListedDay, 0): for the month
+/// rule of velkors' reports, which reads the texts alone, over every entry
+/// of a list of decades at every build.
+int ReadListedTexts(ItemReader& reader, DayListEntry& entry);
+/// The day and the seconds of an entry read so, for the entries a reader keeps.
+void ReadListedFigures(DayListEntry& entry);
 std::string DayListEntryBytes(const DayListEntry& entry);
 /// A list read whole, its last entry apart: the bytes before that entry as
 /// they stand, and the entry. 13 when the list holds no entry, ends in
 /// anything but whole entries, or holds an end-of-file mark.
 int SplitLastListed(std::string_view bytes, std::string& before, DayListEntry& last);
 std::string DayListBytes(const std::vector<DayListEntry>& entries);
-/// DD.MM.YYYY as the number YYYYMMDD, so that dates compare in time; -1 for
-/// a text that is no list date.
-long ListDateKey(const std::string& date);
 /// The whole entries at the end of a day list, oldest first, told from its
 /// last bytes (the whole list when fromStart); and their dates.
 std::vector<DayListEntry> TrailingListedEntries(std::string_view tail, bool fromStart);

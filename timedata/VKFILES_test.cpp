@@ -159,6 +159,36 @@ TEST(DayList, TrailingDatesFromTheTail) {
   for (const auto& c : cases) EXPECT_EQ(TrailingListedDates(c.tail, c.fromStart), c.dates) << c.tail;
 }
 
+// The reader gives each entry its day and seconds once; a time that is not
+// H:MM:SS counts as the month rule of the reports reads it, so that the
+// booking and the corrections add up as the month overview does.
+TEST(DayList, TheReaderReadsDayAndSeconds) {
+  const struct {
+    const char* date;
+    const char* total;
+    int64_t day;
+    int64_t seconds;
+  } cases[] = {
+      {"03.03.1994", "16:46:30", DayNumber(1994, 3, 3), 60390},
+      {"29.02.1996", "101:00:00", DayNumber(1996, 2, 29), 101 * 3600},
+      {"01.01.1000", "1:23:45", DayNumber(1000, 1, 1), 5025},
+      {"31.02.1994", "00:00:01", NoListedDay, 1},  // no real day
+      {"3.3.1994", "99999:59:59", NoListedDay, 359999999},
+      {"03.03.1994", "01:75:00", DayNumber(1994, 3, 3), 2 * 3600 + 15 * 60},  // minutes carried once
+      {"03.03.1994", "xx:yy:zz", DayNumber(1994, 3, 3), 0},
+      {"03.03.1994", "", DayNumber(1994, 3, 3), 0},
+  };
+  for (const auto& c : cases) {
+    ItemReader r = ItemsFromBytes(std::string(c.date) + "\r\n" + c.total + "\r\n 1 \r\n");
+    DayListEntry e;
+    ASSERT_EQ(ReadDayListEntry(r, e), 0) << c.date << " " << c.total;
+    EXPECT_EQ(e.entryDay, c.day) << c.date;
+    EXPECT_EQ(e.entrySeconds, c.seconds) << c.total;
+  }
+  const DayListEntry made = ListEntry(DayNumber(2026, 12, 31), 100 * 3600 + 1, 3);
+  EXPECT_EQ(DayListEntryBytes(made), "31.12.2026\r\n100:00:01\r\n 3 \r\n");
+}
+
 class InTempDir : public ::testing::Test {
  protected:
   void SetUp() override { TestDirEnter(); }
@@ -174,8 +204,10 @@ class InTempDir : public ::testing::Test {
 // (maybe the other kind, closing those days with other totals): each day is
 // listed once.
 TEST_F(InTempDir, ADayIsListedOnce) {
-  const DayListEntry d2{"02.03.1994", "07:00:00", 3}, d3{"03.03.1994", "16:46:30", 2},
-      d3start{"03.03.1994", "01:02:00", 2}, d4{"04.03.1994", "24:00:00", 1}, dLater{"01.01.2030", "01:00:00", 1};
+  const DayListEntry d2 = ListEntry(DayNumber(1994, 3, 2), 7 * 3600, 3),
+                     d3 = ListEntry(DayNumber(1994, 3, 3), 16 * 3600 + 46 * 60 + 30, 2),
+                     d3start = ListEntry(DayNumber(1994, 3, 3), 3720, 2), d4 = ListEntry(DayNumber(1994, 3, 4), 86400, 1),
+                     dLater = ListEntry(DayNumber(2030, 1, 1), 3600, 1);
   const auto bytes = [](std::initializer_list<DayListEntry> es) {
     std::string b;
     for (const DayListEntry& e : es) b += DayListEntryBytes(e);
