@@ -14,7 +14,7 @@ bool IsDigits(std::string_view s) {
 }
 
 // "DD.MM.YYYY HH:MM:SS"
-bool ParseLine(std::string_view line, std::string& date, int64_t& seconds) {
+bool ParseLine(std::string_view line, int64_t& day, int64_t& seconds) {
   if (line.size() != 19 || line[10] != ' ') return false;
   const std::string_view d = line.substr(0, 10), t = line.substr(11);
   if (d[2] != '.' || d[5] != '.' || !IsDigits(d.substr(0, 2)) || !IsDigits(d.substr(3, 2)) || !IsDigits(d.substr(6)))
@@ -22,7 +22,7 @@ bool ParseLine(std::string_view line, std::string& date, int64_t& seconds) {
   if (t[2] != ':' || t[5] != ':' || !IsDigits(t.substr(0, 2)) || !IsDigits(t.substr(3, 2)) || !IsDigits(t.substr(6)))
     return false;
   if (t[3] > '5' || t[6] > '5') return false;
-  date = std::string(d);
+  if (!ParseListDate(d, day)) day = NoListedDay;
   seconds = ClockToSeconds(t);
   return true;
 }
@@ -46,13 +46,13 @@ int AppendActiveDays(const std::vector<ActiveDay>& days) {
 
 int ParseActiveDays(std::string_view bytes, ActiveSums& sums) {
   ItemReader reader = ItemsFromBytes(bytes);
-  std::string line, date;
+  std::string line;
   while (!ItemsAtEnd(reader)) {
     if (const int rc = ReadTextItem(reader, line)) return rc;
-    int64_t seconds = 0;
+    int64_t day = 0, seconds = 0;
     if (line.empty()) continue;
-    if (!ParseLine(line, date, seconds)) return ErrTypeMismatch;
-    sums[date] += seconds;
+    if (!ParseLine(line, day, seconds)) return ErrTypeMismatch;
+    if (day != NoListedDay) sums[day] += seconds;
   }
   return 0;
 }

@@ -18,9 +18,10 @@ std::string ActiveDayBytes(const std::vector<ActiveDay>& days);
 /// Appends the days' lines (nothing for none) in the current directory.
 int AppendActiveDays(const std::vector<ActiveDay>& days);
 
-/// The active seconds of each list date (DD.MM.YYYY), the lines of a date added.
-using ActiveSums = std::map<std::string, int64_t>;
-/// 13 when a line is no date and time.
+/// The active seconds of each day (a DayNumber), the lines of a date added.
+using ActiveSums = std::map<int64_t, int64_t>;
+/// 13 when a line is no date and time; a line of a date that is no day
+/// (31.02.) counts for none.
 int ParseActiveDays(std::string_view bytes, ActiveSums& sums);
 /// As ParseActiveDays; a missing file is no error (no day known).
 int ReadActiveDays(ActiveSums& sums);

@@ -14,8 +14,8 @@ TEST(ActiveDayFile, LinesAndSums) {
   const std::string bytes = ActiveDayBytes(days);
   EXPECT_EQ(bytes, "03.03.1994 00:30:00\r\n04.03.1994 25:01:01\r\n");
   ActiveSums sums;
-  ASSERT_EQ(ParseActiveDays(bytes + "03.03.1994 00:00:15\r\n\x1a", sums), 0);
-  EXPECT_EQ(sums, (ActiveSums{{"03.03.1994", 1815}, {"04.03.1994", 90061}}));
+  ASSERT_EQ(ParseActiveDays(bytes + "03.03.1994 00:00:15\r\n31.02.1994 01:00:00\r\n\x1a", sums), 0);
+  EXPECT_EQ(sums, (ActiveSums{{DayNumber(1994, 3, 3), 1815}, {DayNumber(1994, 3, 4), 90061}}));
   for (const char* bad : {"03.03.1994 00:30\r\n", "03.03.1994 00:60:00\r\n", "3.3.1994 00:30:00\r\n",
                           "03.03.1994;00:30:00\r\n"}) {
     ActiveSums s;

@@ -479,11 +479,16 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
     change.push_back(FileBytes{StateFileName, StateRecordBytes(done.record)});
     change.insert(change.end(), appends.begin(), appends.end());
     if (newJournal) change.push_back(FileBytes{JournalFileName, JournalBytes(done.journal)});
+    // the journal goes with the booking: its removal is made durable with the change's
+    if (done.journalUse == SessionChange::JournalUse::Remove) {
+      change.push_back(FileBytes{.name = JournalFileName, .bytes = "", .remove = true});
+      done.journalUse = SessionChange::JournalUse::Keep;
+    }
     const TogetherOutcome out = ReplaceTogether(change);
     if (out.code && !out.stored) return SessionError{out.code, ResolveName(out.file)};
     if (out.code) committed = StoredNotice(out);  // booked: the next program finishes the change
   }
-  // the journal only refines the record: once the change is made, a stale one is ignored
+  // the journal only refines the record: once the record is written, a stale one is ignored
   if (done.journalUse == SessionChange::JournalUse::Remove) RemoveJournal();
   if (notice) *notice = Lines({list.notice, c.notice, Lines(found.said), committed});
   return SessionError{};

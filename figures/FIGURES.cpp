@@ -48,7 +48,7 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& liste
   s.live.todaySeconds = c.record.dayTotal;
   s.live.sessionsToday = c.record.sessionCount;
   s.activeKnown = c.activeKnown;
-  for (const ActiveDay& d : c.activeDays) s.active[ListDateOfDay(d.day)] += d.seconds;
+  for (const ActiveDay& d : c.activeDays) s.active[d.day] += d.seconds;
   // as the append does: the days up to one the list ends with are listed
   size_t first = 0;
   for (size_t i = 0; i < c.closedDays.size(); ++i)
@@ -86,7 +86,8 @@ bool SessionRunning(const SessionNow& now) { return now.journal != nullptr; }
 Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now) {
   Snapshot s;
   s.live.date = IsoDate(now.local);
-  s.live.todayMidnight = MidnightOf(DayNumber(now.local.year, now.local.month, now.local.day));
+  s.today = DayOf(now.local);
+  s.live.todayMidnight = MidnightOf(s.today);
   if (SessionRunning(now)) {
     AddStopNow(s, record, lastListed, now);
   } else {
@@ -95,19 +96,18 @@ Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, 
   return s;
 }
 
-std::optional<int64_t> ActiveOfDay(const Snapshot& s, const ActiveSums& booked, const std::string& listDate) {
+std::optional<int64_t> ActiveOfDay(const Snapshot& s, const ActiveSums& booked, int64_t day) {
   std::optional<int64_t> seconds;
-  if (const auto b = booked.find(listDate); b != booked.end()) seconds = b->second;
+  if (const auto b = booked.find(day); b != booked.end()) seconds = b->second;
   // the running session knows only the days it gives time to
-  if (const auto r = s.active.find(listDate); s.activeKnown && r != s.active.end())
+  if (const auto r = s.active.find(day); s.activeKnown && r != s.active.end())
     seconds = seconds.value_or(0) + r->second;
   return seconds;
 }
 
 void AddActiveTime(Snapshot& s, const ActiveSums& booked, std::vector<ReportDay>& days) {
-  const std::string& iso = s.live.date;  // YYYY-MM-DD
-  s.live.activeSeconds = ActiveOfDay(s, booked, iso.substr(8, 2) + "." + iso.substr(5, 2) + "." + iso.substr(0, 4));
-  for (ReportDay& d : days) d.activeSeconds = ActiveOfDay(s, booked, d.entry.entryDate);
+  s.live.activeSeconds = ActiveOfDay(s, booked, s.today);
+  for (ReportDay& d : days) d.activeSeconds = ActiveOfDay(s, booked, d.entry.entryDay);
 }
 
 PeriodReport MonthReport(const std::vector<ReportDay>& days, int month, const std::string& year) {

@@ -38,7 +38,8 @@ struct Snapshot {
   LiveFigures live;
   std::vector<ReportDay> unlisted;  // the days a stop now would list, then today
   bool activeKnown = false;         // the running session's watcher noted its active time
-  ActiveSums active;                // the running session's active time by list date
+  ActiveSums active;                // the running session's active time by day
+  int64_t today = 0;                // the day of now
   bool takesLastListed = false;     // a stop now takes the list's last entry into its first day
 };
 
@@ -53,9 +54,9 @@ bool SessionRunning(const SessionNow& now);
 /// not added again.
 Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now);
 
-/// The active seconds of a day (list date DD.MM.YYYY): the booked ones and
-/// the running session's share; none when neither is known.
-std::optional<int64_t> ActiveOfDay(const Snapshot& s, const ActiveSums& booked, const std::string& listDate);
+/// The active seconds of a day: the booked ones and the running session's
+/// share; none when neither is known (also for NoListedDay).
+std::optional<int64_t> ActiveOfDay(const Snapshot& s, const ActiveSums& booked, int64_t day);
 /// Today's active time into s.live, and each day's into days.
 void AddActiveTime(Snapshot& s, const ActiveSums& booked, std::vector<ReportDay>& days);
 

@@ -40,12 +40,7 @@ int IsoWeekday(int64_t day) {  // day 0 was a Thursday
   return static_cast<int>(r < 0 ? r + 7 : r) + 1;
 }
 
-bool ParseGermanDate(std::string_view text, int64_t& day) {
-  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
-  const std::string_view d = text.substr(0, 2), m = text.substr(3, 2), y = text.substr(6, 4);
-  if (!Digits(d) || !Digits(m) || !Digits(y)) return false;
-  return RealDay(Number(y), Number(m), Number(d), day);
-}
+bool ParseGermanDate(std::string_view text, int64_t& day) { return ParseListDate(text, day); }
 
 IsoWeek IsoWeekOf(int64_t day) {
   // the week belongs to the year of its Thursday
@@ -78,10 +73,7 @@ std::string IsoDateOfDay(int64_t day) {
   return Padded(t.year, 4) + "-" + Padded(t.month, 2) + "-" + Padded(t.day, 2);
 }
 
-std::string GermanDateOfDay(int64_t day) {
-  const LocalTime t = DateOfDay(day);
-  return Padded(t.day, 2) + "." + Padded(t.month, 2) + "." + Padded(t.year, 4);
-}
+std::string GermanDateOfDay(int64_t day) { return ListDateOfDay(day); }
 
 namespace {
 

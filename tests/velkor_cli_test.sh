@@ -85,6 +85,18 @@ case $(launch --dir other status) in "Keine Sitzung  Heute: 00:00:00 "*) ;; *) f
 # a report that cannot be written out is a failure, not a success
 set +e; msg=$(cd "$WORK" && faketime '1994-03-03 09:00:00' "$V" report --year 1994 2>&1 >/dev/full); rc=$?; set -e
 [ "$rc" = 1 ] && [ "$(wc -l <<<"$msg")" = 1 ] || fail "output to a full disk: exit $rc, $msg"
+# work done that cannot be reported is still done: one line, exit status 0
+set +e; msg=$(cd "$WORK" && faketime '1994-03-03 09:00:00' "$V" repair 2>&1 >/dev/full); rc=$?; set -e
+[ "$rc" = 0 ] && [ "$msg" = "velkor: Standardausgabe: Datenträger voll (Fehler 61)" ] ||
+  fail "repair's report to a full disk: exit $rc, $msg"
+# a write a signal interrupted is made again
+if command -v strace >/dev/null; then
+  out=$(cd "$WORK" && strace -qq -o "$WORK.trace" -e trace=write -e inject=write:error=EINTR:when=1 "$V" status) ||
+    fail "status with its write interrupted: exit $?"
+  grep -q '^write(1, .*INJECTED' "$WORK.trace" && [[ $out == *"Gesamtzeit:"* ]] ||
+    fail "status with its write interrupted printed: $out"
+  rm "$WORK.trace"
+fi
 
 # checkpoint works on --dir, never on the caller's directory
 mkdir "$ROOT/caller"

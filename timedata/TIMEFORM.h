@@ -82,6 +82,8 @@ std::string ListDateOfDay(int64_t day);
 /// none); false for anything else.
 bool ParseSystemDate(std::string_view text, int64_t& day);
 bool ParseListDate(std::string_view text, int64_t& day);
+/// The day of a list date that is none (a day list's entry, an active-time line).
+constexpr int64_t NoListedDay = INT64_MIN;
 
 /// MM-DD-YYYY of a local time.
 std::string SystemDate(const LocalTime& t);

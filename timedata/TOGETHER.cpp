@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kHeader = "VEL-KOR Aenderung 2\r\n";
 constexpr int64_t kReplace = -1;  // the offset line of a whole new file
+constexpr int64_t kRemove = -2;   // and of a file's removal
 constexpr int64_t kSizeLimit = int64_t{1} << 40;
 
 // Every data file a change may name; the session log belongs to the
@@ -57,9 +58,11 @@ bool TakeEntry(std::string_view& rest, FileBytes& f) {
   std::string_view name;
   int64_t offset = 0, size = 0;
   if (!TakeLine(rest, name) || !MayChange(name) || !TakeNumber(rest, offset) || !TakeNumber(rest, size)) return false;
-  if (offset < kReplace || offset > kSizeLimit || size < 0 || static_cast<uint64_t>(size) > rest.size()) return false;
+  if (offset < kRemove || offset > kSizeLimit || size < 0 || static_cast<uint64_t>(size) > rest.size()) return false;
+  if (offset == kRemove && size != 0) return false;
   f.name = std::string(name);
-  f.append = offset != kReplace;
+  f.remove = offset == kRemove;
+  f.append = offset >= 0;
   f.offset = f.append ? offset : 0;
   f.bytes = std::string(rest.substr(0, static_cast<size_t>(size)));
   rest.remove_prefix(static_cast<size_t>(size));
@@ -86,7 +89,7 @@ std::string PendingBytes(const std::vector<FileBytes>& files) {
   std::string out(kHeader);
   out += Int64Item(static_cast<int64_t>(files.size())) + "\r\n";
   for (const FileBytes& f : files) {
-    out += f.name + "\r\n" + Int64Item(f.append ? f.offset : kReplace) + "\r\n";
+    out += f.name + "\r\n" + Int64Item(f.remove ? kRemove : f.append ? f.offset : kReplace) + "\r\n";
     out += Int64Item(static_cast<int64_t>(f.bytes.size())) + "\r\n" + f.bytes;
   }
   return out + ChecksumLine(out);
@@ -125,7 +128,12 @@ void DropPending(bool keepAsFinished) {
   SyncHere();
 }
 
+// A removal is made durable with the change's own removal (DropPending).
 int ApplyOne(const FileBytes& f) {
+  if (f.remove) {
+    const std::string name = ResolveName(f.name);
+    return unlink(name.c_str()) == 0 || errno == ENOENT ? 0 : DosErrorFromErrno(errno);
+  }
   if (!f.append) return ReplaceFile(f.name, f.bytes);
   return WriteAtOffset(f.name, f.offset, f.bytes);
 }
@@ -166,7 +174,7 @@ TogetherOutcome ReplaceTogether(const std::vector<FileBytes>& files, bool keepFi
   TogetherOutcome out;
   // a file that cannot be replaced is found before anything is written
   for (const FileBytes& f : files) {
-    if (f.append) continue;  // planned on the open file: writable
+    if (f.append || f.remove) continue;  // planned on the open file: writable
     if ((out.code = CheckReplaceable(f.name)) != 0) {
       out.file = f.name;
       return out;

@@ -10,11 +10,12 @@
 // failed program left there, before it reads any of the files; a reader
 // without the lock finds the change pending and does the same.
 //
-// A change holds, per file, either the whole new file (a replace) or an
-// append at a known offset: the file's size before the append (where its
-// text ends) and the bytes. Finishing an append cuts the file back to its
-// offset and writes the bytes again, so it may run any number of times;
-// a file shorter than the offset is not the file the change was made for.
+// A change holds, per file, the whole new file (a replace), an append at a
+// known offset (the file's size before the append, where its text ends, and
+// the bytes), or the file's removal. Finishing an append cuts the file back
+// to its offset and writes the bytes again, so it may run any number of
+// times; a file shorter than the offset is not the file the change was made
+// for.
 // Only the files below may be named; a stored change that fails its check
 // sum, names another file or does not fit its file is damaged: it is kept
 // as it is, nothing of it is applied, and every program reports it (13).
@@ -49,6 +50,7 @@ struct FileBytes {
   std::string bytes;  // the whole new file, or what an append adds
   bool append = false;
   int64_t offset = 0;  // an append: where its bytes go (the file's size before)
+  bool remove = false;  // the file goes (nothing when it is not there)
 };
 
 /// An append of bytes to a text file as AppendFile would write it, planned

@@ -2,8 +2,12 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <set>
 
 #include "timedata/ERRCODES.h"
 #include "timedata/TESTDIR.h"
@@ -16,21 +20,24 @@ class TogetherTest : public ::testing::Test {
   void TearDown() override { TestDirLeave(); }
 };
 
-// The directory's names, the lock file left out.
+// The directory's names in byte order, the lock file left out.
 std::string Names() {
-  std::string out;
+  std::set<std::string> names;
   DIR* d = opendir(".");
   while (const dirent* e = readdir(d)) {
     const std::string n = e->d_name;
-    if (n != "." && n != ".." && n != LockFileName) out += n + " ";
+    if (n != "." && n != ".." && n != LockFileName) names.insert(n);
   }
   closedir(d);
+  std::string out;
+  for (const std::string& n : names) out += n + " ";
   return out;
 }
 
 const std::vector<FileBytes> kChange = {{"VKLISTE.DAX", "01.03.1994\r\n08:00:00\r\n 1 \r\n"},
                                         {"VKDATEN.DAX", ""},
                                         {"VKAKTIV.DAX", "01.03.1994 01:00:00\r\n", true, 42},
+                                        {"VKLAUF.DAX", "", false, 0, true},
                                         {"VKKORR.DAX", "a\r\n\r\nb"}};
 
 TEST_F(TogetherTest, StoredChangeReadsBack) {
@@ -43,6 +50,7 @@ TEST_F(TogetherTest, StoredChangeReadsBack) {
     EXPECT_EQ(back[i].bytes, kChange[i].bytes);
     EXPECT_EQ(back[i].append, kChange[i].append);
     EXPECT_EQ(back[i].offset, kChange[i].offset);
+    EXPECT_EQ(back[i].remove, kChange[i].remove);
   }
 }
 
@@ -89,8 +97,11 @@ TEST_F(TogetherTest, NextProgramFinishesAChangeAnyNumberOfTimes) {
   TestFileWrite("VKLISTE.DAX", "new list");
   TestFileWrite("VKDATEN.DAX", "old state");
   TestFileWrite("VKAKTIV.DAX", "line 1\r\nline 2\r\nhalf");
-  const std::string change = PendingBytes(
-      {{"VKAKTIV.DAX", "line 2\r\n", true, 8}, {"VKLISTE.DAX", "new list"}, {"VKDATEN.DAX", "new state"}});
+  const std::string change = PendingBytes({{"VKAKTIV.DAX", "line 2\r\n", true, 8},
+                                           {"VKLISTE.DAX", "new list"},
+                                           {"VKDATEN.DAX", "new state"},
+                                           {"VKLAUF.DAX", "", false, 0, true}});
+  TestFileWrite("VKLAUF.DAX", "the ended session's journal");
   TestFileWrite(".VKDATEN.DAX.Ab12Cd", "half");  // the temporary of the killed replace
   for (int again = 0; again < 2; ++again) {
     TestFileWrite(PendingFileName, change);
@@ -158,6 +169,23 @@ TEST_F(TogetherTest, CorrectionFinishedByAnotherIsKeptForItsRetry) {
   ASSERT_EQ(FinishPendingLocked(), 0);
   EXPECT_FALSE(ChangePending());
   EXPECT_NE(TestFileRead(FinishedFileName), "");
+}
+
+TEST_F(TogetherTest, TheLockRemovesWhatAKilledProgramLeftOfEveryDataFile) {
+  // a killed repair, journal write, correction and active-time append, any spelling
+  for (const char* t : {".VKLISTE.DAX.Ab12Cd", ".vkliste.dax.Ef34Gh", ".VKLAUF.DAX.Ij56Kl", ".VKKORR.NEU.Mn78Op",
+                        ".VKAKTIV.DAX.Qr90St", ".VKSITZ.DAX.Uv12Wx"})
+    TestFileWrite(t, "half");
+  TestFileWrite(".VKDATEN.DAX.Live01", "being written");
+  TestFileWrite(".vkprint.dax.Yz34Ab", "no data file of the change's");
+  // the temporary of a program still writing: its lock is held
+  const int writer = open(".VKDATEN.DAX.Live01", O_RDONLY);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
+  DirLock lock;
+  ASSERT_EQ(LockWorkDir(lock), 0);
+  UnlockDirectory(lock);
+  close(writer);
+  EXPECT_EQ(Names(), ".VKDATEN.DAX.Live01 .vkprint.dax.Yz34Ab ") << Names();
 }
 
 }  // namespace

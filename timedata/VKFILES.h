@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "timedata/DOSFILE.h"
+#include "timedata/TIMEFORM.h"
 
 constexpr const char* StateFileName = "VKDATEN.DAX";
 // The same file: the start programs spell it in upper case, the others in lower.
 constexpr const char* DayListUpper = "VKLISTE.DAX";
 constexpr const char* DayListLower = "vkliste.dax";
-/// The day of a list entry whose date is no real DD.MM.YYYY.
-constexpr int64_t NoListedDay = INT64_MIN;
 
 // The record's date is read into a day number and written back as the
 // system date MM-DD-YYYY. The total stays a total text: set-up writes it
