@@ -65,6 +65,10 @@ TEST(Journal, ACheckpointNotesTheSleepSinceTheLastReading) {
       {"a wall clock set back by two hours", At(1000 - 7200 + 300, 400, 400), {}, 1000 - 7200},
       {"set forward a day and then asleep", At(1000 + 86400 + 7400, 7500, 300), {{87500, 94700}}, 87400},
       {"half a second off: the rounding of the wall reading", Reading{"boot-a", 1300, 400500, 400500}, {}, 1000},
+      // the shortest sleep counts, the longest difference that is none does not
+      {"0.9 s asleep: no sleep", Reading{"boot-a", 1301, 400900, 400000}, {}, 1000},
+      {"1 s asleep", Reading{"boot-a", 1301, 401000, 400000}, {{1150, 1151}}, 1000},
+      {"90 s asleep", Reading{"boot-a", 1390, 490000, 400000}, {{1150, 1240}}, 1000},
   };
   for (const auto& c : cases) {
     const Journal next = AdvanceJournal(start, c.now);
@@ -78,6 +82,24 @@ TEST(Journal, ACheckpointNotesTheSleepSinceTheLastReading) {
       EXPECT_EQ(next.slept[i].to, c.slept[i].to) << c.what;
     }
   }
+}
+
+// What a program that reads the clocks every second (the status line) takes
+// for a sleep it saw, to be noted where it happened.
+TEST(Journal, ASleepSeenBetweenTwoReadings) {
+  const Reading before{"boot-a", 1000, 100000, 100000};
+  const struct {
+    const char* what;
+    Reading now;
+    bool slept;
+  } cases[] = {
+      {"awake", Reading{"boot-a", 1001, 101000, 101000}, false},
+      {"0.9 s asleep", Reading{"boot-a", 1002, 101900, 101000}, false},
+      {"1 s asleep", Reading{"boot-a", 1002, 102000, 101000}, true},
+      {"90 s asleep", Reading{"boot-a", 1091, 191000, 101000}, true},
+      {"another boot", Reading{"boot-b", 5000, 2000, 2000}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SleptBetween(before, c.now), c.slept) << c.what;
 }
 
 TEST(Journal, AStepMovesTheInstantsOfThisBootOnly) {

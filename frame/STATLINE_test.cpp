@@ -90,6 +90,8 @@ TEST_F(StatusLine, Figures) {
        0, "  Aktuell: 00:00:00 │  Heute: 00:16:40 │  Sitzung: 1  │  Gesamtzeit: 1:00:00"},
       {"negative count", {1994, 3, 3, 9, 0, 0}, "03-03-1994", 32400, 0, -1, 1, 0, 0,
        "  Aktuell: 00:00:00 │  Heute: 00:00:00 │  Sitzung:-1  │  Gesamtzeit: 1:00:00"},
+      {"no session: the sign place blank", {1994, 3, 3, 9, 0, 0}, "03-03-1994", 32400, 0, 0, 1, 0, 0,
+       "  Aktuell: 00:00:00 │  Heute: 00:00:00 │  Sitzung: 0  │  Gesamtzeit: 1:00:00"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -7,7 +7,8 @@
 # the session programs (state file, journal, day list appended to, cut and
 # rewritten), velkor (checkpoint journal, metrics file, repaired list),
 # velkors (the export file) and velkor-setup (the shell profile it edits,
-# the files it makes).
+# the files it makes). A change of several files (a correction) is over only
+# once the removal of its record VKKORR.NEU is synced with its directory.
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 command -v strace >/dev/null || { echo "no strace"; exit 77; }
@@ -17,11 +18,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:det
 new_workdir
 LOGS=$(mktemp -d)
 at_exit "rm -rf '$LOGS'"
-CALLS=write,writev,pwrite64,pwritev,pwritev2,copy_file_range,sendfile,splice,fsync,fdatasync,ftruncate,rename,renameat,renameat2
+CALLS=write,writev,pwrite64,pwritev,pwritev2,copy_file_range,sendfile,splice,fsync,fdatasync,ftruncate,rename,renameat,renameat2,unlink,unlinkat
 
 # Pre: $1 the log, $2 what ran, $3 its directory; then the names that must
-# be replaced (=NAME) or appended to or cut (+NAME). Every rename from a
-# temporary file is checked, named or not.
+# be replaced (=NAME), appended to or cut (+NAME), or removed or renamed away
+# (-NAME, then the directory synced). Every rename from a temporary file is
+# checked, named or not.
 check_log() {
   /usr/bin/python3 - "$@" <<'PY' || fail "$2: a durable write is out of order or incomplete"
 import os, re, sys
@@ -66,6 +68,12 @@ for w in wanted:
     kind, base = w[0], w[1:]
     if kind == '=' and base not in replaced:
         sys.exit(f"{prog}: {base} was not replaced through a temporary file")
+    if kind == '-':
+        gone = [j for j, (n, _, r) in enumerate(events) if n in ('unlink', 'unlinkat', 'rename', 'renameat', 'renameat2')
+                and any(os.path.basename(q) == base for q in re.findall(r'"([^"]*)"', r)[:1])]
+        if not gone: sys.exit(f"{prog}: {base} was not removed")
+        if not any(n in SYNCS and os.path.normpath(p) == os.path.normpath(cwd) for n, p, _ in events[gone[-1] + 1:]):
+            sys.exit(f"{prog}: no fsync of the directory after {base} was removed")
     if kind == '+':
         changes = [j for j, (n, p, _) in enumerate(events) if n in WRITES + ('ftruncate',) and os.path.basename(p) == base]
         if not changes: sys.exit(f"{prog}: nothing written to {base}")
@@ -108,6 +116,8 @@ check_log "$LOGS/cut" "vkstopx on a list with a mark and padding" "$WORK" =VKDAT
 printf '\x1a\r\n03.03.1994\r\n02:00:00\r\n 1 \r\n' >> "$WORK/vkliste.dax"
 traced repair '1994-03-06 09:00:00' "$VK_BIN/cli/velkor" repair
 check_log "$LOGS/repair" "velkor repair" "$WORK" =vkliste.dax
+traced correct '1994-03-06 09:00:00' "$VK_BIN/cli/velkor" set 03.03.1994 03:00:00 2
+check_log "$LOGS/correct" "velkor set" "$WORK" =VKKORR.NEU =vkliste.dax =VKKORR.DAX -VKKORR.NEU
 
 # the month overview's export file
 tmux_start strace -f -qq -y -o "$LOGS/export" -e trace=$CALLS faketime -f '@1994-03-06 10:00:00' "$VK_BIN/main/velkors"

@@ -154,6 +154,37 @@ TEST_F(InDir, ShortAppendLeavesTheFileAsItWas) {
   EXPECT_EQ(Listing(), "VKLISTE.DAX\n");  // a file the failed append created is gone
 }
 
+// A replace whose write fails (a full disk; here a file size limit) keeps
+// the old file and takes its temporary away with it: left beside the file,
+// each failed run would leave one more.
+TEST_F(InDir, AReplaceCutShortLeavesTheOldFileAndNoTemporary) {
+  ASSERT_EQ(mkdir("out", 0755), 0);
+  const struct {
+    const char* name;
+    std::string path;
+    int (*replace)(const std::string& path, std::string_view bytes);
+  } cases[] = {
+      {"data file", "VKDATEN.DAX", [](const std::string& p, std::string_view b) { return ReplaceFile(p, b); }},
+      {"output", "out/velkor.prom", [](const std::string& p, std::string_view b) { return ReplaceOutput(p, b); }},
+  };
+  for (const auto& c : cases) {
+    TestFileWrite(c.path, "old");
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int rc = c.replace(c.path, std::string(2000, 'n'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(rc, 0) << c.name;
+    EXPECT_EQ(TestFileRead(c.path), "old") << c.name;
+  }
+  EXPECT_EQ(Listing(), "VKDATEN.DAX\nout\n");
+  EXPECT_EQ(Listing("out"), "velkor.prom\n");
+}
+
 // A FIFO, a directory or a device under a data file's name is refused at
 // once (a FIFO's open would wait for a writer for ever).
 TEST_F(InDir, OnlyRegularFilesAreDataFiles) {
