@@ -263,3 +263,35 @@ DayShares AwakeShares(int64_t firstDay, int64_t lastDay, Span session, const std
   if (listDays) shares.between = DaysBetween(firstDay, lastDay, parts);
   return shares;
 }
+
+namespace {
+
+// The awake parts that lie within [from, to), added to the piece of day.
+void AddToPiece(std::vector<DayPiece>& pieces, int64_t day, const std::vector<Span>& parts, int64_t from, int64_t to) {
+  for (const Span& part : parts) {
+    const int64_t a = std::max(part.from, from), b = std::min(part.to, to);
+    if (b <= a) continue;
+    if (pieces.empty() || pieces.back().day != day) pieces.push_back(DayPiece{day, a, b, 0});
+    pieces.back().to = b;
+    pieces.back().seconds += b - a;
+  }
+}
+
+}  // namespace
+
+std::vector<DayPiece> AwakePieces(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept) {
+  std::vector<DayPiece> pieces;
+  if (lastDay < firstDay) return pieces;
+  const std::vector<Span> parts = AwakeParts(session, slept);
+  constexpr int64_t kLongAgo = INT64_MIN / 2, kFarOff = INT64_MAX / 2;
+  if (lastDay == firstDay) {
+    AddToPiece(pieces, firstDay, parts, kLongAgo, kFarOff);
+    return pieces;
+  }
+  // the same bounds as AwakeShares: the first day all before its end, the last all after its midnight
+  AddToPiece(pieces, firstDay, parts, kLongAgo, MidnightOf(firstDay + 1));
+  for (const DayShare& d : DaysBetween(firstDay, lastDay, parts))
+    if (d.day < lastDay) AddToPiece(pieces, d.day, parts, MidnightOf(d.day), MidnightOf(d.day + 1));
+  AddToPiece(pieces, lastDay, parts, MidnightOf(lastDay), kFarOff);
+  return pieces;
+}

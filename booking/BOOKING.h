@@ -50,3 +50,14 @@ struct DayShares {
 /// The sums cost the same for a session of one day and of a million; the
 /// days between are listed only when asked for (listDays), one a day.
 DayShares AwakeShares(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept, bool listDays);
+
+/// A session's awake time on one local day as a stretch: its first and its
+/// last awake second there (slept time inside it left out of seconds).
+struct DayPiece {
+  int64_t day = 0;
+  int64_t from = 0, to = 0;
+  int64_t seconds = 0;
+};
+/// The days of AwakeShares that get awake time, each as its piece, in
+/// order: the same days and seconds, one a day.
+std::vector<DayPiece> AwakePieces(int64_t firstDay, int64_t lastDay, Span session, const std::vector<Span>& slept);

@@ -114,6 +114,42 @@ TEST_F(Zone, AwakeTimeGoesToTheDaysItFellOn) {
   }
 }
 
+// The pieces are the same days and seconds as the shares, each stretched
+// from its first to its last awake second.
+TEST_F(Zone, PiecesAreTheSharesWithTheirStretches) {
+  const int64_t sat = kAutumn - 1;  // the night of 25 hours in the middle
+  const int64_t m = MidnightOf(sat);
+  const Span session{m + 20 * 3600, MidnightOf(kAutumn + 1) + 2 * 3600};
+  const struct {
+    const char* what;
+    std::vector<Span> slept;
+  } cases[] = {
+      {"awake throughout", {}},
+      {"asleep over both midnights", {{m + 22 * 3600, MidnightOf(kAutumn + 1) + 3600}}},
+      {"a nap in the repeated hour", {{MidnightOf(kAutumn) + 2 * 3600, MidnightOf(kAutumn) + 3 * 3600}}},
+  };
+  for (const auto& c : cases) {
+    const DayShares shares = AwakeShares(sat, kAutumn + 1, session, c.slept, true);
+    const std::vector<DayPiece> pieces = AwakePieces(sat, kAutumn + 1, session, c.slept);
+    std::vector<std::pair<int64_t, int64_t>> want, got;
+    if (shares.first) want.emplace_back(sat, shares.first);
+    for (const DayShare& d : shares.between) want.emplace_back(d.day, d.seconds);
+    if (shares.last) want.emplace_back(kAutumn + 1, shares.last);
+    for (const DayPiece& p : pieces) {
+      got.emplace_back(p.day, p.seconds);
+      EXPECT_LE(p.seconds, p.to - p.from) << c.what;
+      EXPECT_GE(p.from, std::max(session.from, MidnightOf(p.day))) << c.what;
+      EXPECT_LE(p.to, std::min(session.to, MidnightOf(p.day + 1))) << c.what;
+    }
+    EXPECT_EQ(got, want) << c.what;
+  }
+  const std::vector<DayPiece> asleep =
+      AwakePieces(sat, kAutumn + 1, session, {{m + 22 * 3600, MidnightOf(kAutumn + 1) + 3600}});
+  ASSERT_EQ(asleep.size(), 2u);  // the day slept through has none
+  EXPECT_EQ(asleep[0].to, m + 22 * 3600);
+  EXPECT_EQ(asleep[1].from, MidnightOf(kAutumn + 1) + 3600);
+}
+
 TEST_F(Zone, TheSumsOfAMillionDaysNeedNoDayByDay) {
   Use("UTC");
   const int64_t first = DayNumber(1, 1, 1), last = first + 1000000;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -101,6 +102,9 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
   c.counted = session;
   c.countedFirstDay = firstDay;
   c.daysListed = listDays;
+  if (listDays) c.pieces = AwakePieces(firstDay, lastDay, session, slept);
+  if (base.recordDay != old.recordDay && closed.empty() && (old.dayTotal > 0 || old.sessionCount > 1))
+    c.figuresMoved = old;
   if (lastDay == firstDay)
     c.record.dayTotal = static_cast<int32_t>(base.dayTotal + c.booked);
   else
@@ -233,6 +237,10 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
     lost = BookToLastCheckpoint(old, *journal);
     AddActiveTime(lost, *journal, journal->slept, now.reading.bootId);
     if (now.lastListed) TakeListedDay(lost, old, *now.lastListed);
+    lost.logLines = ChangeLogLines(lost, PieceKind::Recovered);
+  } else if (now.journal) {
+    // begun and never ended, with nothing to book: its day still counts it
+    lost.logLines = {UntimedLine(old.recordDay, 0, old.sessionCount, PieceKind::Recovered)};
   }
   const bool booked = journal && journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
@@ -244,6 +252,7 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
     c.activeDays = lost.activeDays;
     c.takesListed = lost.takesListed;
   }
+  c.logLines = lost.logLines;
   c.journalUse = SessionChange::JournalUse::Write;
   c.journal = NewJournal(c.record, now.reading);
   return c;
@@ -263,8 +272,63 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
     const int64_t start = std::min(std::max(recorded, BootedAt(now.reading)), end);
     c = end < recorded ? Unchanged(old) : BookSession(old, now.local, Span{start, end}, {}, false, !now.figuresOnly);
   }
+  if (!now.figuresOnly) c.logLines = ChangeLogLines(c, PieceKind::Recorded);
   c.journalUse = SessionChange::JournalUse::Remove;
   return c;
+}
+
+namespace {
+
+// DD.MM.YYYY as a day number.
+int64_t DayOfListed(const std::string& date) {
+  int64_t day = 0;
+  return ParseListDate(date, day) ? day : 0;
+}
+
+}  // namespace
+
+std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
+  if (!c.writes) return {};
+  std::map<int64_t, int> sessions;  // the figures the change gives, by day
+  for (const DayListEntry& e : c.closedDays) sessions[DayOfListed(e.entryDate)] = e.entrySessions;
+  sessions[c.record.recordDay] = c.record.sessionCount;
+  std::map<int64_t, int64_t> active;
+  for (const ActiveDay& d : c.activeDays) active[d.day] += d.seconds;
+  std::vector<LogLine> moved;
+  if (c.figuresMoved) {
+    // the figures of the record's date go to the earlier day the session began on
+    const StateRecord& was = *c.figuresMoved;
+    // a date after today has its lines taken out of the log instead (PlanLogLines)
+    if (was.recordDay <= c.record.recordDay)
+      moved.push_back(UntimedLine(was.recordDay, 0, 0, PieceKind::Removed));
+    // added to what the day holds (a listed day may be taken back too); its count is the day's after the change
+    if (was.dayTotal > 0)
+      moved.push_back(UntimedLine(c.countedFirstDay, was.dayTotal, sessions[c.countedFirstDay], PieceKind::Recorded));
+  }
+  std::vector<LogLine> lines;
+  for (const auto& [day, count] : sessions) {
+    const auto piece = std::find_if(c.pieces.begin(), c.pieces.end(), [day](const DayPiece& p) { return p.day == day; });
+    LogLine l = piece == c.pieces.end() ? UntimedLine(day, 0, count, kind)
+                                        : TimedLine(day, piece->from, piece->to, piece->seconds, kind);
+    l.sessions = count;
+    if (c.activeKnown && l.timed) l.activeSeconds = active.count(day) ? active[day] : 0;
+    lines.push_back(l);
+  }
+  return MergeByDate(MergeByDate({}, moved), lines);
+}
+
+std::vector<LogLine> LogBaseLines(const StateRecord& old, const SessionChange& c, const SessionNow& now) {
+  std::vector<LogLine> lines;
+  if (c.takesListed && now.lastListed) {
+    const DayListEntry& e = *now.lastListed;
+    const TotalTime t = ReadTotal(e.entryTotal);
+    const int64_t seconds = int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
+    if (seconds > 0) lines.push_back(UntimedLine(DayOfListed(e.entryDate), seconds, e.entrySessions, PieceKind::Set));
+  }
+  if (old.dayTotal > 0)
+    lines.push_back(UntimedLine(old.recordDay, old.dayTotal, std::max(0, old.sessionCount - 1),
+                                PieceKind::Set));
+  return MergeByDate({}, lines);
 }
 
 LocalTime StartOfSession(const StateRecord& record, const SessionNow& now) {
@@ -405,16 +469,75 @@ SessionError PlanList(const SessionChange& c, const SessionNow& now, const std::
 }
 
 // The lines a booking adds to files beside the list and the state file
-// (the session's active time), each planned as an append at the file's end:
+// (the session's active time, its pieces for the session log), each planned
+// as an append at the file's end:
 // committed with the state file in one change, so that neither a failure
 // nor a kill books the session without them, or them twice.
-SessionError PlanAppends(const SessionChange& done, std::vector<FileBytes>& appends) {
+// A day the list held already (a run that failed after its append listed
+// it) keeps the figures listed there: its lines give way to a line that
+// puts them in place.
+std::vector<LogLine> AsListed(const std::vector<LogLine>& lines, const ListedBefore& found) {
+  std::vector<LogLine> out;
+  for (const LogLine& l : lines) {
+    const auto skipped = std::find_if(found.skipped.begin(), found.skipped.end(),
+                                      [&](const DayListEntry& e) { return DayOfListed(e.entryDate) == l.day; });
+    const auto listed = std::find_if(found.run.begin(), found.run.end(),
+                                     [&](const DayListEntry& e) { return DayOfListed(e.entryDate) == l.day; });
+    if (skipped == found.skipped.end() || listed == found.run.end()) {
+      out.push_back(l);
+    } else if (out.empty() || out.back().day != l.day || !ReplacesDay(out.back())) {
+      const TotalTime t = ReadTotal(listed->entryTotal);
+      out.push_back(UntimedLine(l.day, int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds, listed->entrySessions,
+                                PieceKind::Set));
+    }
+  }
+  return out;
+}
+
+// The step's lines for the session log, planned as an append at its end:
+// after every line there, unless the session went back to a day before the
+// record's (the clock was wrong) and the log holds a later day; then the
+// log is rewritten with them among its lines in date order, and without
+// the lines of a date after today whose figures went back with the session,
+// so that no line is dated after the record. A new log begins with the
+// days as they stood.
+int PlanLogLines(const StateRecord& old, const SessionChange& c, const SessionNow& now, const ListedBefore& found,
+                 std::vector<FileBytes>& change) {
+  if (c.logLines.empty()) return 0;
+  // an empty log is none (a program killed as it made one left it so)
+  const bool begins = LogEmpty();
+  const std::vector<LogLine> add =
+      MergeByDate(begins ? LogBaseLines(old, c, now) : std::vector<LogLine>{}, AsListed(c.logLines, found));
+  if (begins) {
+    change.push_back(FileBytes{SessionLogName, LogLinesBytes(add), true, 0});
+    return 0;
+  }
+  const std::optional<int64_t> last = add.front().day < old.recordDay ? LastLoggedDay() : std::nullopt;
+  if (!last || *last <= add.front().day) {
+    FileBytes lines;
+    if (const int rc = PlanAppend(SessionLogName, LogLinesBytes(add), lines)) return rc;
+    change.push_back(lines);
+    return 0;
+  }
+  std::string bytes;
+  std::vector<LogLine> all;
+  if (const int rc = ReadWholeFile(SessionLogName, bytes)) return rc;
+  if (const int rc = ParseLog(bytes, all)) return rc;
+  if (c.figuresMoved && c.figuresMoved->recordDay > c.record.recordDay)
+    std::erase_if(all, [&](const LogLine& l) { return l.day == c.figuresMoved->recordDay; });
+  change.push_back(FileBytes{SessionLogName, LogLinesBytes(MergeByDate(all, add))});
+  return 0;
+}
+
+SessionError PlanAppends(const StateRecord& old, const SessionChange& done, const SessionNow& now,
+                         const ListedBefore& found, std::vector<FileBytes>& appends) {
   if (!done.activeDays.empty()) {
     FileBytes active;
     if (const int rc = PlanAppend(ActiveFileName, ActiveDayBytes(done.activeDays), active))
       return SessionError{rc, ResolveName(ActiveFileName)};
     appends.push_back(active);
   }
+  if (const int rc = PlanLogLines(old, done, now, found, appends)) return SessionError{rc, ResolveName(SessionLogName)};
   return {};
 }
 
@@ -467,7 +590,7 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   StateRecord check;
   if (const int rc = ParseStateRecord(StateRecordBytes(done.record), check)) return SessionError{rc, StateFileName};
   std::vector<FileBytes> appends;
-  if (const SessionError err = PlanAppends(done, appends); err.code) return err;
+  if (const SessionError err = PlanAppends(old, done, now, list.found, appends); err.code) return err;
   const bool newJournal = done.journalUse == SessionChange::JournalUse::Write;
   std::string committed;
   // a journal of the record written over in vain would lose that session's figures

@@ -33,6 +33,7 @@
 #include "booking/ACTIVE.h"
 #include "booking/BOOKING.h"
 #include "booking/JOURNAL.h"
+#include "booking/SESSLOG.h"
 #include "timedata/CLOCK.h"
 #include "timedata/VKFILES.h"
 
@@ -61,6 +62,14 @@ struct SessionChange {
   /// The list's last entry went into the change's first day (the record
   /// moved back onto a day listed already): the list is written without it.
   bool takesListed = false;
+  /// The session's awake stretch on each day it gave time to (when the days
+  /// were listed), and its lines for the session log: one for each day the
+  /// change gives a figure, in date order.
+  std::vector<DayPiece> pieces;
+  std::vector<LogLine> logLines;
+  /// The record's figures went with the session to the earlier day it truly
+  /// began (its date was one a wrong clock showed): that record as it was.
+  std::optional<StateRecord> figuresMoved;
 };
 
 /// What a step sees: the local time it books to, the machine's clocks now
@@ -151,6 +160,16 @@ using SessionStep = SessionChange (*)(const StateRecord&, const SessionNow&);
 /// to be mended before the append (one line each).
 SessionError RunSessionStep(SessionStep step, const std::string& dayList, const LocalTime* end = nullptr,
                             std::string* notice = nullptr);
+
+/// The session log's lines of a booked change: for each day it gives a
+/// figure (the days it closes and the record's day), the session's piece of
+/// it (a line without a stretch where the day got none of its time), with
+/// the day's sessions and active time. None for a change that writes nothing.
+std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind);
+/// The lines that open a log with the days a change books onto as they
+/// stood before it: the record's day (its time, its sessions but the one now
+/// booked) and a listed day taken back; none for a day without time.
+std::vector<LogLine> LogBaseLines(const StateRecord& old, const SessionChange& c, const SessionNow& now);
 
 /// When the session recorded began: recordDay at sessionStart.
 LocalTime SessionStartOf(const StateRecord& record);

@@ -31,6 +31,12 @@ std::string Bytes(const SessionChange& c) {
   return bytes;
 }
 
+std::string Lines(const SessionChange& c) {
+  std::string out;
+  for (const LogLine& l : c.logLines) out += (out.empty() ? "" : " | ") + LogLineText(l);
+  return out;
+}
+
 TEST(EndSession, WorkedExamples) {
   EXPECT_EQ(Bytes(EndSession(kExample, At(3, 3, 10, 0, 0))),
             StateRecordBytes({DayNumber(1994, 3, 3), 29730, 9990, "124:48:35", 2}));
@@ -254,6 +260,9 @@ TEST(BeginStep, ASessionNeverEndedIsBookedUpToItsLastCheckpoint) {
   EXPECT_EQ(Bytes(bare), StateRecordBytes({DayNumber(1994, 3, 5), 28800, 0, "1:00:00", 1}) + "| " +
                              DayListEntryBytes({"04.03.1994", "00:00:00", 1}));
   EXPECT_EQ(bare.notice, "");
+  // the session log gets the booked piece, and the lost session its count
+  EXPECT_EQ(Lines(c), "1994-03-04 1994-03-04T09:00:00+00:00 1994-03-04T17:45:00+00:00 31500 - 1 recovered");
+  EXPECT_EQ(Lines(bare), "1994-03-04 - - 0 - 1 recovered");
 }
 
 TEST(EndStep, TheSleepAcrossMidnightIsLeftOut) {
@@ -267,6 +276,9 @@ TEST(EndStep, TheSleepAcrossMidnightIsLeftOut) {
                           DayListEntryBytes({"03.03.1994", "00:40:00", 1}));
   EXPECT_EQ(c.booked, 3600);
   EXPECT_EQ(c.journalUse, SessionChange::JournalUse::Remove);
+  // each day's piece from its first to its last awake second
+  EXPECT_EQ(Lines(c), "1994-03-03 1994-03-03T23:00:00+00:00 1994-03-03T23:40:00+00:00 2400 - 1 recorded | "
+                      "1994-03-04 1994-03-04T01:40:00+00:00 1994-03-04T02:00:00+00:00 1200 - 1 recorded");
   // no journal: the time between start and end counts
   const SessionChange plain = EndStep(record, NowWith(At(3, 4, 2, 0, 0), Reading{}, nullptr));
   EXPECT_EQ(plain.booked, 3 * 3600);
@@ -289,30 +301,42 @@ TEST(EndStep, TheRecordGoesWhereTheJournalSaysTheSessionBegan) {
     RecordRow record;
     LocalTime begun, now;
     std::string bytes;
+    std::string lines;  // the log's, their dates and counts
   } cases[] = {
       {"the record holds this session alone: it moves to that day", {DayNumber(1994, 3, 6), 600, 0, "1:00:00", 1},
-       At(3, 5, 23, 0, 0), At(3, 5, 23, 30, 0), StateRecordBytes({DayNumber(1994, 3, 5), 82800, 1800, "1:30:00", 1})},
+       At(3, 5, 23, 0, 0), At(3, 5, 23, 30, 0), StateRecordBytes({DayNumber(1994, 3, 5), 82800, 1800, "1:30:00", 1}),
+       "1994-03-05 1800 1"},
       {"an earlier day with other sessions is listed as it stood before", {DayNumber(1994, 3, 4), 30000, 3600, "5:00:00", 3},
        At(3, 5, 8, 0, 0), At(3, 5, 9, 0, 0),
        StateRecordBytes({DayNumber(1994, 3, 5), 28800, 3600, "6:00:00", 1}) + "| " +
-           DayListEntryBytes({"04.03.1994", "01:00:00", 2})},
+           DayListEntryBytes({"04.03.1994", "01:00:00", 2}),
+       "1994-03-04 0 2 | 1994-03-05 3600 1"},
       {"dated after the session's day and after today: it moves there with its figures",
        {DayNumber(1994, 3, 6), 30000, 3720, "5:00:00", 3}, At(3, 4, 8, 0, 0), At(3, 4, 9, 0, 0),
-       StateRecordBytes({DayNumber(1994, 3, 4), 28800, 7320, "6:00:00", 3})},
+       StateRecordBytes({DayNumber(1994, 3, 4), 28800, 7320, "6:00:00", 3}),
+       "1994-03-04 3720 3 | 1994-03-04 3600 3"},
       {"dated after the session's day, today that date: its figures and the hour before midnight go to that day",
        {DayNumber(1994, 3, 5), 82800, 3720, "5:00:00", 3}, At(3, 4, 23, 0, 0), At(3, 5, 1, 0, 0),
        StateRecordBytes({DayNumber(1994, 3, 5), 0, 3600, "7:00:00", 1}) + "| " +
-           DayListEntryBytes({"04.03.1994", "02:02:00", 3})},
+           DayListEntryBytes({"04.03.1994", "02:02:00", 3}),
+       "1994-03-04 3720 3 | 1994-03-04 3600 3 | 1994-03-05 0 0 | 1994-03-05 3600 1"},
       {"... and over a whole day: no day gets more than its length", {DayNumber(1994, 3, 5), 0, 1800, "5:00:00", 2},
        At(3, 4, 20, 0, 0), At(3, 6, 1, 0, 0),
        StateRecordBytes({DayNumber(1994, 3, 6), 0, 3600, "34:00:00", 1}) + "| " +
-           DayListEntryBytes({"04.03.1994", "04:30:00", 2}) + "| " + DayListEntryBytes({"05.03.1994", "24:00:00", 1})},
+           DayListEntryBytes({"04.03.1994", "04:30:00", 2}) + "| " + DayListEntryBytes({"05.03.1994", "24:00:00", 1}),
+       "1994-03-04 1800 2 | 1994-03-04 14400 2 | 1994-03-05 0 0 | 1994-03-05 86400 1 | 1994-03-06 3600 1"},
   };
   for (const auto& c : cases) {
     const int64_t from = EpochOfReading(c.begun), to = EpochOfReading(c.now);
     const Journal j = NewJournal(c.record, Reading{"boot-a", from, 1000000, 1000000});
     const Reading now{"boot-a", to, 1000000 + (to - from) * 1000, 1000000 + (to - from) * 1000};
-    EXPECT_EQ(Bytes(EndStep(c.record, NowWith(c.now, now, &j))), c.bytes) << c.what;
+    const SessionChange change = EndStep(c.record, NowWith(c.now, now, &j));
+    EXPECT_EQ(Bytes(change), c.bytes) << c.what;
+    std::string lines;
+    for (const LogLine& l : change.logLines)
+      lines += (lines.empty() ? "" : " | ") + LogLineText(l).substr(0, 10) + " " + std::to_string(l.seconds) + " " +
+               std::to_string(l.sessions);
+    EXPECT_EQ(lines, c.lines) << c.what;
   }
 }
 

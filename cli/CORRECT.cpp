@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -192,13 +193,16 @@ struct DayEdit {
   Figures before, after;
 };
 
-// The working figures: the state file's day and the list's days.
+// The working figures: the state file's day and the list's days, and the
+// session log as read and replayed.
 struct Books {
   const CorrectInput* in = nullptr;
   int64_t stateDay = 0;
   int64_t today = 0;
   std::vector<ListItem> items;
   bool running = false;
+  std::vector<LogLine> logLines;
+  LoggedDays logged;
   DateForm form = DateForm::German;  // how the request wrote its dates
 };
 
@@ -250,6 +254,7 @@ Check FitsTheDay(const Books& b, const DayEdit& e) {
 struct Change {
   std::vector<DayEdit> edits;
   Span session{};  // add: the session booked
+  std::vector<LogLine> lines;  // its lines for the session log (their counts as the days' after it)
 };
 
 // A wall time of a day that the zone really has: false in a skipped hour.
@@ -324,6 +329,8 @@ Check PlanAdd(const Books& b, const CorrectRequest& r, Change& c) {
     e.after = Figures{true, e.before.seconds + part.seconds, std::min(e.before.sessions + 1, kMaxSessions)};
     c.edits.push_back(e);
   }
+  for (const DayPiece& p : AwakePieces(firstDay, lastDay, Span{start, end}, {}))
+    c.lines.push_back(TimedLine(p.day, p.from, p.to, p.seconds, PieceKind::Added));
   return "";
 }
 
@@ -342,6 +349,7 @@ Check PlanSet(const Books& b, const CorrectRequest& r, Change& c) {
   e.before = FiguresOf(b, e.day);
   e.after = Figures{true, secs, Number(w[2])};
   c.edits.push_back(e);
+  c.lines.push_back(UntimedLine(e.day, secs, 0, PieceKind::Set));
   return "";
 }
 
@@ -355,6 +363,41 @@ Check PlanRemove(const Books& b, const CorrectRequest& r, Change& c) {
   e.after = e.day == b.stateDay ? Figures{true, 0, b.running ? 1 : 0} : Figures{};
   if (e.after == e.before) return "für " + Shown(b, e.day) + " ist nichts gebucht";
   c.edits.push_back(e);
+  c.lines.push_back(UntimedLine(e.day, 0, 0, PieceKind::Removed));
+  return "";
+}
+
+// The first day the record knows: the day list's earliest, else the state file's.
+int64_t FirstKnownDay(const Books& b) {
+  int64_t first = b.stateDay;
+  for (const ListItem& i : b.items)
+    if (i.day != kNoDay) first = std::min(first, i.day);
+  return first;
+}
+
+// The use from another record (the logins of wtmp), each stretch given to
+// its days as a session end books it, on the days before the first one
+// the record knows; what reaches that day is cut at its midnight.
+Check PlanImport(const Books& b, const CorrectRequest& r, Change& c) {
+  const int64_t first = FirstKnownDay(b);
+  const int64_t stop = MidnightOf(first);
+  std::map<int64_t, DayEdit> days;
+  for (const Span& use : r.imported) {
+    if (use.from >= stop) continue;
+    const Span cut{use.from, std::min(use.to, stop)};
+    for (const DayPiece& p : AwakePieces(DayOfEpoch(cut.from), DayOfEpoch(cut.to), cut, {})) {
+      if (p.day >= first) continue;
+      DayEdit& e = days[p.day];
+      e.day = p.day;
+      e.after = Figures{true, e.after.seconds + p.seconds, std::min(e.after.sessions + 1, kMaxSessions)};
+      c.lines.push_back(TimedLine(p.day, p.from, p.to, p.seconds, PieceKind::Imported));
+    }
+  }
+  for (auto& [day, e] : days) {
+    e.before = Figures{};
+    c.edits.push_back(e);
+  }
+  if (c.edits.empty()) return "nichts zu importieren: keine Anmeldung mit bekanntem Ende vor dem " + Shown(b, first);
   return "";
 }
 
@@ -370,13 +413,13 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sep)
   }
 }
 
-struct LogLine {
+struct AuditLine {
   int number = 0;
   std::string words;  // the command's words
   std::vector<DayEdit> edits;
 };
 
-bool ParseLogLine(std::string_view line, LogLine& l) {
+bool ParseAuditLine(std::string_view line, AuditLine& l) {
   const std::vector<std::string_view> f = Split(line, " | ");
   if (f.size() < 4 || !Digits(f[0]) || f[0].size() > 9) return false;
   l.number = Number(f[0]);
@@ -392,25 +435,25 @@ bool ParseLogLine(std::string_view line, LogLine& l) {
   return true;
 }
 
-std::vector<LogLine> LogLines(const std::string& bytes) {
-  std::vector<LogLine> out;
+std::vector<AuditLine> AuditLines(const std::string& bytes) {
+  std::vector<AuditLine> out;
   for (std::string_view line : Split(bytes, "\n")) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    LogLine l;
-    if (!line.empty() && ParseLogLine(line, l)) out.push_back(std::move(l));
+    AuditLine l;
+    if (!line.empty() && ParseAuditLine(line, l)) out.push_back(std::move(l));
   }
   return out;
 }
 
-std::set<int> Reverted(const std::vector<LogLine>& lines) {
+std::set<int> Reverted(const std::vector<AuditLine>& lines) {
   std::set<int> reverted;
-  for (const LogLine& l : lines)
+  for (const AuditLine& l : lines)
     if (l.words.starts_with("undo ")) reverted.insert(Number(std::string_view(l.words).substr(5)));
   return reverted;
 }
 
 // The last change not reverted yet: nullptr for none.
-const LogLine* LastChange(const std::vector<LogLine>& lines) {
+const AuditLine* LastChange(const std::vector<AuditLine>& lines) {
   const std::set<int> reverted = Reverted(lines);
   for (auto l = lines.rbegin(); l != lines.rend(); ++l)
     if (!l->words.starts_with("undo") && !reverted.count(l->number)) return &*l;
@@ -418,7 +461,7 @@ const LogLine* LastChange(const std::vector<LogLine>& lines) {
 }
 
 // The session a logged add booked; false for any other change.
-bool LoggedSession(const LogLine& l, Span& session) {
+bool LoggedSession(const AuditLine& l, Span& session) {
   if (!l.words.starts_with("add ")) return false;
   std::vector<std::string> w;
   for (std::string_view word : Split(std::string_view(l.words).substr(4), " "))
@@ -427,17 +470,38 @@ bool LoggedSession(const LogLine& l, Span& session) {
   return AddedSession(w, firstDay, lastDay, session.from, session.to).empty();
 }
 
-bool SharesADay(const LogLine& a, const LogLine& b) {
+bool SharesADay(const AuditLine& a, const AuditLine& b) {
   for (const DayEdit& x : a.edits)
     for (const DayEdit& y : b.edits)
       if (x.day == y.day) return true;
   return false;
 }
 
+std::string MomentText(const Books& b, int64_t epoch, int32_t offset) {
+  int64_t day = 0;
+  int32_t secs = 0;
+  WallOfMoment(epoch, offset, day, secs);
+  return Shown(b, day) + " " + SecondsToClock(secs);
+}
+
+// A piece the session log holds (recorded, added, imported; not replaced
+// since) that the session overlaps: the same time booked twice.
+Check OverlapsLogged(const Books& b, Span session) {
+  for (int64_t day = DayOfEpoch(session.from) - 1; day <= DayOfEpoch(session.to) + 1; ++day) {
+    const auto d = b.logged.find(day);
+    if (d == b.logged.end()) continue;
+    for (const LogLine& p : d->second.pieces)
+      if (p.seconds > 0 && p.from < session.to && session.from < p.to)
+        return "überschneidet die Sitzung vom " + MomentText(b, p.from, p.fromOffset) + " bis " +
+               MomentText(b, p.to, p.toOffset) + " (" + PieceKindText(p.kind) + "); mit --force trotzdem buchen";
+  }
+  return "";
+}
+
 // An add still in force (not taken back, none of its days set or removed
 // since) whose session overlaps this one: the same session booked twice.
 Check BookedBefore(const Books& b, Span session) {
-  const std::vector<LogLine> lines = LogLines(b.in->logBytes);
+  const std::vector<AuditLine> lines = AuditLines(b.in->logBytes);
   const std::set<int> reverted = Reverted(lines);
   for (size_t i = 0; i < lines.size(); ++i) {
     Span was;
@@ -458,8 +522,8 @@ Check BookedBefore(const Books& b, Span session) {
 // what came since (a session ended today) stays.
 Check PlanUndo(const Books& b, const CorrectRequest& r, Change& c, int& number) {
   if (!r.words.empty()) return "undo nimmt keine Argumente";
-  const std::vector<LogLine> lines = LogLines(b.in->logBytes);
-  const LogLine* last = LastChange(lines);
+  const std::vector<AuditLine> lines = AuditLines(b.in->logBytes);
+  const AuditLine* last = LastChange(lines);
   if (!last) return "keine Korrektur rückgängig zu machen";
   number = last->number;
   for (const DayEdit& done : last->edits) {
@@ -487,7 +551,7 @@ std::string WhenText(const LocalTime& t) {
 
 int NextNumber(const std::string& logBytes) {
   int n = 0;
-  for (const LogLine& l : LogLines(logBytes)) n = std::max(n, l.number);
+  for (const AuditLine& l : AuditLines(logBytes)) n = std::max(n, l.number);
   return n + 1;
 }
 
@@ -533,12 +597,15 @@ Check PlanEdits(const Books& b, const CorrectRequest& r, Change& c, int& undone)
   else if (r.command == "set") why = PlanSet(b, r, c);
   else if (r.command == "remove") why = PlanRemove(b, r, c);
   else if (r.command == "undo") why = PlanUndo(b, r, c, undone);
+  else if (r.command == "import") why = PlanImport(b, r, c);
   else why = "unbekannte Korrektur " + Quote(r.command);
   if (!why.empty() || r.command == "undo" || r.command == "remove") return why;
   // an undo or a remove puts figures back or takes them out: only new ones must fit
   for (const DayEdit& e : c.edits)
     if (const Check fits = FitsTheDay(b, e); !fits.empty()) return fits;
-  return r.command == "add" && !r.force ? BookedBefore(b, c.session) : "";
+  if (r.command != "add" || r.force) return "";
+  if (const Check why = BookedBefore(b, c.session); !why.empty()) return why;
+  return OverlapsLogged(b, c.session);
 }
 
 Check TotalFits(int64_t total) {
@@ -549,11 +616,60 @@ Check TotalFits(int64_t total) {
          ", höchstens 99999:59:59";
 }
 
-CorrectPlan Damaged() {
+CorrectPlan Damaged(std::string file) {
   CorrectPlan p;
   p.status = CorrectFileError;
-  p.message = "Tagesliste beschädigt";
+  p.message = std::move(file);
   return p;
+}
+
+// The session's own count is not in the log while it runs.
+int RunningInLog(const Books& b, int64_t day) { return b.running && day == b.stateDay ? 1 : 0; }
+
+// Whether the log gives the day these figures (the state file's day is
+// there even without a line).
+bool LogGives(const Books& b, const LoggedDays& logged, int64_t day, const Figures& f) {
+  const auto d = logged.find(day);
+  const LoggedDay none;
+  const LoggedDay& got = d == logged.end() ? none : d->second;
+  const int sessions = f.present ? f.sessions - RunningInLog(b, day) : 0;
+  if (day == b.stateDay) return got.seconds == f.seconds && got.sessions == sessions;
+  return got.present == f.present && (!f.present || (got.seconds == f.seconds && got.sessions == sessions));
+}
+
+LogLine FigureLine(const Books& b, int64_t day, const Figures& f) {
+  return UntimedLine(day, f.seconds, f.present ? std::max(0, f.sessions - RunningInLog(b, day)) : 0,
+                     f.present || day == b.stateDay ? PieceKind::Set : PieceKind::Removed);
+}
+
+// The session log after the change: an undo's reverted lines out; a day the
+// log does not give as the list did gets its figures first; then the
+// change's own lines, each with the day's count so far.
+std::vector<LogLine> LoggedAfter(const Books& b, const Change& c, int number, int undone) {
+  std::vector<LogLine> kept = b.logLines;
+  if (undone) std::erase_if(kept, [undone](const LogLine& l) { return l.correction == undone; });
+  const LoggedDays logged = undone ? ReplayLog(kept) : b.logged;
+  std::vector<LogLine> first, own;
+  // a log begun by a correction starts with the state file's day too
+  if (b.logLines.empty() && std::none_of(c.edits.begin(), c.edits.end(), [&](const DayEdit& e) { return e.day == b.stateDay; })) {
+    const Figures state = StateFigures(b.in->state);
+    if (state.seconds > 0 || state.sessions - RunningInLog(b, b.stateDay) > 0) first.push_back(FigureLine(b, b.stateDay, state));
+  }
+  for (const DayEdit& e : c.edits) {
+    const Figures& want = undone ? e.after : e.before;
+    if (!LogGives(b, logged, e.day, want)) first.push_back(FigureLine(b, e.day, want));
+  }
+  std::map<int64_t, int> count;
+  for (const DayEdit& e : c.edits) count[e.day] = e.before.present ? e.before.sessions - RunningInLog(b, e.day) : 0;
+  for (LogLine l : c.lines) {
+    const auto e = std::find_if(c.edits.begin(), c.edits.end(), [&](const DayEdit& x) { return x.day == l.day; });
+    if (e == c.edits.end()) continue;
+    l.sessions = ReplacesDay(l) ? std::max(0, e->after.sessions - RunningInLog(b, l.day)) : std::min(++count[l.day], kMaxSessions);
+    l.correction = number;
+    own.push_back(l);
+  }
+  for (LogLine& l : first) l.correction = number;
+  return MergeByDate(kept, MergeByDate(MergeByDate({}, first), own));
 }
 
 }  // namespace
@@ -565,7 +681,10 @@ CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& in
   b.today = DayOf(input.now.local);
   b.running = input.now.recorded != nullptr;
   b.form = TypedForm(request.words);
-  if (ReadListItems(input.listBytes, b.items) != 0) return Damaged();
+  if (ReadListItems(input.listBytes, b.items) != 0) return Damaged(DayListUpper);
+  LogDamage damage;
+  if (ParseLog(input.sessionLogBytes, b.logLines, &damage)) return Damaged(std::string(SessionLogName) + ", " + damage.Where());
+  b.logged = ReplayLog(b.logLines);
   Change c;
   int undone = 0;
   if (const Check why = PlanEdits(b, request, c, undone); !why.empty()) return Refused(why);
@@ -589,6 +708,11 @@ CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& in
   p.logBytes = input.logBytes;
   if (!p.logBytes.empty() && !p.logBytes.ends_with('\n')) p.logBytes += "\r\n";
   p.logBytes += p.message + "\r\n";
+  const std::vector<LogLine> logged = LoggedAfter(b, c, NextNumber(input.logBytes), undone);
+  p.sessionLogBytes = LogLinesBytes(logged);
+  p.sessionLogChanged = p.sessionLogBytes != input.sessionLogBytes;
+  for (const LogLine& l : logged)
+    if (l.kind == PieceKind::Imported && l.correction == NextNumber(input.logBytes)) p.importedLines.push_back(l);
   return p;
 }
 
@@ -624,8 +748,8 @@ bool FinishedBefore(const CorrectRequest& request, std::string& line) {
     std::string_view text = f.bytes;
     while (text.ends_with("\r\n")) text.remove_suffix(2);
     const size_t nl = text.rfind('\n');
-    LogLine last;
-    if (!ParseLogLine(text.substr(nl == std::string_view::npos ? 0 : nl + 1), last)) return false;
+    AuditLine last;
+    if (!ParseAuditLine(text.substr(nl == std::string_view::npos ? 0 : nl + 1), last)) return false;
     line = std::string(text.substr(nl == std::string_view::npos ? 0 : nl + 1));
     return request.command == "undo" ? last.words.starts_with("undo ") : last.words == Words(request);
   }
@@ -654,10 +778,14 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
   if (const int rc = ReadStateRecord(in.state)) return Failed(rc, StateFileName, err);
   if (const int rc = ReadIfThere(DayListUpper, in.listBytes)) return Failed(rc, DayListUpper, err);
   if (const int rc = ReadIfThere(CorrectLogName, in.logBytes)) return Failed(rc, CorrectLogName, err);
+  if (const int rc = ReadIfThere(SessionLogName, in.sessionLogBytes)) return Failed(rc, SessionLogName, err);
   Journal journal;
   in.now = SessionNowHere(in.state, journal);
   const CorrectPlan p = PlanCorrection(request, in);
-  if (p.status == CorrectFileError) return Failed(ErrTypeMismatch, DayListUpper, err);
+  if (p.status == CorrectFileError) {
+    err = FileMessage(ErrTypeMismatch, p.message == DayListUpper ? ResolveName(DayListUpper) : p.message);
+    return CorrectFileError;
+  }
   if (p.status != CorrectOk) {
     err = p.message;
     return p.status;
@@ -680,6 +808,7 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
       files.push_back(FileBytes{JournalFileName, JournalBytes(moved)});
     }
   }
+  if (p.sessionLogChanged) files.push_back(FileBytes{SessionLogName, p.sessionLogBytes});
   files.push_back(FileBytes{CorrectLogName, p.logBytes});
   // kept as the mark of this correction until its report is printed
   const TogetherOutcome done = ReplaceTogether(files, true);

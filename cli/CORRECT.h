@@ -10,6 +10,13 @@
 // (timedata/TOGETHER). The grand total moves by exactly what the days
 // moved; the running session stays as it is.
 //
+// Each change writes its lines into the session log "VKSITZ.DAX" in the same
+// change: an add its pieces, a set or a remove a line that puts the day's
+// figure in place, an import its pieces, an undo takes out the lines of
+// the change it reverts; a day whose figures the log did not give yet gets
+// a line that sets them first. An add that overlaps a piece the log holds
+// is refused unless forced.
+//
 // The log has one line per change, CR LF, fields joined by " | ":
 //   number | when (TT.MM.JJJJ HH:MM:SS) | the command's words
 //   | one field per day: TT.MM.JJJJ old -> new | gesamt old -> new
@@ -28,9 +35,10 @@ constexpr int CorrectFileError = 1;  // a file missing, damaged or not written
 constexpr int CorrectRefused = 2;    // bad words, or a change that cannot stand: nothing changed
 
 struct CorrectRequest {
-  std::string command;             // add, set, remove, undo
+  std::string command;             // add, set, remove, undo, import
   std::vector<std::string> words;  // its words after the command
-  bool force = false;              // add: book even over the running session or an added one
+  bool force = false;              // add: book even over the running session or a booked piece
+  std::vector<Span> imported = {}; // import: the use to book, merged, in time order
 };
 
 /// What a correction reads.
@@ -38,6 +46,7 @@ struct CorrectInput {
   StateRecord state;
   std::string listBytes;  // the day list ("" when there is none)
   std::string logBytes;   // the log ("" when there is none)
+  std::string sessionLogBytes;  // the session log VKSITZ.DAX ("" when there is none)
   SessionNow now;         // the clock, and the running session's journal if one runs
 };
 
@@ -50,6 +59,10 @@ struct CorrectPlan {
   StateRecord state;
   bool stateChanged = false;
   std::string logBytes;
+  std::string sessionLogBytes;
+  bool sessionLogChanged = false;
+  /// import: the days it books, with their pieces (for --dry-run)
+  std::vector<LogLine> importedLines;
 };
 
 /// Checks the words and plans the change.

@@ -198,4 +198,84 @@ TEST_P(CorrectPlanTest, RefusesOrLogs) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CorrectPlanTest, ::testing::ValuesIn(kCases));
 
+// What a correction writes into the session log, and what of it it reads:
+// the log's lines after it, or the refusal.
+struct LogCase {
+  const char* what;
+  StateRecord state;
+  const char* list;
+  const char* audit;  // VKKORR.DAX
+  const char* log;    // VKSITZ.DAX before
+  bool running;
+  CorrectRequest request;
+  int status;
+  const char* after;  // the log after, or the message of a refusal
+};
+
+const char* const kRecorded = "2026-12-24 2026-12-24T08:00:00+00:00 2026-12-24T10:00:00+00:00 7200 - 1 recorded\r\n";
+
+const LogCase kLogCases[] = {
+    {"a day the log did not give gets its figures first", State("12-26-2026", 0, 0, "9:00:00", 0), kList, "", "",
+     false, {"add", {"24.12.2026", "13:00:00", "14:00:00"}}, CorrectOk,
+     "2026-12-24 - - 7200 - 1 set 1\r\n"
+     "2026-12-24 2026-12-24T13:00:00+00:00 2026-12-24T14:00:00+00:00 3600 - 2 added 1\r\n"},
+    {"over midnight a piece on each day, counted there", State("12-26-2026", 0, 3600, "9:00:00", 1), "", "", "",
+     false, {"add", {"25.12.2026", "23:00:00", "26.12.2026", "01:00:00"}}, CorrectOk,
+     "2026-12-25 2026-12-25T23:00:00+00:00 2026-12-26T00:00:00+00:00 3600 - 1 added 1\r\n"
+     "2026-12-26 - - 3600 - 1 set 1\r\n"
+     "2026-12-26 2026-12-26T00:00:00+00:00 2026-12-26T01:00:00+00:00 3600 - 2 added 1\r\n"},
+    {"a piece the log holds is not booked twice", State("12-26-2026", 0, 0, "2:00:00", 0),
+     "24.12.2026\r\n02:00:00\r\n 1 \r\n", "", kRecorded, false, {"add", {"24.12.2026", "09:59:00", "11:00:00"}},
+     CorrectRefused,
+     "überschneidet die Sitzung vom 24.12.2026 08:00:00 bis 24.12.2026 10:00:00 (erfasst); mit --force trotzdem buchen"},
+    {"a set day's pieces no longer count", State("12-26-2026", 0, 0, "2:00:00", 0),
+     "24.12.2026\r\n02:00:00\r\n 1 \r\n", "", kRecorded, false, {"set", {"24.12.2026", "01:00:00", "1"}}, CorrectOk,
+     "2026-12-24 2026-12-24T08:00:00+00:00 2026-12-24T10:00:00+00:00 7200 - 1 recorded\r\n"
+     "2026-12-24 - - 3600 - 1 set 1\r\n"},
+    {"the state file's day taken out while a session runs: the log counts it once it ends",
+     State("12-26-2026", 36000, 7200, "9:00:00", 3), "", "", "2026-12-26 - - 7200 - 2 set\r\n", true,
+     {"remove", {"26.12.2026"}}, CorrectOk, "2026-12-26 - - 7200 - 2 set\r\n2026-12-26 - - 0 - 0 removed 1\r\n"},
+    {"an undo takes out what the change wrote", State("12-26-2026", 0, 0, "4:00:00", 0),
+     "24.12.2026\r\n04:00:00\r\n 2 \r\n",
+     "1 | 26.12.2026 11:00:00 | add 24.12.2026 13:00:00 15:00:00 | 24.12.2026 02:00:00/1 -> 04:00:00/2 | gesamt 2:00:00 "
+     "-> 4:00:00\r\n",
+     "2026-12-24 2026-12-24T08:00:00+00:00 2026-12-24T10:00:00+00:00 7200 - 1 recorded\r\n"
+     "2026-12-24 2026-12-24T13:00:00+00:00 2026-12-24T15:00:00+00:00 7200 - 2 added 1\r\n",
+     false, {"undo", {}}, CorrectOk, kRecorded},
+    {"the use of another record goes to the days before the first one known, cut at its midnight",
+     State("12-26-2026", 0, 0, "2:00:00", 0), "24.12.2026\r\n02:00:00\r\n 1 \r\n", "", kRecorded, false,
+     {"import", {"--wtmp", "w"}, false, {{1797973200, 1797973200 + 3600}, {1798057800, 1798074000}}},
+     CorrectOk,
+     "2026-12-22 2026-12-22T21:00:00+00:00 2026-12-22T22:00:00+00:00 3600 - 1 imported 1\r\n"
+     "2026-12-23 2026-12-23T20:30:00+00:00 2026-12-24T00:00:00+00:00 12600 - 1 imported 1\r\n"
+     "2026-12-24 2026-12-24T08:00:00+00:00 2026-12-24T10:00:00+00:00 7200 - 1 recorded\r\n"},
+    {"a damaged log is not written over", State("12-26-2026", 0, 0, "0", 0), "", "", "2026-12-24 nonsense\r\n", false,
+     {"set", {"26.12.2026", "00:00:00", "0"}}, CorrectFileError, "VKSITZ.DAX, Zeile 1"},
+};
+
+void PrintTo(const LogCase& c, std::ostream* os) { *os << c.what; }
+
+class CorrectLogTest : public ::testing::TestWithParam<LogCase> {};
+
+TEST_P(CorrectLogTest, WritesTheSessionLogInTheSameChange) {
+  const LogCase& c = GetParam();
+  Zone zone("UTC");
+  CorrectInput in;
+  in.state = c.state;
+  in.listBytes = c.list;
+  in.logBytes = c.audit;
+  in.sessionLogBytes = c.log;
+  in.now.local = At(2026, 12, 26, 12, 0, 0);
+  const LocalTime begun = SessionStartOf(c.state);
+  const Journal journal = NewJournal(c.state, Reading{"boot", EpochOfReading(begun), 1000, 1000});
+  const int64_t since = EpochOfReading(in.now.local) - EpochOfReading(begun);
+  in.now.reading = Reading{"boot", EpochOfReading(in.now.local), 1000 + since * 1000, 1000 + since * 1000};
+  if (c.running) in.now.journal = in.now.recorded = &journal;
+  const CorrectPlan p = PlanCorrection(c.request, in);
+  ASSERT_EQ(p.status, c.status) << p.message;
+  EXPECT_EQ(c.status == CorrectOk ? p.sessionLogBytes : p.message, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CorrectLogTest, ::testing::ValuesIn(kLogCases));
+
 }  // namespace

@@ -50,15 +50,50 @@ std::string GermanDate(std::string_view iso) {  // YYYY-MM-DD
 std::string ActiveNum(const std::optional<int64_t>& seconds) { return seconds ? Num(*seconds) : ""; }
 std::string ActiveJson(const std::optional<int64_t>& seconds) { return seconds ? Num(*seconds) : "null"; }
 
-std::string SumLine(const PeriodRow& t) {
-  std::string out = "Summe: " + Num(t.days) + (t.days == 1 ? " Tag, " : " Tage, ") + Hms(t.seconds) + ", " +
+// Hours with two decimals, rounded: 26100 s are 7,25 h (the German comma) or 7.25.
+std::string DecimalHours(int64_t seconds, char point) {
+  const int64_t hundredths = (seconds * 100 + 1800) / 3600;
+  std::string out = Num(hundredths / 100);
+  out += point;
+  out += static_cast<char>('0' + hundredths % 100 / 10);
+  out += static_cast<char>('0' + hundredths % 10);
+  return out;
+}
+
+// A time in the text forms: H:MM:SS, or hours with the German comma.
+std::string TimeText(const PeriodReport& r, int64_t seconds) { return r.decimalHours ? DecimalHours(seconds, ',') : Hms(seconds); }
+// A time standing alone in a sentence: decimal hours say so.
+std::string TimeWord(const PeriodReport& r, int64_t seconds) { return TimeText(r, seconds) + (r.decimalHours ? " h" : ""); }
+
+// HH:MM:SS of a day's clock; 86400 is 24:00:00.
+std::string ClockOfDay(int32_t seconds) { return SecondsToClock(seconds); }
+
+std::string SumLine(const PeriodReport& r) {
+  const PeriodRow& t = r.total;
+  std::string out = "Summe: " + Num(t.days) + (t.days == 1 ? " Tag, " : " Tage, ") + TimeWord(r, t.seconds) + ", " +
                     Num(t.sessions) + (t.sessions == 1 ? " Sitzung" : " Sitzungen");
-  if (t.activeSeconds) out.append(", aktiv ").append(Hms(*t.activeSeconds));
+  if (t.activeSeconds) out.append(", aktiv ").append(TimeWord(r, *t.activeSeconds));
+  return out + "\n";
+}
+
+const char* const WeekdayNames[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+
+// The averages, where the period has days the record knew.
+std::string AverageLines(const PeriodReport& r) {
+  if (!r.average || r.average->daysKnown == 0) return "";
+  const PeriodAverages& a = *r.average;
+  std::string out = "Durchschnitt: ";
+  out += a.perDayUsed ? TimeWord(r, *a.perDayUsed) + " je Tag mit Nutzung (" + Num(a.daysUsed) +
+                            (a.daysUsed == 1 ? " Tag), " : " Tage), ")
+                      : std::string("keine Nutzung, ");
+  out += TimeWord(r, a.perWeek.value_or(0)) + " je Woche\nJe Wochentag:";
+  for (int w = 0; w < 7; ++w)
+    out += std::string(w ? ", " : " ") + WeekdayNames[w] + " " + (a.perWeekday[w] ? TimeText(r, *a.perWeekday[w]) : "-");
   return out + "\n";
 }
 
 // The columns of the text forms; a heading is set as its figures are.
-constexpr size_t LabelWidth = 10, TimeWidth = 12, SessionsWidth = 11, DaysWidth = 6, ActiveWidth = 12;
+constexpr size_t LabelWidth = 10, TimeWidth = 12, SessionsWidth = 11, DaysWidth = 6, ActiveWidth = 12, ClockWidth = 10;
 
 // The day or month still open: its time grows while a session runs.
 std::string Marker(const PeriodReport& r, const PeriodRow& row) {
@@ -77,31 +112,47 @@ std::string EndRow(std::string line, const PeriodReport& r, const PeriodRow& row
 // blank in a row that does not).
 std::string ActiveColumn(const PeriodReport& r, const std::optional<int64_t>& seconds) {
   if (!r.total.activeSeconds) return "";
-  return Right(seconds ? Hms(*seconds) : "", ActiveWidth);
+  return Right(seconds ? TimeText(r, *seconds) : "", ActiveWidth);
 }
+
+// The first and last use, only where a day of the report has them.
+bool AnyFirst(const PeriodReport& r) {
+  for (const PeriodRow& row : r.rows)
+    if (row.first) return true;
+  return false;
+}
+std::string FirstLastColumns(const PeriodReport& r, const PeriodRow& row) {
+  if (!AnyFirst(r)) return "";
+  return Right(row.first ? ClockOfDay(*row.first) : "", ClockWidth) + Right(row.last ? ClockOfDay(*row.last) : "", ClockWidth);
+}
+std::string FirstLastHeading(const PeriodReport& r) {
+  return AnyFirst(r) ? Right("Beginn", ClockWidth) + Right("Ende", ClockWidth) : "";
+}
+std::string TimeHeading(const PeriodReport& r) { return Right(r.decimalHours ? "Stunden" : "Zeit", TimeWidth); }
 std::string ActiveHeading(const PeriodReport& r) { return r.total.activeSeconds ? Right("aktiv", ActiveWidth) : ""; }
 
 std::string DayRowsAsText(const PeriodReport& r) {
-  std::string out = Left("Datum", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) +
-                    ActiveHeading(r) + "\n";
+  std::string out = Left("Datum", LabelWidth) + TimeHeading(r) + Right("Sitzungen", SessionsWidth) +
+                    ActiveHeading(r) + FirstLastHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
-    out += EndRow(Left(GermanDate(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
-                      Right(Num(row.sessions), SessionsWidth) + ActiveColumn(r, row.activeSeconds),
+    out += EndRow(Left(GermanDate(row.label), LabelWidth) + Right(TimeText(r, row.seconds), TimeWidth) +
+                      Right(Num(row.sessions), SessionsWidth) + ActiveColumn(r, row.activeSeconds) +
+                      FirstLastColumns(r, row),
                   r, row);
   }
-  return out + SumLine(r.total);
+  return out + SumLine(r) + AverageLines(r);
 }
 
 std::string YearRowsAsText(const PeriodReport& r) {
-  std::string out = Left("Monat", LabelWidth) + Right("Zeit", TimeWidth) + Right("Sitzungen", SessionsWidth) +
+  std::string out = Left("Monat", LabelWidth) + TimeHeading(r) + Right("Sitzungen", SessionsWidth) +
                     Right("Tage", DaysWidth) + ActiveHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
-    out += EndRow(Left(MonthName(row.label), LabelWidth) + Right(Hms(row.seconds), TimeWidth) +
+    out += EndRow(Left(MonthName(row.label), LabelWidth) + Right(TimeText(r, row.seconds), TimeWidth) +
                       Right(Num(row.sessions), SessionsWidth) + Right(Num(row.days), DaysWidth) +
                       ActiveColumn(r, row.activeSeconds),
                   r, row);
   }
-  return out + SumLine(r.total);
+  return out + SumLine(r) + AverageLines(r);
 }
 
 std::string Stretch(const PeriodReport& r) { return GermanDate(r.from) + " bis " + GermanDate(r.to); }
@@ -128,6 +179,7 @@ struct RowField {
   unsigned places;
   std::string (*csv)(const PeriodRow& row);
   std::string (*json)(const PeriodRow& row);
+  bool decimalOnly = false;  // written with --hours decimal only
 };
 
 std::string Label(const PeriodRow& row) { return row.label; }
@@ -135,7 +187,8 @@ std::string LabelJson(const PeriodRow& row) { return Quoted(row.label); }
 
 // open: the day or month still running (after the figures, so that readers
 // of the columns before it were not disturbed when it came); the active
-// time is blank in CSV and null in JSON where it is not known.
+// time is blank in CSV and null in JSON where it is not known, and so are
+// a day's first and last use; hours come with --hours decimal.
 constexpr RowField RowFields[] = {
     {"date", DayRow, Label, LabelJson},
     {"month", MonthRow, Label, LabelJson},
@@ -149,7 +202,15 @@ constexpr RowField RowFields[] = {
      [](const PeriodRow& r) { return Bool(r.open); }},
     {"active_seconds", DayRow | MonthRow | Total, [](const PeriodRow& r) { return ActiveNum(r.activeSeconds); },
      [](const PeriodRow& r) { return ActiveJson(r.activeSeconds); }},
+    {"first", DayRow, [](const PeriodRow& r) { return r.first ? ClockOfDay(*r.first) : ""; },
+     [](const PeriodRow& r) { return r.first ? Quoted(ClockOfDay(*r.first)) : "null"; }},
+    {"last", DayRow, [](const PeriodRow& r) { return r.last ? ClockOfDay(*r.last) : ""; },
+     [](const PeriodRow& r) { return r.last ? Quoted(ClockOfDay(*r.last)) : "null"; }},
+    {"hours", DayRow | MonthRow | Total, [](const PeriodRow& r) { return DecimalHours(r.seconds, '.'); },
+     [](const PeriodRow& r) { return DecimalHours(r.seconds, '.'); }, true},
 };
+
+bool Written(const RowField& f, unsigned place, bool decimal) { return (f.places & place) && (!f.decimalOnly || decimal); }
 
 unsigned RowPlace(PeriodKind kind) { return kind == PeriodKind::Year ? MonthRow : DayRow; }
 
@@ -157,23 +218,50 @@ std::string AsCsv(const PeriodReport& r) {
   const unsigned place = RowPlace(r.kind);
   std::string head, out;
   for (const RowField& f : RowFields) {
-    if (f.places & place) head.append(head.empty() ? "" : ",").append(f.name);
+    if (Written(f, place, r.decimalHours)) head.append(head.empty() ? "" : ",").append(f.name);
   }
   for (const PeriodRow& row : r.rows) {
     std::string line;
     for (const RowField& f : RowFields) {
-      if (f.places & place) line.append(line.empty() ? "" : ",").append(f.csv(row));
+      if (Written(f, place, r.decimalHours)) line.append(line.empty() ? "" : ",").append(f.csv(row));
     }
     out += line + "\n";
   }
   return head + "\n" + out;
 }
 
-std::string RowJson(const PeriodRow& row, unsigned place) {
+std::string RowJson(const PeriodRow& row, unsigned place, bool decimal) {
   std::string out;
   for (const RowField& f : RowFields) {
-    if (f.places & place) out.append(out.empty() ? "{\"" : ", \"").append(f.name).append("\": ").append(f.json(row));
+    if (Written(f, place, decimal)) out.append(out.empty() ? "{\"" : ", \"").append(f.name).append("\": ").append(f.json(row));
   }
+  return out + "}";
+}
+
+std::string OptionalJson(const std::optional<int64_t>& n) { return n ? Num(*n) : "null"; }
+
+// The members of "average", after the total.
+struct AverageMember {
+  const char* name;
+  std::string (*value)(const PeriodAverages& a);
+};
+constexpr AverageMember AverageMembers[] = {
+    {"per_day_used_seconds", [](const PeriodAverages& a) { return OptionalJson(a.perDayUsed); }},
+    {"per_week_seconds", [](const PeriodAverages& a) { return OptionalJson(a.perWeek); }},
+    {"per_weekday_seconds",
+     [](const PeriodAverages& a) {
+       std::string out = "{";
+       for (int w = 0; w < 7; ++w) out += std::string(w ? ", " : "") + Quoted(WeekdayNames[w]) + ": " + OptionalJson(a.perWeekday[w]);
+       return out + "}";
+     }},
+};
+constexpr const char* AverageKey = "average";
+
+std::string AverageJson(const PeriodReport& r) {
+  if (!r.average) return "";
+  std::string out = ",\n \"" + std::string(AverageKey) + "\": ";
+  for (const AverageMember& m : AverageMembers)
+    out.append(&m == AverageMembers ? "{\"" : ", \"").append(m.name).append("\": ").append(m.value(*r.average));
   return out + "}";
 }
 
@@ -205,10 +293,11 @@ std::string AsJson(const PeriodReport& r) {
   out.append("\"").append(RowsKey(r.kind)).append("\": [");
   for (size_t i = 0; i < r.rows.size(); ++i) {
     out += i ? ",\n  " : "\n  ";
-    out += RowJson(r.rows[i], RowPlace(r.kind));
+    out += RowJson(r.rows[i], RowPlace(r.kind), r.decimalHours);
   }
   out += r.rows.empty() ? "],\n" : "\n],\n";
-  return out.append(" \"").append(TotalKey).append("\": ").append(RowJson(r.total, Total)) + "}\n";
+  return out.append(" \"").append(TotalKey).append("\": ").append(RowJson(r.total, Total, r.decimalHours)) +
+         AverageJson(r) + "}\n";
 }
 
 // ---- the live figures ------------------------------------------------------
@@ -266,10 +355,10 @@ std::string Gauge(const char* name, const char* help, int64_t value) {
   return std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " gauge\n" + name + " " + Num(value) + "\n";
 }
 
-std::vector<std::string> NamesAt(unsigned place) {
+std::vector<std::string> NamesAt(unsigned place, bool decimal = false) {
   std::vector<std::string> names;
   for (const RowField& f : RowFields) {
-    if (f.places & place) names.emplace_back(f.name);
+    if ((f.places & place) && f.decimalOnly == decimal) names.emplace_back(f.name);
   }
   return names;
 }
@@ -321,6 +410,8 @@ std::vector<std::string> ReportRowFields(PeriodKind kind) { return NamesAt(RowPl
 
 std::vector<std::string> ReportTotalFields() { return NamesAt(Total); }
 
+std::vector<std::string> ReportDecimalFields() { return NamesAt(DayRow | MonthRow | Total, true); }
+
 std::vector<std::string> ReportJsonMembers(PeriodKind kind, bool week) {
   PeriodReport r;
   r.kind = kind;
@@ -331,6 +422,13 @@ std::vector<std::string> ReportJsonMembers(PeriodKind kind, bool week) {
   }
   names.emplace_back(RowsKey(kind));
   names.emplace_back(TotalKey);
+  names.emplace_back(AverageKey);
+  return names;
+}
+
+std::vector<std::string> ReportAverageMembers() {
+  std::vector<std::string> names;
+  for (const AverageMember& m : AverageMembers) names.emplace_back(m.name);
   return names;
 }
 

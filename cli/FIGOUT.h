@@ -38,5 +38,9 @@ std::vector<std::string> ReportRowFields(PeriodKind kind);
 std::vector<std::string> ReportTotalFields();
 /// The members of the report's JSON object; week: of an ISO week.
 std::vector<std::string> ReportJsonMembers(PeriodKind kind, bool week);
+/// What --hours decimal adds to every row and the total (last).
+std::vector<std::string> ReportDecimalFields();
+/// The members of its "average".
+std::vector<std::string> ReportAverageMembers();
 /// The metrics, in the order of `velkor metrics`.
 std::vector<std::string> MetricNames();

@@ -1,5 +1,6 @@
 #include "cli/REPORT.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "timedata/DOSFILE.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/TIMEFORM.h"
+#include "booking/SESSLOG.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ std::vector<std::string> FormNames() {
   return names;
 }
 
+std::vector<std::string> HoursNames() { return {"clock", "decimal"}; }
+
 constexpr CliOption Options[] = {
     {.option = "--month", .takesValue = true, .valueKind = "month"},
     {.option = "--year", .takesValue = true, .valueKind = "year"},
@@ -26,16 +30,7 @@ constexpr CliOption Options[] = {
     {.option = "--to", .takesValue = true, .valueKind = "date"},
     {.option = "--week", .takesValue = true, .valueOptional = true, .valueKind = "week"},
     {.option = "--format", .takesValue = true, .words = FormNames},
-};
-
-// The period and the form asked for, as read from the options.
-struct ReportAsk {
-  PeriodKind kind = PeriodKind::Month;
-  std::string year;        // Month, Year: YYYY
-  int month = 0;           // Month: 1-12
-  int64_t from = 0, to = 0;  // Days: the first and the last day
-  std::string week;        // Days: the ISO week's label, "" for a stretch
-  const ReportForm* form = nullptr;
+    {.option = "--hours", .takesValue = true, .words = HoursNames},
 };
 
 // "a, b oder c".
@@ -105,13 +100,17 @@ bool ReadYear(const std::string& text, ReportAsk& a, std::string& err) {
   return true;
 }
 
-bool ReadAsk(const CliCall& call, ReportAsk& a, std::string& err) {
+}  // namespace
+
+std::span<const CliOption> PeriodOptions() { return std::span<const CliOption>(Options).first(5); }
+
+bool ReadPeriodAsk(const CliCall& call, ReportAsk& a, std::string& err) {
   const std::string month = CliValue(call, "--month"), year = CliValue(call, "--year");
   const std::string from = CliValue(call, "--from"), to = CliValue(call, "--to");
   const bool week = CliHas(call, "--week");
   const int periods = !month.empty() + !year.empty() + (!from.empty() || !to.empty()) + week;
   if (periods != 1) {
-    err = "report braucht entweder --month JJJJ-MM, --year JJJJ, --from TT.MM.JJJJ --to TT.MM.JJJJ oder --week [JJJJ-Www]";
+    err = call.command + " braucht entweder --month JJJJ-MM, --year JJJJ, --from TT.MM.JJJJ --to TT.MM.JJJJ oder --week [JJJJ-Www]";
     return false;
   }
   if (from.empty() != to.empty()) {
@@ -129,17 +128,47 @@ bool ReadAsk(const CliCall& call, ReportAsk& a, std::string& err) {
     read = ReadYear(year, a, err);
   }
   if (!read) return false;
+  for (const auto& [name, value] : call.options)
+    if (name == "--dir") a.dirs.push_back(value);
+  if (a.dirs.size() < 2) a.dirs.clear();
+  return true;
+}
+
+bool ReadReportAsk(const CliCall& call, ReportAsk& a, std::string& err) {
+  if (!ReadPeriodAsk(call, a, err)) return false;
   const std::string format = CliHas(call, "--format") ? CliValue(call, "--format") : "text";
   a.form = FindReportForm(format);
   if (!a.form) {
     err = "ungültiges Format " + Quote(format) + " (" + NameList(FormNames()) + ")";
     return false;
   }
+  const std::string hours = CliHas(call, "--hours") ? CliValue(call, "--hours") : "clock";
+  if (hours != "clock" && hours != "decimal") {
+    err = "ungültige Stundenform " + Quote(hours) + " (clock oder decimal)";
+    return false;
+  }
+  a.decimalHours = hours == "decimal";
   return true;
 }
 
-// The entries of one year (all when year is empty) and the last entry's date.
-int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::string& lastDate, std::string& err) {
+void AskedDays(const ReportAsk& a, int64_t& from, int64_t& to) {
+  const int year = a.kind == PeriodKind::Days ? 0 : std::stoi(a.year);
+  switch (a.kind) {
+    case PeriodKind::Days: from = a.from, to = a.to; break;
+    case PeriodKind::Year: from = DayNumber(year, 1, 1), to = DayNumber(year, 12, 31); break;
+    case PeriodKind::Month:
+      from = DayNumber(year, a.month, 1);
+      to = DayNumber(a.month == 12 ? year + 1 : year, a.month == 12 ? 1 : a.month + 1, 1) - 1;
+      break;
+  }
+}
+
+namespace {
+
+// The entries of one year (all when year is empty), the last entry's date
+// and the first day listed.
+int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::string& lastDate, int64_t& firstDay,
+                std::string& err) {
   ItemReader list;
   const int rc = OpenItems(DayListLower, list);
   if (rc == ErrFileNotFound) return 0;  // no day closed yet
@@ -154,11 +183,21 @@ int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::stri
       return VelkorFileError;
     }
     lastDate = d.entry.entryDate;
+    int64_t day = 0;
+    if (ParseListDate(d.entry.entryDate, day)) firstDay = std::min(firstDay, day);
     if (!year.empty() && !d.entry.entryDate.ends_with(year)) continue;
     ReadListedFigures(d.entry);
     days.push_back(d);
   }
   return 0;
+}
+
+int ReadLogFor(int64_t from, int64_t to, std::vector<LogLine>& lines, std::string& err) {
+  LogDamage damage;
+  const int rc = ReadLogDays(from, to, lines, &damage);
+  if (rc == 0) return 0;
+  err = FileMessage(rc, ResolveName(SessionLogName) + (rc == ErrTypeMismatch ? ", " + damage.Where() : ""));
+  return VelkorFileError;
 }
 
 int Run(const ReportAsk& a, std::string& out, std::string& err) {
@@ -168,9 +207,14 @@ int Run(const ReportAsk& a, std::string& out, std::string& err) {
   const std::string yearText = a.kind == PeriodKind::Days ? "" : a.year;
   std::vector<ReportDay> days;
   std::string lastDate;
-  if (const int rc = ReadDayList(yearText, days, lastDate, err)) return rc;
+  int64_t firstDay = record.recordDay;
+  if (const int rc = ReadDayList(yearText, days, lastDate, firstDay, err)) return rc;
   ActiveSums booked;
   if (const int rc = ReadBookedActiveFor(booked, err)) return rc;
+  int64_t from = 0, to = 0;
+  AskedDays(a, from, to);
+  std::vector<LogLine> logged;
+  if (const int rc = ReadLogFor(from, to, logged, err)) return rc;
   Journal journal;
   SessionNow now;
   if (const int rc = NowHere(record, journal, now, err)) return rc;
@@ -178,6 +222,7 @@ int Run(const ReportAsk& a, std::string& out, std::string& err) {
   if (s.takesLastListed && !days.empty() && days.back().entry.entryDate == lastDate) days.pop_back();
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
   AddActiveTime(s, booked, days);
+  AddFirstAndLast(logged, s, days);
   PeriodReport r;
   switch (a.kind) {
     case PeriodKind::Days: r = DaysReport(days, a.from, a.to, a.week); break;
@@ -185,13 +230,16 @@ int Run(const ReportAsk& a, std::string& out, std::string& err) {
     case PeriodKind::Month: r = MonthReport(days, a.month, a.year); break;
   }
   r.running = s.live.running;
+  r.decimalHours = a.decimalHours;
+  const int64_t today = DayNumber(now.local.year, now.local.month, now.local.day);
+  r.average = AveragesOf(a.kind == PeriodKind::Year ? r.days : r.rows, from, to, firstDay, today);
   out = a.form->write(r);
   return VelkorOk;
 }
 
 bool Prepare(const CliCall& call, CliJob& job, std::string& err) {
   ReportAsk a;
-  if (!ReadAsk(call, a, err)) return false;
+  if (!ReadReportAsk(call, a, err)) return false;
   job = [a](std::string& out, std::string& err) { return Run(a, out, err); };
   return true;
 }
@@ -201,10 +249,12 @@ bool Prepare(const CliCall& call, CliJob& job, std::string& err) {
 const CliCommand ReportCommand = {
     .name = "report",
     .usage = "  report --month JJJJ-MM | --year JJJJ | --from TT.MM.JJJJ --to TT.MM.JJJJ |\n"
-             "         --week [JJJJ-Www] [--format {--format}]\n"
+             "         --week [JJJJ-Www] [--format {--format}] [--hours {--hours}]\n"
              "                           ein Monat Tag für Tag, ein Jahr Monat für Monat,\n"
              "                           beliebige Tage oder eine ISO-Woche (ohne Wert\n"
-             "                           die laufende) Tag für Tag\n",
+             "                           die laufende) Tag für Tag, mit erster und letzter\n"
+             "                           Nutzung jedes Tages und den Durchschnitten;\n"
+             "                           decimal: Stunden mit zwei Nachkommastellen\n",
     .options = Options,
     .prepare = Prepare,
 };

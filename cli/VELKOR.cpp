@@ -11,6 +11,7 @@
 #include "cli/METRICS.h"
 #include "cli/REPAIR.h"
 #include "cli/REPORT.h"
+#include "cli/SESSIONS.h"
 #include "cli/STATUS.h"
 #include "cli/WATCH.h"
 #include "timedata/ERRCODES.h"
@@ -21,7 +22,7 @@ namespace {
 
 // The subcommands in the order of the help text.
 const CliCommand* const Commands[] = {
-    &StatusCommand, &ReportCommand, &MetricsCommand, &CheckpointCommand, &RepairCommand, &WatchCommand,
+    &StatusCommand, &ReportCommand, &SessionsCommand, &MetricsCommand, &CheckpointCommand, &RepairCommand, &WatchCommand,
     &AddCommand,    &SetCommand,    &RemoveCommand,  &UndoCommand,       &LogCommand,
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/FIGOUT.h"
+#include "cli/SESSIONS.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ std::vector<Entry> Entries() {
       {"report --format json", "each of days", "jedes von days", ReportRowFields(PeriodKind::Days)},
       {"report --format json", "each of months", "jedes von months", ReportRowFields(PeriodKind::Year)},
       {"report --format json", "total", "total", ReportTotalFields()},
+      {"report --format json", "average", "average", ReportAverageMembers()},
+      {"report --hours decimal", "after the fields of each row and the total", "nach den Feldern jeder Zeile und der Summe",
+       ReportDecimalFields()},
+      {"sessions --format csv", "", "", SessionFields(false), true},
+      {"sessions --format json", "each of sessions", "jedes von sessions", SessionFields(false)},
       {"metrics", "", "", MetricNames()},
   };
 }

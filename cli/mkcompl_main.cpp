@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   for (const VelkorOption& o : VelkorOptions()) {
     if (o.command.empty()) global += " " + o.option;
     if (o.takesValue) kinds += " [" + o.option + "]=" + (o.kind.empty() ? "words" : o.kind);
+    // a subcommand's own words first (two may give one option other words), then any
+    if (!o.words.empty()) words += " [\"" + o.command + " " + o.option + "\"]=" + Words(o.words);
     if (!o.words.empty()) words += " [" + o.option + "]=" + Words(o.words);
     if (o.valueOptional) optional += " [" + o.option + "]=1";
   }

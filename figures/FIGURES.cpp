@@ -48,6 +48,8 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& liste
   s.live.todaySeconds = c.record.dayTotal;
   s.live.sessionsToday = c.record.sessionCount;
   s.activeKnown = c.activeKnown;
+  for (const LogLine& l : c.logLines)
+    if (l.timed) s.open.push_back(l);
   for (const ActiveDay& d : c.activeDays) s.active[d.day] += d.seconds;
   // as the append does: the days up to one the list ends with are listed
   size_t first = 0;
@@ -68,7 +70,22 @@ void AddIdle(Snapshot& s, const StateRecord& record, const std::string& lastList
 }
 
 PeriodRow RowOf(std::string label, const MonthTotals& t, bool open) {
-  return PeriodRow{std::move(label), SecondsOf(t), t.sessions, t.days, open, std::nullopt};
+  return PeriodRow{std::move(label), SecondsOf(t), t.sessions, t.days, open, std::nullopt, std::nullopt, std::nullopt};
+}
+
+PeriodRow DayRowOf(std::string label, const ReportDay& d) {
+  MonthTotals one;
+  AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
+  PeriodRow row = RowOf(std::move(label), one, d.open);
+  row.activeSeconds = d.activeSeconds;
+  row.first = d.first;
+  row.last = d.last;
+  return row;
+}
+
+// Half a second and more up.
+int64_t RoundedShare(int64_t seconds, int64_t days, int64_t per) {
+  return days > 0 ? (seconds * per * 2 + days) / (days * 2) : 0;
 }
 
 void AddActive(std::optional<int64_t>& sum, const std::optional<int64_t>& seconds) {
@@ -118,11 +135,8 @@ PeriodReport MonthReport(const std::vector<ReportDay>& days, int month, const st
   std::optional<int64_t> active;
   for (const ReportDay& d : days) {
     if (!EntrySelected(d.entry.entryDate, month, year)) continue;
-    MonthTotals one;
-    AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
     AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
-    r.rows.push_back(RowOf(DayLabel(d.entry, month, year), one, d.open));
-    r.rows.back().activeSeconds = d.activeSeconds;
+    r.rows.push_back(DayRowOf(DayLabel(d.entry, month, year), d));
     AddActive(active, d.activeSeconds);
     r.total.open = r.total.open || d.open;
   }
@@ -141,10 +155,7 @@ PeriodReport YearReport(const std::vector<ReportDay>& days, const std::string& y
   for (const ReportDay& d : days) {
     const int m = TextValue(MonthText(d.entry.entryDate));
     if (m < 1 || m > 12 || !EntrySelected(d.entry.entryDate, m, year)) continue;
-    MonthTotals one;
-    AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
-    dayRows.push_back(RowOf(DayLabel(d.entry, m, year), one, d.open));
-    dayRows.back().activeSeconds = d.activeSeconds;
+    dayRows.push_back(DayRowOf(DayLabel(d.entry, m, year), d));
     AddToTotals(months[m - 1], d.entry.entryTotal, d.entry.entrySessions);
     AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
     open[m - 1] = open[m - 1] || d.open;
@@ -178,15 +189,47 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
   for (const ReportDay& d : days) {
     const int64_t day = d.entry.entryDay;
     if (day == NoListedDay || day < fromDay || day > toDay) continue;
-    MonthTotals one;
-    AddToTotals(one, d.entry.entryTotal, d.entry.entrySessions);
     AddToTotals(sum, d.entry.entryTotal, d.entry.entrySessions);
-    r.rows.push_back(RowOf(IsoDateOfDay(day), one, d.open));
-    r.rows.back().activeSeconds = d.activeSeconds;
+    r.rows.push_back(DayRowOf(IsoDateOfDay(day), d));
     AddActive(active, d.activeSeconds);
     open = open || d.open;
   }
   r.total = RowOf(r.from + ".." + r.to, sum, open);
   r.total.activeSeconds = active;
   return r;
+}
+
+void AddFirstAndLast(const std::vector<LogLine>& logged, const Snapshot& s, std::vector<ReportDay>& days) {
+  LoggedDays byDay = ReplayLog(logged);
+  for (const LogLine& l : s.open) ReplayLine(byDay[l.day], l);
+  for (ReportDay& d : days) {
+    const auto it = byDay.find(d.entry.entryDay);
+    int32_t first = 0, last = 0;
+    if (it != byDay.end() && FirstAndLast(it->second, first, last)) {
+      d.first = first;
+      d.last = last;
+    }
+  }
+}
+
+PeriodAverages AveragesOf(const std::vector<PeriodRow>& dayRows, int64_t fromDay, int64_t toDay, int64_t firstKnown,
+                          int64_t today) {
+  PeriodAverages a;
+  const int64_t from = std::max(fromDay, firstKnown), to = std::min(toDay, today);
+  int64_t total = 0, weekday[7] = {}, count[7] = {};
+  for (const PeriodRow& row : dayRows) {
+    int64_t day = 0;
+    DateForm form;
+    if (!ParseDate(row.label, day, form) || day < from || day > to) continue;
+    total += row.seconds;
+    weekday[IsoWeekday(day) - 1] += row.seconds;
+    if (row.seconds > 0) ++a.daysUsed;
+  }
+  for (int64_t day = from; day <= to; ++day) ++count[IsoWeekday(day) - 1];
+  a.daysKnown = to >= from ? static_cast<int>(to - from + 1) : 0;
+  if (a.daysUsed > 0) a.perDayUsed = RoundedShare(total, a.daysUsed, 1);
+  if (a.daysKnown > 0) a.perWeek = RoundedShare(total, a.daysKnown, 7);
+  for (int w = 0; w < 7; ++w)
+    if (count[w] > 0) a.perWeekday[w] = RoundedShare(weekday[w], count[w], 1);
+  return a;
 }

@@ -32,6 +32,10 @@ struct ReportDay {
   DayListEntry entry;
   bool open = false;
   std::optional<int64_t> activeSeconds;
+  /// The day's first use and last use on its clock (seconds since its
+  /// midnight, 86400 for a use up to the next one), from the session log;
+  /// none for a day the log has no piece of (before it began, or set since).
+  std::optional<int32_t> first = {}, last = {};
 };
 
 struct Snapshot {
@@ -41,6 +45,7 @@ struct Snapshot {
   ActiveSums active;                // the running session's active time by day
   int64_t today = 0;                // the day of now
   bool takesLastListed = false;     // a stop now takes the list's last entry into its first day
+  std::vector<LogLine> open;        // the running session's pieces, as a stop now would log them
 };
 
 /// Whether a session runs: its journal is there (a session's start writes
@@ -60,6 +65,10 @@ std::optional<int64_t> ActiveOfDay(const Snapshot& s, const ActiveSums& booked, 
 /// Today's active time into s.live, and each day's into days.
 void AddActiveTime(Snapshot& s, const ActiveSums& booked, std::vector<ReportDay>& days);
 
+/// Each day's first and last use from the session log's lines of those
+/// days (in file order) and the running session's pieces.
+void AddFirstAndLast(const std::vector<LogLine>& logged, const Snapshot& s, std::vector<ReportDay>& days);
+
 /// Sums of one month or one year, by the month rule.
 struct PeriodRow {
   std::string label;  // YYYY-MM-DD for a day, YYYY-MM for a month
@@ -68,6 +77,20 @@ struct PeriodRow {
   int days = 0;
   bool open = false;
   std::optional<int64_t> activeSeconds;  // of the days whose active time is known
+  std::optional<int32_t> first = {}, last = {};  // a day's first and last use (ReportDay)
+};
+
+/// The averages of a period over the days of it the record knew: from the
+/// first day it knows (the day list's first, else the state file's) to
+/// today. A weekday's average is over all those days of that weekday, used
+/// or not, so that the seven add up to the week's; none where no such day
+/// was known (a period still to come).
+struct PeriodAverages {
+  std::optional<int64_t> perDayUsed;  // over the days with time
+  std::optional<int64_t> perWeek;
+  std::optional<int64_t> perWeekday[7];  // Monday first
+  int daysUsed = 0;
+  int daysKnown = 0;
 };
 
 enum class PeriodKind { Month, Year, Days };
@@ -80,7 +103,14 @@ struct PeriodReport {
   std::vector<PeriodRow> days;  // a year: its selected days as well (for its picture)
   PeriodRow total;
   bool running = false;       // a session runs: the open day's time still grows
+  std::optional<PeriodAverages> average;
+  bool decimalHours = false;  // times as hours with two decimals
 };
+
+/// The averages of the day rows (labels YYYY-MM-DD) of the days fromDay to
+/// toDay, known from firstKnown to today.
+PeriodAverages AveragesOf(const std::vector<PeriodRow>& dayRows, int64_t fromDay, int64_t toDay, int64_t firstKnown,
+                          int64_t today);
 
 /// The days of month (1-12) of year (four digits) in the order given (the
 /// list's entries, then the unlisted days).

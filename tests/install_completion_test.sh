@@ -53,8 +53,11 @@ while IFS='|' read -r line want; do
 done <<'CASES'
 velkor ''|$C
 velkor re|remove repair report
+velkor se|sessions set
 velkor -|--dir --help --version
-velkor report --|--dir --format --from --help --month --to --version --week --year
+velkor report --|--dir --format --from --help --hours --month --to --version --week --year
+velkor report --hours ''|clock decimal
+velkor sessions --format ''|csv json text
 velkor status --|--dir --help --json --version
 velkor add --|--dir --force --help --version
 velkor metrics --o|--output

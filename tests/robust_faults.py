@@ -12,7 +12,7 @@ files left pending). A run loses nothing when
   empty list counts as a missing one);
 - the active-time file is the old one or the new one, and the new one
   exactly when the record is new (never a session without its active time,
-  nor its active time without the session);
+  nor its active time without the session); and so is the session log;
 - a start whose new record is there has the new session's journal;
 - exit status 0 means the new record and its day-list entry are there, a
   failure (not a kill) means the old record is still there: the status
@@ -27,7 +27,9 @@ files left pending). A run loses nothing when
   after a killed start) leaves a readable record, a list of whole entries in
   which no two neighbours share a date, and no temporary file; and the
   grand total is again the list's sum plus the day total (give or take what
-  the fixture starts with): no session is in the list but not in the total.
+  the fixture starts with): no session is in the list but not in the total;
+  and the session log replayed gives the list and the state file's day
+  (tests/sesslog_check.py).
 
 Then programs killed one after another at their commit, on later and later
 days: list and total must agree once one runs through.
@@ -45,6 +47,9 @@ import sys
 import tempfile
 import threading
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sesslog_check  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1])
 JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
@@ -140,9 +145,10 @@ def read(work, name):
 
 
 def files(work):
-    """State file, day list and active-time file; an empty day list holds no
-    entry, just as a missing one."""
-    return read(work, "VKDATEN.DAX"), read(work, "VKLISTE.DAX") or b"", read(work, "VKAKTIV.DAX") or b""
+    """State file, day list, active-time file and session log; an empty day
+    list holds no entry, just as a missing one."""
+    return (read(work, "VKDATEN.DAX"), read(work, "VKLISTE.DAX") or b"", read(work, "VKAKTIV.DAX") or b"",
+            read(work, "VKSITZ.DAX") or b"")
 
 
 def seen_next(work):
@@ -238,7 +244,7 @@ def other_program_after(work, case):
     other, when = NEXT[case.prog]
     before = balance(STATE, case.listing or b"")
     rc = run(work, other, when)
-    state, daylist, _ = files(work)
+    state, daylist = files(work)[:2]
     text = daylist.split(b"\x1a")[0]
     entries = list(ENTRY.finditer(text))
     dates = [m.group(1) for m in entries]
@@ -253,12 +259,15 @@ def other_program_after(work, case):
     if balance(state, daylist) != before:
         return (f"{other} afterwards: list and total {balance(state, daylist) - before} s apart: "
                 f"{state!r} {daylist!r}")
+    lines, problem = sesslog_check.check(work)
+    if problem:
+        return f"{other} afterwards: session log: {problem}: {lines!r}"
     return None
 
 
 def one(case, new, bare, call, n, fault):
     """Runs one fault; returns a problem text or None."""
-    old = (STATE, case.listing or b"", b"")
+    old = (STATE, case.listing or b"", b"", b"")
     work = prepare(case)
     try:
         trace = os.path.join(work, ".trace")
@@ -290,6 +299,8 @@ def one(case, new, bare, call, n, fault):
             problems.append("new record without its day-list entry")
         if got[2] not in (old[2], new[2]) or (new[2] != old[2] and (got[0] == new[0]) != (got[2] == new[2])):
             problems.append("the active time is not booked with the session, once: %r" % (got[2],))
+        if got[3] not in (old[3], new[3]) or (new[3] != old[3] and (got[0] == new[0]) != (got[3] == new[3])):
+            problems.append("the session log is not written with the session, once: %r" % (got[3],))
         if case.prog == "vkstartx" and got[0] == new[0] and not journal_of(work, new[0]):
             problems.append("the new session has no journal")
         if not problems:
@@ -332,10 +343,11 @@ def killed_in_a_row():
                 return f"{prog} at {when} was not killed"
         if run(work, "vkstopx", "1994-03-06 12:00:00") != 0:
             return f"the last end failed: {LAST.stderr!r}"
-        state, daylist, _ = files(work)
+        state, daylist = files(work)[:2]
         if balance(state, daylist) != before:
             return f"list and total {balance(state, daylist) - before} s apart: {state!r} {daylist!r}"
-        return None
+        lines, problem = sesslog_check.check(work)
+        return f"session log: {problem}: {lines!r}" if problem else None
     finally:
         shutil.rmtree(work)
 

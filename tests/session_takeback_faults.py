@@ -6,10 +6,11 @@ cleanly, then once per fault at every write, fsync, rename, openat and
 unlink of that run: the call fails once (ENOSPC, EIO) or the program is
 killed there. Then `velkor status` runs, as the next program that reads the
 files, and, in a copy, a session start the next morning. A run loses
-nothing when after velkor status the day list and the state file are both
-the old ones or both the new ones, byte for byte, and the start then gives
-what it gives after the old or the new files, with no temporary or pending
-change left. (A fault at the loader's opening of a preloaded stand-in is
+nothing when after velkor status the day list, the state file and the
+session log are all the old ones or all the new ones, byte for byte, and
+the start then gives what it gives after the old or the new files, with no
+temporary or pending change left, and the log replayed gives the list
+(tests/sesslog_check.py). (A fault at the loader's opening of a preloaded stand-in is
 no run: the program then runs on the real clock.)
 
 Usage: session_takeback_faults.py BIN_DIR [JOBS]; prints the totals, exits
@@ -23,11 +24,12 @@ import tempfile
 import time
 
 import faultlib
+import sesslog_check
 
 BIN = os.path.abspath(sys.argv[1])
 JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
 PRELOAD = BIN + "/tests/libvkfakeboot.so:" + faultlib.FAKETIME
-FILES = ("VKLISTE.DAX", "VKDATEN.DAX")
+FILES = ("VKLISTE.DAX", "VKDATEN.DAX", "VKSITZ.DAX")
 CALLS = ("write", "fsync", "rename", "openat", "unlink")
 FAULTS = ("error=ENOSPC", "error=EIO", "signal=SIGKILL")
 STATE = b"03-05-2024\r\n 36000 \r\n 7200 \r\n10:00:00\r\n 2 \r\n"
@@ -36,7 +38,9 @@ START = ("2024-03-05 23:30:00", 60)
 SET_RIGHT = ("2024-03-05 22:40:00", 660)
 END = ("2024-03-05 22:55:00", 1560)
 NEXT_MORNING = ("2024-03-06 07:00:00", 60, "c")
-NEW = (b"", b"03-05-2024\r\n 84600 \r\n 8700 \r\n10:25:00\r\n 3 \r\n")
+NEW = (b"", b"03-05-2024\r\n 84600 \r\n 8700 \r\n10:25:00\r\n 3 \r\n",
+       b"2024-03-05 - - 7200 - 2 set\r\n"
+       b"2024-03-05 2024-03-05T23:30:00+01:00 2024-03-05T23:55:00+01:00 1500 - 3 recorded\r\n")
 # Berlin's rules written out: no zone file for a fault to hit
 TZ = "CET-1CEST,M3.5.0,M10.5.0/3"
 
@@ -56,7 +60,11 @@ def run(work, args, when, strace=None):
 
 
 def files(work):
-    return tuple(open(os.path.join(work, n), "rb").read() for n in FILES)
+    """The files' bytes; a missing one (the log before the first booking) as none."""
+    def read(name):
+        path = os.path.join(work, name)
+        return open(path, "rb").read() if os.path.exists(path) else b""
+    return tuple(read(n) for n in FILES)
 
 
 def fixture(root):
@@ -77,6 +85,10 @@ def next_programs(work):
     run(work, [BIN + "/cli/velkor", "status"], END)
     run(other, [BIN + "/session/vkstartx"], NEXT_MORNING)
     left = [n for n in os.listdir(other) if (n.startswith(".") and n != ".vksperre") or n == "VKKORR.NEU"]
+    for where in (work, other):
+        lines, problem = sesslog_check.check(where)
+        if problem:
+            left.append("a session log apart from the list: %s %r" % (problem, lines))
     return files(work), files(other), left
 
 

@@ -5,8 +5,8 @@ once cleanly for its new files, then once per fault at every write, fsync,
 rename, openat and unlink of that run: the call fails once (ENOSPC, EIO) or
 the program is killed with SIGKILL there. Then the next program runs:
 `velkor status` in one copy, `vkstopx` in another. A run loses nothing when
-after it the day list, the state file and the log VKKORR.DAX are all three
-the old ones or all three the new ones, byte for byte (for vkstopx: what it
+after it the day list, the state file, the log VKKORR.DAX and the session
+log VKSITZ.DAX are all the old ones or all the new ones, byte for byte (for vkstopx: what it
 makes of the old or of the new ones), and no pending change is left; when
 the exit status says whether the correction was made (0 for the new files,
 another for the old ones; a killed run may leave either); and when the same
@@ -14,7 +14,8 @@ command run again, as a user would after a fault that was told (killed, an
 exit status not 0, a line on stderr such as "gespeichert, wird beim
 nächsten Aufruf abgeschlossen"), gives the new files too: made once, never
 twice (an undo that undid the correction before it as well would leave
-other files).
+other files); and the session log, replayed, gives the list after every
+next program (tests/sesslog_check.py).
 
 Usage: velkor_correct_faults.py BIN_DIR [JOBS]; prints one line per
 correction, exits 1 when a run lost something.
@@ -26,12 +27,13 @@ import sys
 import tempfile
 
 import faultlib
+import sesslog_check
 
 BIN = os.path.abspath(sys.argv[1])
 JOBS = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 4
 PRELOAD = faultlib.FAKETIME
 NOW = "2026-12-26 12:00:00"
-FILES = ("VKLISTE.DAX", "VKDATEN.DAX", "VKKORR.DAX")
+FILES = ("VKLISTE.DAX", "VKDATEN.DAX", "VKKORR.DAX", "VKSITZ.DAX")
 CALLS = ("write", "fsync", "rename", "openat", "unlink")
 FAULTS = ("error=ENOSPC", "error=EIO", "signal=SIGKILL")
 STATE = b"12-26-2026\r\n 28800 \r\n 3600 \r\n123:04:05\r\n 2 \r\n"
@@ -83,6 +85,10 @@ def next_programs(work):
     rc = run(work, [BIN + "/cli/velkor", "status"])
     left = ["%s (velkor status: %d %s)" % (n, rc, run.err) for n in os.listdir(work) if n == "VKKORR.NEU"]
     run(other, [BIN + "/session/vkstopx"])
+    for where in (work, other):
+        lines, problem = sesslog_check.check(where)
+        if problem:
+            left.append("a session log apart from the list: %s %r" % (problem, lines))
     return files(work), files(other), left
 
 

@@ -32,7 +32,9 @@ days() { check '[(d["date"], d["seconds"], d["sessions"], d["open"]) for d in js
 # the weeks at the year ends: Monday to Sunday, whichever year the days are in
 at report --week 2026-W53 --format json | check '{k: v for k, v in json.loads(text).items() if k != "days"}' \
   '{"week": "2026-W53", "from": "2026-12-28", "to": "2027-01-03",
-    "total": {"seconds": 21645, "sessions": 5, "days": 4, "open": False, "active_seconds": None}}' "2026-W53 head and total"
+    "total": {"seconds": 21645, "sessions": 5, "days": 4, "open": False, "active_seconds": None},
+    "average": {"per_day_used_seconds": 5411, "per_week_seconds": 21645, "per_weekday_seconds":
+      {"Mo": 5430, "Di": 0, "Mi": 0, "Do": 1770, "Fr": 14400, "Sa": 0, "So": 45}}}' "2026-W53 head, total and averages"
 at report --week=2026-W53 --format=json | days \
   '[("2026-12-28", 5430, 1, False), ("2026-12-31", 1770, 2, False), ("2027-01-01", 14400, 1, False),
     ("2027-01-03", 45, 1, False), {"seconds": 21645, "sessions": 5, "days": 4, "open": False, "active_seconds": None}]' "2026-W53 days"
@@ -40,7 +42,8 @@ at report --week 2020-W53 --format json | days \
   '[("2020-12-28", 3600, 1, False), ("2021-01-03", 7200, 1, False), {"seconds": 10800, "sessions": 2, "days": 2, "open": False, "active_seconds": None}]' \
   "2020-W53"
 # 2027-W01 holds today: the running session's hour as the open day; --week alone is this week
-w01='[["date", "seconds", "sessions", "open", "active_seconds"], ["2027-01-04", "18000", "1", "false", ""], ["2027-01-05", "3600", "1", "true", ""]]'
+w01='[["date", "seconds", "sessions", "open", "active_seconds", "first", "last"], ["2027-01-04", "18000", "1", "false", "", "", ""],
+      ["2027-01-05", "3600", "1", "true", "", "08:00:00", "09:00:00"]]'
 at report --week 2027-W01 --format csv | check 'list(csv.reader(io.StringIO(text)))' "$w01" "2027-W01 CSV"
 at report --week --format csv | check 'list(csv.reader(io.StringIO(text)))' "$w01" "the current week"
 at report --format csv --week | check 'list(csv.reader(io.StringIO(text)))' "$w01" "--week last"
@@ -66,15 +69,19 @@ at report --month 12.2026 --format csv | cmp -s - <(at report --month 2026-12 --
 msg=$(at report --from 2027-01-02 --to 2027-01-01 2>&1 >/dev/null) && fail "an end before the start was taken"
 [ "$msg" = "velkor: --to 2027-01-01 liegt vor --from 2027-01-02 (mehr mit velkor --help)" ] || fail "end before start said: $msg"
 
-# the text form: each heading ends where its figures end; today runs
+# the text form: each heading ends where its figures end; today runs, its
+# first and last use known (the listed days came before the session log);
+# the averages over the six days known (2 January unused, no Wednesday)
 printf '%s\n' '31.12.2026 bis 05.01.2027' \
-  'Datum             Zeit  Sitzungen' \
+  'Datum             Zeit  Sitzungen    Beginn      Ende' \
   '31.12.2026     0:29:30          2' \
   '01.01.2027     4:00:00          1' \
   '03.01.2027     0:00:45          1' \
   '04.01.2027     5:00:00          1' \
-  '05.01.2027     1:00:00          1  (läuft)' \
-  'Summe: 5 Tage, 10:30:15, 6 Sitzungen' > "$WORK/want"
+  '05.01.2027     1:00:00          1  08:00:00  09:00:00  (läuft)' \
+  'Summe: 5 Tage, 10:30:15, 6 Sitzungen' \
+  'Durchschnitt: 2:06:03 je Tag mit Nutzung (5 Tage), 12:15:18 je Woche' \
+  'Je Wochentag: Mo 5:00:00, Di 1:00:00, Mi -, Do 0:29:30, Fr 4:00:00, Sa 0:00:00, So 0:00:45' > "$WORK/want"
 at report --from 31.12.2026 --to 05.01.2027 | diff "$WORK/want" - || fail "text of a stretch"
 at report --week 2026-W53 | head -1 | check 'text' '"Woche 2026-W53: 28.12.2026 bis 03.01.2027\n"' "text head of a week"
 # headings over their figures in the month and year forms as well
@@ -82,12 +89,14 @@ aligned() {
   /usr/bin/python3 -c '
 import sys
 lines = sys.stdin.read().splitlines()
-head, rows = lines[1], [l for l in lines[2:-1]]
+head = lines[1]
+rows = lines[2:[i for i, l in enumerate(lines) if l.startswith("Summe")][0]]
 ends = lambda l: [i + 1 for i in range(len(l)) if l[i] != " " and (i + 1 == len(l) or l[i + 1] == " ")]
 want = ends(head)[1:]
 for r in rows:
-    got = [e for e in ends(r.split("  (")[0])][-len(want):]
-    if got != want:
+    # a column left blank (no first use known) has no figure to end
+    got = ends(r.split("  (")[0])[1:]
+    if not got or not set(got) <= set(want) or got[0] != want[0]:
         sys.exit("heading ends at %r, figures at %r in %r" % (want, got, r))' || fail "$1"
 }
 at report --month 2027-01 | aligned "month text"
@@ -95,7 +104,7 @@ at report --year 2026 | aligned "year text"
 
 # after the session's end today is still open, but nothing runs
 (cd "$WORK" && faketime '2027-01-05 10:00:00' "$VK_BIN/session/vkstopx" </dev/null) || fail "vkstopx"
-WHEN='2027-01-05 11:00:00' at report --week | grep -x '05.01.2027     2:00:00          1  (offen)' > /dev/null ||
+WHEN='2027-01-05 11:00:00' at report --week | grep -x '05.01.2027     2:00:00          1  08:00:00  10:00:00  (offen)' > /dev/null ||
   fail "open day without a session: $(WHEN='2027-01-05 11:00:00' at report --week)"
 WHEN='2027-01-05 11:00:00' at report --year 2027 | grep -q '^Januar .*  (offen)$' || fail "open month without a session"
 

@@ -34,19 +34,34 @@ at status --json | check 'json.loads(text)' \
     "sessions_today": 1, "total_seconds": 43200, "active_seconds": None}' "status --json"
 
 # March: two listed days (35 + 40 seconds carry), the 3rd as the stop would
-# close it (1000 + 3600 s), the 4th open; 1993 and February left out
-month_rows='[["date", "seconds", "sessions", "open", "active_seconds"], ["1994-03-01", "7235", "1", "false", ""],
-             ["1994-03-02", "5440", "3", "false", ""], ["1994-03-03", "4600", "1", "false", ""], ["1994-03-04", "3600", "1", "true", ""]]'
+# close it (1000 + 3600 s), the 4th open; 1993 and February left out. The
+# listed days came before the session log, so their first and last use is
+# not known; the running session's is, on both its days.
+month_rows='[["date", "seconds", "sessions", "open", "active_seconds", "first", "last"],
+             ["1994-03-01", "7235", "1", "false", "", "", ""], ["1994-03-02", "5440", "3", "false", "", "", ""],
+             ["1994-03-03", "4600", "1", "false", "", "23:00:00", "24:00:00"],
+             ["1994-03-04", "3600", "1", "true", "", "00:00:00", "01:00:00"]]'
 at report --month 1994-03 --format csv | check 'list(csv.reader(io.StringIO(text)))' "$month_rows" "month CSV"
+# the averages over the 4 days of March known so far (1.3. was a Tuesday, 4.3. is today)
 at report --format=json --month=1994-03 | check 'json.loads(text)' \
   '{"month": "1994-03", "days": [
-     {"date": "1994-03-01", "seconds": 7235, "sessions": 1, "open": False, "active_seconds": None},
-     {"date": "1994-03-02", "seconds": 5440, "sessions": 3, "open": False, "active_seconds": None},
-     {"date": "1994-03-03", "seconds": 4600, "sessions": 1, "open": False, "active_seconds": None},
-     {"date": "1994-03-04", "seconds": 3600, "sessions": 1, "open": True, "active_seconds": None}],
-   "total": {"seconds": 20875, "sessions": 6, "days": 4, "open": True, "active_seconds": None}}' "month JSON"
+     {"date": "1994-03-01", "seconds": 7235, "sessions": 1, "open": False, "active_seconds": None, "first": None, "last": None},
+     {"date": "1994-03-02", "seconds": 5440, "sessions": 3, "open": False, "active_seconds": None, "first": None, "last": None},
+     {"date": "1994-03-03", "seconds": 4600, "sessions": 1, "open": False, "active_seconds": None, "first": "23:00:00", "last": "24:00:00"},
+     {"date": "1994-03-04", "seconds": 3600, "sessions": 1, "open": True, "active_seconds": None, "first": "00:00:00", "last": "01:00:00"}],
+   "total": {"seconds": 20875, "sessions": 6, "days": 4, "open": True, "active_seconds": None},
+   "average": {"per_day_used_seconds": 5219, "per_week_seconds": 36531, "per_weekday_seconds":
+     {"Mo": None, "Di": 7235, "Mi": 5440, "Do": 4600, "Fr": 3600, "Sa": None, "So": None}}}' "month JSON"
+nones='{"Mo": None, "Di": None, "Mi": None, "Do": None, "Fr": None, "Sa": None, "So": None}'
 at report --month 1994-04 --format json | check 'json.loads(text)' \
-  '{"month": "1994-04", "days": [], "total": {"seconds": 0, "sessions": 0, "days": 0, "open": False, "active_seconds": None}}' "empty month"
+  '{"month": "1994-04", "days": [], "total": {"seconds": 0, "sessions": 0, "days": 0, "open": False, "active_seconds": None},
+    "average": {"per_day_used_seconds": None, "per_week_seconds": None, "per_weekday_seconds": '"$nones"'}}' "empty month"
+# decimal hours: a dot in CSV and JSON, the German comma in text
+at report --month 1994-03 --format csv --hours decimal | check '[r["hours"] for r in csv.DictReader(io.StringIO(text))]' \
+  '["2.01", "1.51", "1.28", "1.00"]' "decimal hours in CSV"
+at report --month 1994-03 --format json --hours decimal | check 'json.loads(text)["total"]["hours"]' '5.8' "decimal hours in JSON"
+at report --month 1994-03 --hours decimal | grep '^Summe' | check 'text' '"Summe: 4 Tage, 5,80 h, 6 Sitzungen\n"' \
+  "decimal hours in text"
 
 year_rows='[["month", "seconds", "sessions", "days", "open", "active_seconds"]] + [["1994-%02d" % m, "0", "0", "0", "false", ""] for m in range(1, 13)]'
 year_rows="$year_rows"'; want[2] = ["1994-02", "36000", "4", "1", "false", ""]; want[3] = ["1994-03", "20875", "6", "4", "true", ""]'
@@ -59,7 +74,9 @@ at report --year 1994 --format json | check '[(m["month"], m["seconds"], m["open
   '[("1994-02", 36000, False), ("1994-03", 20875, True), {"seconds": 56875, "sessions": 10, "days": 5, "open": True, "active_seconds": None}]' "year JSON"
 at report --year 1993 --format json | check 'json.loads(text)["total"]' \
   '{"seconds": 18000, "sessions": 2, "days": 1, "open": False, "active_seconds": None}' "another year"
-at report --month 1994-03 | tail -1 | check 'text' '"Summe: 4 Tage, 5:47:55, 6 Sitzungen\n"' "month text sum line"
+at report --month 1994-03 | tail -3 | check 'text' '("Summe: 4 Tage, 5:47:55, 6 Sitzungen\n"
+  "Durchschnitt: 1:26:59 je Tag mit Nutzung (4 Tage), 10:08:51 je Woche\n"
+  "Je Wochentag: Mo -, Di 2:00:35, Mi 1:30:40, Do 1:16:40, Fr 1:00:00, Sa -, So -\n")' "month text sum and averages"
 
 # metrics: the exposition format, with the same figures as status
 at metrics | check 'sorted(l for l in text.splitlines() if not l.startswith("#"))' \
@@ -96,7 +113,7 @@ write_state 03-04-1994 0 0 '' 0
 at status --json | check 'json.loads(text)' \
   '{"date": "1994-03-04", "running": False, "session_seconds": 0, "today_seconds": 0,
     "sessions_today": 0, "total_seconds": 0, "active_seconds": None}' "fresh set-up"
-at report --month 1994-03 --format csv | check 'text' '"date,seconds,sessions,open,active_seconds\n"' "fresh set-up report"
+at report --month 1994-03 --format csv | check 'text' '"date,seconds,sessions,open,active_seconds,first,last\n"' "fresh set-up report"
 
 # after a session end nothing runs: its hour is not counted a second time
 (cd "$WORK" && faketime '1994-03-04 00:10:00' "$VK_BIN/session/vkstartx" </dev/null) || fail "vkstartx"

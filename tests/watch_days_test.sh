@@ -27,7 +27,8 @@ at_end() {
   while IFS=' ' read -r date hms; do
     hms=${hms%$'\r'}
     iso=${date:6:4}-${date:3:2}-${date:0:2}
-    grep -q "^$iso,.*,$(date -u -d "1970-01-01 $hms" +%s)$" <<<"$report" ||
+    awk -F, -v d="$iso" -v s="$(date -u -d "1970-01-01 $hms" +%s)" '$1 == d && $5 == s { found = 1 } END { exit !found }' \
+      <<<"$report" ||
       fail "the report at the end does not show $date $hms: $report"
   done < "$WORK/VKAKTIV.DAX"
   rm "$WORK/VKAKTIV.DAX"
@@ -46,7 +47,7 @@ report() {  # what, python expression of the report's text, what it must be, arg
   /usr/bin/python3 -c "import csv, io, json, sys; text = sys.stdin.read(); got = $2
 sys.exit(0 if got == $3 else 'got %r' % (got,))" <<<"$out" || fail "report while watched: $1"
 }
-rows='[r[-1] for r in csv.reader(io.StringIO(text))][1:]'
+rows='[r["active_seconds"] for r in csv.DictReader(io.StringIO(text))]'
 report "month CSV" "$rows" '["", "5400"]' --month 1994-03 --format csv
 report "stretch CSV" "$rows" '["", "5400"]' --from 28.02.1994 --to 02.03.1994 --format csv
 report "week CSV" "$rows" '["", "5400"]' --week 1994-W09 --format csv

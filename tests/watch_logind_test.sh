@@ -44,7 +44,7 @@ at '1994-03-03 12:00:00' 8200 8200 "$VELKOR" watch --once
 at '1994-03-03 12:10:00' 8800 8800 "$S/vkstopx"
 expect VKAKTIV.DAX '03.03.1994 01:05:00\r\n03.03.1994 00:10:00\r\n'
 at '1994-03-03 12:10:00' 8800 8800 "$VELKOR" report --month 1994-03 --format csv
-[ "$(tail -1 <<<"$out")" = "1994-03-03,6000,2,true,4500" ] || fail "report: $out"
+[ "$(tail -1 <<<"$out" | cut -d, -f1-5)" = "1994-03-03,6000,2,true,4500" ] || fail "report: $out"
 # with 1 idle minute (vkruhe.dax) the idle hint ends the span a minute after the input
 printf ' 1 \r\n' > "$WORK/vkruhe.dax"
 at '1994-03-03 13:00:00' 11800 11800 "$S/vkstartx"

@@ -446,6 +446,38 @@ int ReadWholeFile(const std::string& name, std::string& bytes) {
   return 0;
 }
 
+int OpenToRead(const std::string& name, FileToRead& file) {
+  file = FileToRead{};
+  const std::string path = ResolveName(name);
+  struct stat st {};
+  bool exists = false;
+  if (const int rc = CheckKind(path, st, exists)) return rc;
+  if (!exists) return ErrFileNotFound;
+  if (const int rc = OpenRegular(path, O_RDONLY, file.fd, st)) return rc;
+  file.size = st.st_size;
+  return 0;
+}
+
+int ReadFileAt(const FileToRead& file, off_t at, size_t count, std::string& bytes) {
+  if (file.fd < 0) return ErrBadFileNumber;
+  bytes.resize(count);
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t n = pread(file.fd, bytes.data() + got, count - got, at + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return LastError();
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return 0;
+}
+
+void CloseToRead(FileToRead& file) {
+  if (file.fd >= 0) close(file.fd);
+  file.fd = -1;
+}
+
 int CheckReplaceable(const std::string& name) {
   std::string target;
   if (const int rc = ResolveExisting(name, target)) return rc;

@@ -51,6 +51,16 @@ int ReadCountItem(ItemReader& reader, int16_t& value);
 
 /// Reads a whole file; 53 when it is missing, 75 when it is no regular file.
 int ReadWholeFile(const std::string& name, std::string& bytes);
+/// A data file open for reading at any place, with its size when opened.
+struct FileToRead {
+  int fd = -1;
+  off_t size = 0;
+};
+/// 53 when it is missing, 75 when it is no regular file.
+int OpenToRead(const std::string& name, FileToRead& file);
+/// Up to count bytes from at (fewer at the end of the file): 0 or an error code.
+int ReadFileAt(const FileToRead& file, off_t at, size_t count, std::string& bytes);
+void CloseToRead(FileToRead& file);
 /// Whether ReplaceFile may replace the file: 0 (also when it is missing),
 /// 70 when it is read-only, not ours to write or in a directory we may not
 /// write, 75 when it is no regular file.

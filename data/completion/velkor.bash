@@ -117,7 +117,7 @@ _velkor() {
   [[ -n ${_velkor_optional[$prev]-} && $cur == -* ]] && kind=""
   if [[ -n $kind && $prev == --* ]]; then
     if [[ $kind == words ]]; then
-      mapfile -t COMPREPLY < <(compgen -W "${_velkor_words[$prev]-}" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "${_velkor_words["$cmd $prev"]-${_velkor_words[$prev]-}}" -- "$cur")
     else
       mapfile -t COMPREPLY < <(_velkor_values "$kind" "$cur")
     fi
