@@ -4,6 +4,8 @@
 # side. Notified: logind's hints (a stand-in on a private bus, as the tests
 # use), no change during the run, so it should not wake at all. Polling: a
 # terminal's access time (a pseudo-terminal of the script), read every 30 s.
+# And the keeper (velkor keep) of a text session of logind, which logind
+# tells no change of: asked every 30 s, its wake-ups and logind's calls.
 # The figures are taken from the kernel (schedstat: time on the processor;
 # the context switches: each wake-up from its wait is one), after a second
 # for its start. Then the session programs' start-up beside the build in
@@ -35,7 +37,7 @@ dbus-daemon --session --address="unix:path=$dir/bus" --nofork > /dev/null 2>&1 &
 pids+=($!)
 sleep 0.3
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$dir/bus
-/usr/bin/python3 -m dbusmock --system --template logind > /dev/null 2>&1 &
+/usr/bin/python3 -m dbusmock --system --template logind -l "$dir/calls" > /dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do
   /usr/bin/python3 -c 'import dbus; dbus.SystemBus().get_object("org.freedesktop.login1", "/org/freedesktop/login1").AddSession("c1", "seat0", 0, "u", True, dbus_interface="org.freedesktop.DBus.Mock")' \
@@ -47,6 +49,21 @@ session "$dir/notified"
 (cd "$dir/notified" && XDG_SESSION_ID=c1 exec "$velkor" watch < /dev/null) &
 pids+=($!)
 notified=$!
+
+# the keeper's user: a text session of this user's, a working directory
+/usr/bin/python3 -c '
+import dbus, os
+bus = dbus.SystemBus()
+mgr = bus.get_object("org.freedesktop.login1", "/org/freedesktop/login1")
+p = mgr.AddSession("t1", "seat0", dbus.UInt32(os.getuid()), "me", True, dbus_interface="org.freedesktop.DBus.Mock")
+bus.get_object("org.freedesktop.login1", p).UpdateProperties("org.freedesktop.login1.Session", {"Type": "tty"},
+    dbus_interface="org.freedesktop.DBus.Mock")'
+mkdir -p "$dir/kept"
+printf '%s\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' "$(date +%m-%d-%Y)" > "$dir/kept/VKDATEN.DAX"
+(cd "$dir/kept" && exec "$velkor" keep < /dev/null > /dev/null 2>&1) &
+pids+=($!)
+kept=$!
+until [ -e "$dir/kept/VKLAUF.DAX" ]; do sleep 0.05; done
 
 session "$dir/polling"
 /usr/bin/python3 -c '
@@ -69,13 +86,21 @@ sample() {  # PID: nanoseconds on the processor and context switches so far
 sleep 1
 read -r c0n w0n <<< "$(sample $notified)"
 read -r c0p w0p <<< "$(sample $polling)"
+read -r c0k w0k <<< "$(sample $kept)"
+asks0=$(grep -c ' GetAll ' "$dir/calls")
 sleep "$seconds"
 read -r c1n w1n <<< "$(sample $notified)"
 read -r c1p w1p <<< "$(sample $polling)"
-awk -v s="$seconds" -v cn=$((c1n - c0n)) -v wn=$((w1n - w0n)) -v cp=$((c1p - c0p)) -v wp=$((w1p - w0p)) 'BEGIN {
+read -r c1k w1k <<< "$(sample $kept)"
+asks=$(($(grep -c ' GetAll ' "$dir/calls") - asks0))
+calls=$(awk -v t0="$(date +%s)" -v s="$seconds" '$1 >= t0 - s && $2 != "emit"' "$dir/calls" | grep -vc ' GetAll ' || true)
+awk -v s="$seconds" -v cn=$((c1n - c0n)) -v wn=$((w1n - w0n)) -v cp=$((c1p - c0p)) -v wp=$((w1p - w0p)) \
+    -v ck=$((c1k - c0k)) -v wk=$((w1k - w0k)) -v asks=$asks 'BEGIN {
   printf "notified (logind): %.3f ms processor time, %d wake-ups in %d s (%.1f a minute)\n", cn / 1e6, wn, s, wn * 60 / s
   printf "polling (terminal): %.3f ms processor time, %d wake-ups in %d s (%.1f a minute)\n", cp / 1e6, wp, s, wp * 60 / s
+  printf "keeper (a text session of logind): %.3f ms processor time, %d wake-ups in %d s (%.1f a minute), %d GetAll (%.1f a minute)\n", ck / 1e6, wk, s, wk * 60 / s, asks, asks * 60 / s
 }'
+echo "other calls to logind in that time: $calls"
 
 if [ -n "$base" ]; then
   base=$(cd "$base" && pwd)

@@ -8,6 +8,7 @@
 
 #include "cli/CHECKPNT.h"
 #include "cli/CORRCMD.h"
+#include "cli/KEEP.h"
 #include "cli/METRICS.h"
 #include "cli/REPAIR.h"
 #include "cli/REPORT.h"
@@ -22,7 +23,7 @@ namespace {
 
 // The subcommands in the order of the help text.
 const CliCommand* const Commands[] = {
-    &StatusCommand, &ReportCommand, &SessionsCommand, &MetricsCommand, &CheckpointCommand, &RepairCommand, &WatchCommand,
+    &StatusCommand, &ReportCommand, &SessionsCommand, &MetricsCommand, &CheckpointCommand, &RepairCommand, &WatchCommand, &KeepCommand,
     &AddCommand,    &SetCommand,    &RemoveCommand,  &UndoCommand,       &LogCommand,
 };
 

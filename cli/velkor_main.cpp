@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/VELKOR.h"
+#include "timedata/WORKDIR.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ bool PrintOut(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
 
 int main(int argc, char** argv) {
   std::string out, err;
-  const int rc = RunVelkor(std::vector<std::string>(argv + 1, argv + argc), out, err, PrintOut);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int rc = 0;
+  if (!AddWorkDir(args, VK_INSTALLED, rc)) return rc;
+  rc = RunVelkor(args, out, err, PrintOut);
   WriteAll(STDERR_FILENO, err);
   return rc;
 }

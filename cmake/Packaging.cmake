@@ -1,52 +1,28 @@
-# Installation beyond the programs and their data files: the launchers that
-# run the programs in the user's working directory, the set-up command, the
-# login and logout hooks, the manual pages and the completion. The Debian
+# Installation beyond the programs and their data files: the set-up
+# command, the login hooks, the manual pages and the completion. The Debian
 # package (debian/, built with dpkg-buildpackage) takes them from here.
 #
-# The programs read their data files from the current directory, so the real
-# binaries live in lib/velkor and bin holds a thin launcher of the same name
-# that changes into $XDG_DATA_HOME/velkor first.
+# The programs read their data files from the current directory; the ones
+# installed in bin change into $XDG_DATA_HOME/velkor first (vk_program), so
+# that they work from any directory with no launcher in front of them.
 
-set(VK_PROGDIR "lib/velkor")
 set(VK_USERUNITDIR "lib/systemd/user")
 set(VK_HOOKDIR "${VK_DATADIR}/hooks")
 
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-setup.sh"
   DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME velkor-setup)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-login.sh"
-  DESTINATION "${VK_PROGDIR}" RENAME velkor-login)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-desktop.sh"
-  DESTINATION "${VK_PROGDIR}" RENAME velkor-desktop)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-beat.sh"
-  DESTINATION "${VK_PROGDIR}" RENAME velkor-beat)
 
-# A launcher for each program that the build makes; deferred to the end of
-# the top directory so that every folder has added its programs.
-function(vk_install_launchers)
-  foreach(prog vkstart vkstartx vkstop vkstopx velkors velkor)
-    if(TARGET ${prog})
-      install(PROGRAMS "${PROJECT_SOURCE_DIR}/setup/velkor-launch.sh"
-        DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME ${prog})
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER CALL vk_install_launchers)
-
-# The hooks name the installed launchers by absolute path, and the prefix is
+# The hooks name the installed programs by absolute path, and the prefix is
 # only known at install time (cmake --install --prefix, DESTDIR staging), so
 # they are filled in then. Each install gets its own scratch directory: two
 # installs may run at once (a test's temporary prefix and a package build).
 set(vk_hook_sources
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-session.service.in|${VK_USERUNITDIR}"
-  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-checkpoint.service.in|${VK_USERUNITDIR}"
-  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-checkpoint.timer.in|${VK_USERUNITDIR}"
-  "${PROJECT_SOURCE_DIR}/data/hooks/velkor-watch.service.in|${VK_USERUNITDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-autostart.desktop.in|${VK_HOOKDIR}"
   "${PROJECT_SOURCE_DIR}/data/hooks/velkor-profile.sh.in|${VK_HOOKDIR}")
 install(CODE "
   set(VK_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(VK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  set(VK_PROGDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_PROGDIR}\")
   set(VK_HOOKDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_HOOKDIR}\")
   string(MD5 vk_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   set(VK_SCRATCH \"${PROJECT_BINARY_DIR}/hooks/\${vk_key}\")
@@ -57,7 +33,7 @@ install(CODE "
 # Manual pages: data/man/*.N (English, N the section: 1 or 7) go to
 # man/manN, data/man/LANG/*.N to man/LANG/manN. Like the hooks they are filled in at install time, so that
 # they name the directories of the actual prefix: @VK_PREFIX@, @VK_BINDIR@,
-# @VK_PROGDIR@, @VK_DATADIR@ (share/velkor), @VK_HOOKDIR@, @VK_USERUNITDIR@.
+# @VK_DATADIR@ (share/velkor), @VK_HOOKDIR@, @VK_USERUNITDIR@.
 # Compressed as Debian keeps them (gzip -9n: no name, no time stamp).
 file(GLOB vk_man_sources CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/data/man/*.[17]" "${PROJECT_SOURCE_DIR}/data/man/*/*.[17]")
@@ -76,7 +52,6 @@ endforeach()
 install(CODE "
   set(VK_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(VK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  set(VK_PROGDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_PROGDIR}\")
   set(VK_DATADIR \"\${CMAKE_INSTALL_PREFIX}/${VK_DATADIR}\")
   set(VK_HOOKDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_HOOKDIR}\")
   set(VK_USERUNITDIR \"\${CMAKE_INSTALL_PREFIX}/${VK_USERUNITDIR}\")

@@ -62,3 +62,20 @@ function(vk_folder name)
       PROPERTIES ENVIRONMENT "VK_BIN=${PROJECT_BINARY_DIR}")
   endif()
 endfunction()
+
+# vk_program(NAME SOURCE LIBRARY...): the program NAME as the build tree
+# runs it (in its current directory, as the tests start it) and its twin
+# that is installed as bin/NAME, which first changes into the user's
+# working directory (timedata/WORKDIR): no launcher in front of it.
+function(vk_program name source)
+  add_executable(${name} ${source})
+  target_compile_definitions(${name} PRIVATE VK_INSTALLED=false)
+  add_executable(${name}_installed ${source})
+  target_compile_definitions(${name}_installed PRIVATE VK_INSTALLED=true)
+  set_target_properties(${name}_installed PROPERTIES OUTPUT_NAME ${name}
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/installed")
+  foreach(target ${name} ${name}_installed)
+    target_link_libraries(${target} PRIVATE ${ARGN})
+  endforeach()
+  install(TARGETS ${name}_installed RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()

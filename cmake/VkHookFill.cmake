@@ -1,5 +1,5 @@
-# Fills in the login and logout hooks at install time (included from the
-# install code with VK_PREFIX, VK_BINDIR, VK_PROGDIR, VK_HOOKDIR, VK_SCRATCH
+# Fills in the login hooks at install time (included from the
+# install code with VK_PREFIX, VK_BINDIR, VK_HOOKDIR, VK_SCRATCH
 # and VK_HOOKS set). The hooks name installed programs by absolute path, and
 # a prefix may hold blanks or quotes, so each kind of file gets the path in
 # its own quoting: VK_SD_name for systemd units, VK_DT_name for the desktop
@@ -52,12 +52,9 @@ endfunction()
 foreach(prog vkstartx vkstopx velkor)
   vk_quote_systemd(VK_SD_${prog} "${VK_BINDIR}/${prog}")
 endforeach()
-foreach(prog velkor-desktop velkor-login velkor-beat)
-  string(REPLACE "-" "_" var "${prog}")
-  vk_quote_desktop_exec(VK_DT_${var} "${VK_PROGDIR}/${prog}")
-  vk_quote_desktop_string(VK_DTS_${var} "${VK_PROGDIR}/${prog}")
-  vk_quote_sh(VK_SH_${var} "${VK_PROGDIR}/${prog}")
-endforeach()
+vk_quote_desktop_exec(VK_DT_velkor "${VK_BINDIR}/velkor")
+vk_quote_desktop_string(VK_DTS_velkor "${VK_BINDIR}/velkor")
+vk_quote_sh(VK_SH_velkor "${VK_BINDIR}/velkor")
 
 foreach(pair IN LISTS VK_HOOKS)
   string(REPLACE "|" ";" pair "${pair}")

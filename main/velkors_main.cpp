@@ -9,10 +9,12 @@
 #include "screen/TERMINAL.h"
 #include "tui/PULLDNMS.h"
 #include "screen/MACHINE.h"
+#include "timedata/WORKDIR.h"
 
 int main(int argc, char** argv) {
   int status = 0;
   if (!ObeyCommandLine(VelkorsUsage, argc, argv, status)) return status;
+  if (!EnterWorkDir("velkors", VK_INSTALLED, status)) return status;
   std::string arguments;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) arguments += ' ';

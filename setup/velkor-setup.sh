@@ -1,11 +1,13 @@
 #!/bin/sh
-# velkor-setup: prepares the user's working directory ($XDG_DATA_HOME/velkor)
-# with links to the shared data files, a first state file of today and an
-# empty day list, installs one login hook and begins the running session.
-# It never overwrites a file the user has; running it again only adds what
-# is missing. Every file of the user's it changes (the shell profile, the
-# autostart entry, vkprint.dax) is written whole beside it and renamed into
-# place with its mode kept, so a full disk leaves it as it was.
+# velkor-setup: prepares the user's working directory ($XDG_DATA_HOME/velkor,
+# mode 0700) with links to the shared data files, a first state file of
+# today and an empty day list, installs one login hook and hands the
+# running login to the keeper of the sessions (velkor keep), which begins
+# the session. It never overwrites a file the user has; running it again
+# only adds what is missing. Every file of the user's it changes (the shell
+# profile, the autostart entry, vkprint.dax) is written whole beside it and
+# renamed into place with its mode kept, so a full disk leaves it as it was;
+# a run that fails takes back what it made.
 set -eu
 me=velkor-setup
 self=$(readlink -f -- "$0")
@@ -14,7 +16,8 @@ share=$prefix/share/velkor
 bindir=$prefix/bin
 unitdir=$prefix/lib/systemd/user
 unit=velkor-session.service
-beat_units="velkor-checkpoint.timer velkor-checkpoint.service velkor-watch.service"
+# the checkpoint and watcher units of earlier versions: the keeper does their work now
+old_units="velkor-checkpoint.timer velkor-checkpoint.service velkor-watch.service"
 
 usage() {
   cat <<USAGE
@@ -25,8 +28,9 @@ Richtet das Arbeitsverzeichnis der Betriebszeitmessung ein
 (\$XDG_DATA_HOME/velkor, sonst ~/.local/share/velkor): Verweise auf die
 gemeinsamen Datendateien, eine eigene vkprint.dax, die Zustandsdatei
 VKDATEN.DAX und die Tagesliste VKLISTE.DAX. Vorhandene Dateien bleiben, wie
-sie sind. Dazu kommt ein Anmelde-Haken, der jede Sitzung aufzeichnet; die
-laufende Sitzung beginnt sofort.
+sie sind. Dazu kommt ein Anmelde-Haken, der jede Anmeldung dem Hüter der
+Sitzungen (velkor keep) übergibt; die laufende Anmeldung bekommt er sofort,
+und die Sitzung beginnt.
 
   --hook auto       vorhandenen Haken behalten, sonst einen wählen (Vorgabe)
   --hook systemd    systemd-Benutzerdienst: von der Anmeldung bis zur Abmeldung
@@ -39,9 +43,9 @@ laufende Sitzung beginnt sofort.
                     entfernt die Datei
   --idle MINUTEN    Ruheminuten der aktiven Zeit (1 bis 1440, Vorgabe 5):
                     so lange nach der letzten Eingabe zählt der PC als benutzt
-  --status          zeigt den aktiven Haken, das Arbeitsverzeichnis, die
-                    Kennzahlendatei, die Ruheminuten und ob eine Sitzung
-                    läuft; ändert nichts
+  --status          zeigt den aktiven Haken, den Hüter und seine Anmeldungen,
+                    das Arbeitsverzeichnis, die Kennzahlendatei, die
+                    Ruheminuten und ob eine Sitzung läuft; ändert nichts
   --help            diese Hilfe
   --version         die Version
 
@@ -51,6 +55,7 @@ USAGE
 }
 # a wrong argument: one line, nothing touched
 bad() { echo "$me: $* (Hilfe: $me --help)" >&2; exit 2; }
+# a failure: one line, and what this run made is taken back (the EXIT trap)
 die() { echo "$me: $*" >&2; exit 1; }
 say() { echo "$me: $*"; }
 
@@ -111,17 +116,47 @@ case ${XDG_CONFIG_HOME:-} in
   *) config=$HOME/.config ;;
 esac
 autostart=$config/autostart/velkor.desktop
-dropin=$config/systemd/user/velkor-checkpoint.service.d/velkor-metrics.conf
-session_dropin=$config/systemd/user/$unit.d/velkor-metrics.conf
+# the metrics drop-ins of earlier versions: the keeper refreshes the file now
+old_dropins="$config/systemd/user/velkor-checkpoint.service.d/velkor-metrics.conf
+$config/systemd/user/$unit.d/velkor-metrics.conf"
 
 [ -d "$share" ] || die "keine Datendateien in $share"
+
+# --- what a failed run takes back ---
+# The files and directories this run made, newest first, one a line, and
+# the hook it switched on; a run that fails removes them and switches the
+# hook off again, so that it leaves nothing it made.
+made=""
+hook_made=""
+undoing=no
+made_path() { made="$1${made:+$nl$made}"; }
+# made_dirs DIR: DIR is about to be made with its parents; the first of
+# them that is missing is what this run makes
+made_dirs() {
+  d=$1 top=""
+  while [ ! -e "$d" ] && [ "$d" != / ] && [ -n "$d" ]; do top=$d; d=$(dirname -- "$d"); done
+  [ -z "$top" ] || made_path "$top"
+}
+undo() {
+  undoing=yes
+  case $hook_made in
+    systemd) systemctl --user disable --now "$unit" > /dev/null 2>&1 || true ;;
+    shell) remove_shell > /dev/null 2>&1 || true ;;
+  esac
+  printf '%s\n' "$made" | while IFS= read -r p; do [ -z "$p" ] || rm -rf -- "$p"; done
+}
+on_exit() {
+  rc=$?
+  [ -z "$tmp" ] || rm -f -- "$tmp"
+  if [ "$rc" != 0 ] && [ $undoing = no ] && [ -n "$made$hook_made" ]; then undo; fi
+}
 
 # --- writing files whole ---
 # The temporary file of the write under way; removed whatever happens.
 tmp=""
 # a new file gets the mode the user's umask gives (mktemp makes it private)
 new_mode=$(printf '%o' $((0666 & ~0$(umask))))
-trap '[ -z "$tmp" ] || rm -f -- "$tmp"' EXIT
+trap on_exit EXIT
 trap 'exit 1' HUP INT TERM
 failed() {
   [ -z "$tmp" ] || rm -f -- "$tmp"
@@ -141,6 +176,7 @@ commit_replace() {
     chmod --reference="$1" -- "$tmp" 2> /dev/null || failed "$1"
   else
     chmod "$new_mode" -- "$tmp" 2> /dev/null || failed "$1"
+    made_path "$1"
   fi
   mv -f -- "$tmp" "$1" 2> /dev/null || failed "$1"
   tmp=""
@@ -153,30 +189,38 @@ commit_new() {
   mv -n -- "$tmp" "$1" 2> /dev/null || failed "$1"
   if [ -e "$tmp" ]; then rm -f -- "$tmp"; tmp=""; return 1; fi
   tmp=""
+  made_path "$1"
   sync -- "$(dirname -- "$1")" 2> /dev/null || true
 }
 # The file a write to $1 changes: a link's final target.
 real_file() { if [ -L "$1" ]; then readlink -f -- "$1"; else printf '%s\n' "$1"; fi; }
 # sh quoting: the word in single quotes, a quote inside as '\''
 sq() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
-# systemd quoting: one double-quoted word; % starts a specifier, $ a variable
-sdq() { printf '"%s"' "$(printf '%s' "$1" | sed -e 's/\\/\\\\/g' -e 's/"/\\"/g' -e 's/%/%%/g' -e 's/\$/$$/g')"; }
-# An executable's name may not hold quotes, backslashes or $: sh runs such a one.
-sd_exec() {
-  case $1 in
-    *[\"\'\\\$\`]*) printf '/bin/sh -c "exec \\"$$0\\" \\"$$@\\"" %s' "$(sdq "$1")" ;;
-    *) sdq "$1" ;;
-  esac
-}
-
 # --- the working directory ---
 lower() { printf '%s' "$1" | tr '[:upper:]' '[:lower:]'; }
 # The programs match file names without regard to case.
 has_file() { [ -n "$(find "$dir" -mindepth 1 -maxdepth 1 -iname "$1" -print -quit)" ]; }
 created_state=no
 
+# The working directory is the user's alone (mode 0700): the programs refuse
+# to write in one that others can write, and nobody else may read the
+# record of the user's hours or hold its locks.
 prepare_dir() {
-  mkdir -p -- "$dir" 2> /dev/null || die "das Arbeitsverzeichnis $dir kann nicht angelegt werden"
+  if [ -e "$dir" ] || [ -L "$dir" ]; then
+    [ -d "$dir" ] && [ ! -L "$dir" ] || die "$dir ist kein Verzeichnis"
+    [ -O "$dir" ] || die "das Arbeitsverzeichnis $dir gehört nicht dir"
+    case $(stat -c %a -- "$dir") in
+      *00) ;;
+      *) chmod 700 -- "$dir" 2> /dev/null || die "die Rechte von $dir können nicht auf 700 gesetzt werden"
+         say "$dir nur noch für dich lesbar (Rechte 700)" ;;
+    esac
+  else
+    made_dirs "$dir"
+    mkdir -p -- "$(dirname -- "$dir")" 2> /dev/null && mkdir -m 700 -- "$dir" 2> /dev/null ||
+      die "das Arbeitsverzeichnis $dir kann nicht angelegt werden"
+  fi
+  # what the shell loops of earlier versions kept there
+  rm -f -- "$dir/.logins" "$dir/.beat"
   # Links to the shared files; the printer kind is a setting of the user's own.
   for f in "$share"/*; do
     [ -f "$f" ] || continue
@@ -190,7 +234,7 @@ prepare_dir() {
       cat -- "$f" > "$tmp" 2> /dev/null || failed "$dir/$base"
       commit_new "$dir/$base" || continue
     else
-      ln -s -- "$f" "$dir/$base" 2> /dev/null || has_file "$base" || failed "$dir/$base"
+      if ln -s -- "$f" "$dir/$base" 2> /dev/null; then made_path "$dir/$base"; else has_file "$base" || failed "$dir/$base"; fi
     fi
     say "$dir/$base hinzugefügt"
   done
@@ -231,44 +275,51 @@ profile_file() {
 snippet=$share/hooks/velkor-profile.sh
 profile_line="[ -r $(sq "$snippet") ] && . $(sq "$snippet")  # velkor-setup"
 shell_on() { grep -qsxF -- "$profile_line" "$(profile_file)"; }
-started=no
 
+# The units and drop-ins of earlier versions, where they are still there.
+remove_old_units() {
+  # shellcheck disable=SC2086
+  systemctl --user disable --now $old_units > /dev/null 2>&1 || true
+  printf '%s\n' "$old_dropins" | while IFS= read -r f; do
+    [ -f "$f" ] || continue
+    rm -f -- "$f"
+    rmdir -- "${f%/*}" 2> /dev/null || true
+  done
+}
+# The service runs the keeper: enabled, it starts at once and begins the
+# session of this login.
 add_systemd() {
-  have_systemd || die "kein systemd-Benutzerdienst läuft; --hook autostart oder --hook shell versuchen"
-  if systemd_on; then return; fi
+  if systemd_on; then
+    systemctl --user start "$unit" > /dev/null 2>&1 || die "systemctl --user start $unit ging nicht"
+    return
+  fi
   # units outside systemd's search path are linked there by path
   case $prefix in
-    /usr|/usr/local) systemctl --user enable --now "$unit" > /dev/null 2>&1 || die "systemctl --user enable $unit ging nicht" ;;
-    *)
-      link_beat_units
-      systemctl --user enable --now "$unitdir/$unit" > /dev/null 2>&1 || die "systemctl --user enable $unitdir/$unit ging nicht"
-      ;;
+    /usr|/usr/local) unit_ref=$unit ;;
+    *) unit_ref=$unitdir/$unit ;;
   esac
-  started=yes
-  say "$unit eingeschaltet (Sitzungen von der Anmeldung bis zur Abmeldung, Sicherungspunkte alle 5 Minuten)"
-}
-link_beat_units() {
-  systemctl --user link "$unitdir/velkor-checkpoint.timer" "$unitdir/velkor-checkpoint.service" \
-    "$unitdir/velkor-watch.service" > /dev/null 2>&1 ||
-    die "systemctl --user link der Sicherungspunkt-Einheiten ging nicht"
+  systemctl --user enable --now "$unit_ref" > /dev/null 2>&1 || die "systemctl --user enable $unit_ref ging nicht"
+  hook_made=systemd
+  if command -v systemctl > /dev/null 2>&1; then remove_old_units; systemctl --user daemon-reload > /dev/null 2>&1 || true; fi
+  say "$unit eingeschaltet (der Hüter der Sitzungen läuft von der Anmeldung bis zur Abmeldung)"
 }
 remove_systemd() {
   if systemd_on; then
     # disabling leaves the running session alone; it ends at logout as usual
     systemctl --user disable "$unit" > /dev/null 2>&1 || die "systemctl --user disable $unit ging nicht"
-    # shellcheck disable=SC2086
-    systemctl --user disable --now $beat_units > /dev/null 2>&1 || true
     say "$unit ausgeschaltet"
   fi
+  if command -v systemctl > /dev/null 2>&1; then remove_old_units; fi
 }
 add_autostart() {
   if cmp -s -- "$share/hooks/velkor-autostart.desktop" "$autostart"; then return; fi
+  made_dirs "${autostart%/*}"
   mkdir -p -- "${autostart%/*}" 2> /dev/null || die "${autostart%/*} kann nicht angelegt werden"
   target=$(real_file "$autostart")
   begin_write "$target"
   cat -- "$share/hooks/velkor-autostart.desktop" > "$tmp" 2> /dev/null || failed "$autostart"
   commit_replace "$target"
-  say "$autostart angelegt (Sitzungen vom Start bis zum Ende der Arbeitsoberfläche)"
+  say "$autostart angelegt (jede Arbeitsoberfläche meldet sich beim Hüter der Sitzungen an)"
 }
 remove_autostart() {
   if [ -f "$autostart" ]; then
@@ -290,7 +341,8 @@ add_shell() {
     printf '%s\n' "$profile_line"
   } > "$tmp" 2> /dev/null || failed "$f"
   commit_replace "$target"
-  say "Anmeldezeile in $f eingetragen (Sitzungen von der ersten Konsolenanmeldung bis zur letzten Abmeldung)"
+  hook_made=shell
+  say "Anmeldezeile in $f eingetragen (jede Anmelde-Shell meldet sich beim Hüter der Sitzungen an)"
 }
 remove_shell() {
   shell_on || return 0
@@ -306,23 +358,9 @@ remove_shell() {
 }
 
 # --- metrics ---
-# The directory is kept in the working directory for the autostart and
-# shell hooks and their beat, and in drop-ins for the systemd units: the
-# timer's service refreshes the file every 5 minutes, the session service
-# right after the session begins and ends, so that the file never shows a
-# session that is over.
-# write_dropin FILE LINE...: a drop-in of LINEs for the unit of FILE's folder
-write_dropin() {
-  f=$1; shift
-  mkdir -p -- "${f%/*}" 2> /dev/null || die "${f%/*} kann nicht angelegt werden"
-  begin_write "$f"
-  {
-    echo "# written by velkor-setup --metrics"
-    echo "[Service]"
-    printf '%s\n' "$@"
-  } > "$tmp" 2> /dev/null || failed "$f"
-  commit_replace "$f"
-}
+# The directory is kept in the working directory, where the keeper of the
+# sessions reads it: it refreshes the file as a session begins and ends and
+# at every checkpoint, so that the file never shows a session that is over.
 # The directory the metrics go to, as velkor-setup --metrics chose it ("" for none).
 metrics_dir() {
   m=""
@@ -335,19 +373,15 @@ write_metrics() {
 }
 set_metrics() {
   old=$(metrics_dir)
-  # the file is there at once, not at the next beat; a failure changes nothing
+  new_file=no
+  [ -e "$1/velkor.prom" ] || new_file=yes
+  # the file is there at once, not at the next checkpoint; a failure changes nothing
   write_metrics "$1/velkor.prom" ||
     die "$1/velkor.prom konnte nicht geschrieben werden: $(printf '%s\n' "$out" | head -n 1)"
+  [ $new_file = no ] || made_path "$1/velkor.prom"
   begin_write "$dir/.metrics"
   printf '%s\n' "$1" > "$tmp" 2> /dev/null || failed "$dir/.metrics"
   commit_replace "$dir/.metrics"
-  if have_systemd; then
-    cmd="$(sd_exec "$bindir/velkor") metrics --output $(sdq "$1/velkor.prom")"
-    write_dropin "$dropin" "ExecStart=$cmd"
-    # "-": a failed refresh must not fail the session
-    write_dropin "$session_dropin" "ExecStartPost=-$cmd" "ExecStopPost=-$cmd"
-    systemctl --user daemon-reload > /dev/null 2>&1 || true
-  fi
   # the file of a directory given up would stay at its last figures for ever
   if [ -n "$old" ] && [ "$old" != "$1" ]; then remove_metrics_file "$old"; fi
   say "Kennzahlen sofort, bei Beginn und Ende jeder Sitzung und alle 5 Minuten in $1/velkor.prom"
@@ -357,27 +391,13 @@ remove_metrics_file() {
   rm -f -- "$1/velkor.prom" 2> /dev/null || die "$1/velkor.prom kann nicht entfernt werden"
   say "$1/velkor.prom entfernt"
 }
-# The setting goes first, so that no hook writes the file again after it is removed.
+# The setting goes first, so that no keeper writes the file again after it is removed.
 remove_metrics() {
   old=$(metrics_dir)
   removed=no
   if [ -f "$dir/.metrics" ]; then rm -f -- "$dir/.metrics" && removed=yes; fi
-  reload=no
-  for f in "$dropin" "$session_dropin"; do
-    [ -f "$f" ] || continue
-    rm -f -- "$f" && removed=yes && reload=yes
-    rmdir -- "${f%/*}" 2> /dev/null || true
-  done
-  if [ $reload = yes ] && have_systemd; then systemctl --user daemon-reload > /dev/null 2>&1 || true; fi
   [ -z "$old" ] || remove_metrics_file "$old"
   [ $removed = no ] || say "keine Kennzahlendatei mehr"
-}
-# The metrics file, where --metrics chose one, shows the session just begun.
-refresh_metrics() {
-  m=$(metrics_dir)
-  [ -n "$m" ] || return 0
-  write_metrics "$m/velkor.prom" ||
-    echo "$me: $m/velkor.prom konnte nicht geschrieben werden: $(printf '%s\n' "$out" | head -n 1)" >&2
 }
 
 # --- idle minutes ---
@@ -418,8 +438,11 @@ show_status() {
   echo "Haken: ${hooks:-keiner}"
   if [ -d "$dir" ]; then
     echo "Arbeitsverzeichnis: $dir"
+    # the keeper and the logins it keeps, as it tells them
+    "$bindir/velkor" --dir "$dir" keep --status 2> /dev/null < /dev/null || echo "Hüter: unbekannt"
   else
     echo "Arbeitsverzeichnis: $dir (fehlt; $me richtet es ein)"
+    echo "Hüter: keiner"
   fi
   m=$(metrics_dir)
   if [ -z "$m" ]; then
@@ -442,20 +465,39 @@ show_status() {
   fi
 }
 
-# Begins the session of a state file this run created, unless the systemd
-# service just did: a first record without a session start would count the
-# hours since midnight.
-# With the shell hook the shell that runs the set-up counts as the first
-# login: the session's checkpoints run while it lives.
-begin_session() {
-  [ $created_state = yes ] && [ $started = no ] || return 0
-  if out=$("$bindir/vkstartx" 2>&1 < /dev/null > /dev/null); then
-    say "Sitzung begonnen"
-  else
-    die "die Sitzung konnte nicht begonnen werden: $out"
+# Hands this login to the keeper of the sessions, which begins the session
+# where none runs: with the systemd hook the service is its keeper (started
+# above); with the shell hook the shell that runs the set-up is the login,
+# whose end the keeper sees without a trap; with the autostart hook the
+# desktop's X display (or, without one, that shell).
+hand_login() {
+  case $1 in
+    systemd|none) return 0 ;;
+    # an X display that does not answer (a desktop on Wayland alone): the shell
+    autostart) [ -z "${DISPLAY:-}" ] || ! "$bindir/velkor" keep --display < /dev/null > /dev/null 2>&1 || return 0 ;;
+  esac
+  # run by another user's process (sudo, runuser -c): no login of this user's to keep
+  if [ ! -O "/proc/$PPID" ]; then
+    say "keine Anmeldung dieses Benutzers, die der Hüter halten könnte: die erste Sitzung beginnt mit der nächsten Anmeldung"
+    return 0
   fi
-  refresh_metrics
-  if shell_on; then "$prefix/lib/velkor/velkor-login" adopt "$PPID" < /dev/null > /dev/null 2>&1 || true; fi
+  "$bindir/velkor" keep --login "$PPID" > /dev/null 2>&1 ||
+    die "der Hüter der Sitzungen (velkor keep) nahm die Anmeldung nicht an (journalctl -t velkor)"
+}
+# Says so when the session of a state file this run created runs now.
+told_begun() {
+  [ $created_state = yes ] || return 0
+  case $("$bindir/velkor" status 2> /dev/null < /dev/null) in
+    Aktuell:*) say "Sitzung begonnen" ;;
+  esac
+}
+# The hook on now: the one this run chose, else the one that was there.
+active_hook() {
+  if systemd_on; then echo systemd
+  elif [ -f "$autostart" ]; then echo autostart
+  elif shell_on; then echo shell
+  else echo none
+  fi
 }
 
 if [ $status = yes ]; then
@@ -471,8 +513,6 @@ if [ "$hook" = none ]; then
   exit 0
 fi
 
-prepare_dir
-[ -z "$idle" ] || set_idle "$idle"
 if [ "$hook" = auto ]; then
   if systemd_on || [ -f "$autostart" ] || shell_on; then
     hook=keep
@@ -484,20 +524,24 @@ if [ "$hook" = auto ]; then
     hook=shell
   fi
 fi
-# a metrics setting made without systemd gets its drop-ins with the service
-if [ "$hook" = systemd ] && [ -z "$metrics" ] && [ -s "$dir/.metrics" ] && [ ! -f "$session_dropin" ]; then
-  IFS= read -r metrics < "$dir/.metrics" || metrics=""
-fi
+# before anything is made: a hook that cannot be had makes nothing
+[ "$hook" != systemd ] || have_systemd ||
+  die "kein systemd-Benutzerdienst läuft; --hook autostart oder --hook shell versuchen"
+prepare_dir
+[ -z "$idle" ] || set_idle "$idle"
 case $metrics in
   "") ;;
   none) remove_metrics ;;
   *) set_metrics "$metrics" ;;
 esac
-# one hook at a time: two would count every session twice
+# one hook at a time (the keeper would not count a session twice, but a
+# hook left over would still start one where the other is meant)
 case $hook in
   keep) ;;
   systemd) add_systemd; remove_autostart; remove_shell ;;
   autostart) add_autostart; remove_systemd; remove_shell ;;
   shell) add_shell; remove_systemd; remove_autostart ;;
 esac
-begin_session
+if [ "$hook" = keep ] && systemd_on; then add_systemd; fi
+hand_login "$(active_hook)"
+told_begun

@@ -13,7 +13,7 @@ find "$VK_BIN" -name 'libvk_*_fakes.a' -exec nm --defined-only --extern-only {} 
 grep -q ScriptClear "$WORK/standins" || fail "the stand-in libraries define no ScriptClear: nothing to check against"
 
 programs=0
-for prog in "$WORK"/prefix/lib/velkor/*; do
+for prog in "$WORK"/prefix/bin/*; do
   [ -f "$prog" ] && head -c 4 "$prog" | grep -q ELF || continue
   programs=$((programs + 1))
   nm --defined-only "$prog" | awk 'NF == 3 {print $3}' | sort -u > "$WORK/defined"

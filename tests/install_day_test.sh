@@ -1,16 +1,21 @@
 # Days through the installed launchers, typed from another directory: the
-# set-up, which begins the running session, a session by vkstartx and vkstopx, one by vkstart and vkstop in a
-# terminal on the next day, and one by the systemd service's commands run by
-# hand as its manager runs them; then velkors shows the result. The state
-# file and the day list land in the working directory, nothing elsewhere.
+# set-up, which begins the running session, a session by vkstartx and
+# vkstopx, one by vkstart and vkstop in a terminal on the next day, and one
+# by the systemd service's keeper run by hand as its manager runs it, from
+# its start to its stop; then velkors shows the result. The state file and
+# the day list land in the working directory, nothing elsewhere.
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 for p in vkstart vkstartx vkstop vkstopx; do
   [ -x "$VK_BIN/session/$p" ] || { echo "SKIP: $p is not built"; exit 77; }
 done
 install_prefix
-at_exit 'stop_beat; rm -rf "$ROOT"'
+at_exit 'stop_keeper "$WORKDIR"; rm -rf "$ROOT"'
 faketime '2026-03-03 08:00:00' velkor-setup --hook shell > /dev/null
+# the session the set-up handed to a keeper is ended by hand below: the
+# keeper lets it go then, and must not end it again
+SETUP_KEEPER=$(keeper_pid "$WORKDIR")
+[ -n "$SETUP_KEEPER" ] || fail "the set-up started no keeper"
 elsewhere=$ROOT/elsewhere
 mkdir "$elsewhere"
 cd "$elsewhere"
@@ -71,19 +76,26 @@ wait_status vkstop
 STEP="vkstop"
 expect_state 03-04-2026 32400 1800 2:14:30 1
 
-# the next day is the service's: its commands as its manager runs them
+# the next day is the service's: its keeper as its manager runs it, from
+# its start at 08:00 to its stop at 12:00 (the set-up's keeper has let its
+# session go: another began since)
+stop_keeper "$WORKDIR"
 unit=$PREFIX/lib/systemd/user/velkor-session.service
-FAKETIME_CMD=$(command -v faketime)
-run_unit() {
-  local cmd
-  mapfile -d '' -t cmd < <(unit_argv "$unit" "$2")
-  # the sanitizer settings of a debug build are the test's, not the manager's
-  (cd / && env -i HOME="$HOME" PATH=/usr/bin:/bin ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
-    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$FAKETIME_CMD" -f "@$1" "${cmd[@]}" < /dev/null > "$ROOT/out" 2>&1) ||
-    fail "$2 failed: $(cat "$ROOT/out")"
-}
-run_unit '2026-03-05 08:00:00' ExecStart
-run_unit '2026-03-05 12:00:00' ExecStop
+VK_CLOCK=$ROOT/clock
+clock_set '2026-03-05 08:00:00'
+mapfile -d '' -t cmd < <(unit_argv "$unit" ExecStart)
+mapfile -t clock < <(clock_env)
+# the sanitizer settings of a debug build are the test's, not the manager's
+(cd / && exec env -i HOME="$HOME" PATH=/usr/bin:/bin DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SYSTEM_BUS_ADDRESS" \
+  ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "${clock[@]}" "${cmd[@]}" < /dev/null > "$ROOT/out" 2>&1) &
+service=$!
+at_exit "kill $service 2>/dev/null"
+i=0; until [ "$(keeper_pid "$WORKDIR")" = $service ] && [ -e "$WORKDIR/VKLAUF.DAX" ]; do
+  i=$((i + 1)); [ $i -lt 300 ] || fail "the service's keeper began no session: $(cat "$ROOT/out")"; sleep 0.1
+done
+clock_set '2026-03-05 12:00:00'
+kill -TERM $service
+wait $service || fail "the service's keeper at its stop: $(cat "$ROOT/out")"
 STEP="a day of the service"
 expect_state 03-05-2026 28800 14400 6:14:30 1
 expect_list '03.03.2026\r\n01:44:30\r\n 2 \r\n04.03.2026\r\n00:30:00\r\n 1 \r\n'

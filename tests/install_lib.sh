@@ -7,50 +7,44 @@
 # the temporary directory (default "prefix").
 install_prefix() {
   ROOT=$(mktemp -d "${TMPDIR:-/tmp}/vkinst.XXXXXX")
-  at_exit 'stop_beat "$WORKDIR" "$ROOT/data/velkor"; rm -rf "$ROOT"'
+  at_exit 'stop_keeper "$WORKDIR" "$ROOT/data/velkor"; rm -rf "$ROOT"'
   PREFIX=$ROOT/${1:-prefix}
   cmake --install "$VK_BIN" --prefix "$PREFIX" >/dev/null
   export HOME=$ROOT/home
   mkdir -p "$HOME" "$ROOT/run"
   chmod 700 "$ROOT/run"
   export XDG_RUNTIME_DIR=$ROOT/run
-  unset XDG_DATA_HOME XDG_CONFIG_HOME DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
+  unset XDG_DATA_HOME XDG_CONFIG_HOME DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY XDG_SESSION_ID
+  # nor logind: the keepers the set-up starts count the hooks' logins
+  export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/velkor-test-bus
   WORKDIR=$HOME/.local/share/velkor
   export PATH="$PREFIX/bin:$PATH"
 }
 
-# Ends the checkpoint beats that a set-up or a login of the test started in
-# the working directories given (default $WORKDIR); a beat just started may
-# not have named itself yet.
-stop_beat() {
-  local d i
-  for d in "${@:-$WORKDIR}"; do
-    [ -e "$d/.beat" ] || continue
-    i=0; while [ ! -s "$d/.beat" ] && [ $i -lt 20 ]; do i=$((i + 1)); sleep 0.05; done
-    kill "$(cat "$d/.beat")" 2>/dev/null || true
-  done
-}
-
-# Replaces the real programs by stubs that log their name and working
-# directory to $ROOT/log, for tests of when and where the hooks run them.
-# Launchers the build did not install yet are taken from the source.
-# They also write to standard output and error, which a quiet hook hides,
-# and fail while $ROOT/failing exists; each waits after its log line while
-# $ROOT/hold.NAME exists.
+# Replaces the installed programs by stubs that log their name and
+# arguments to $ROOT/log, for tests of when and with what the hooks run
+# them (real_programs puts the real ones back). They also write to standard
+# output and error, which a quiet hook hides, and fail while $ROOT/failing
+# exists; each waits after its log line while $ROOT/hold.NAME exists.
 stub_programs() {
+  mkdir -p "$ROOT/real"
   for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
-    cat > "$PREFIX/lib/velkor/$p" <<STUB
+    [ -e "$ROOT/real/$p" ] || [ ! -e "$PREFIX/bin/$p" ] || cp "$PREFIX/bin/$p" "$ROOT/real/$p"
+    cat > "$PREFIX/bin/$p" <<STUB
 #!/bin/sh
-echo "$p\${*:+ \$*} \$(pwd)" >> "$ROOT/log"
+echo "$p\${*:+ \$*}" >> "$ROOT/log"
 while [ -e "$ROOT/hold.$p" ]; do sleep 0.05; done
 echo "$p says hello"
 echo "$p complains" >&2
 [ ! -e "$ROOT/failing" ]
 STUB
-    chmod +x "$PREFIX/lib/velkor/$p"
-    [ -e "$PREFIX/bin/$p" ] || install -m 755 "$VK_SOURCE/setup/velkor-launch.sh" "$PREFIX/bin/$p"
+    chmod +x "$PREFIX/bin/$p"
   done
   : > "$ROOT/log"
+}
+real_programs() {
+  local p
+  for p in "$ROOT"/real/*; do [ -e "$p" ] && cp "$p" "$PREFIX/bin/${p##*/}"; done
 }
 
 # A stand-in logger in $ROOT/fakebin that keeps the lines for the system
@@ -93,7 +87,7 @@ case \$1 in
   is-enabled) [ -e "$ROOT/enabled" ] ;;
   enable) touch "$ROOT/enabled" ;;
   disable) case " \$* " in *" velkor-session.service "*) rm -f "$ROOT/enabled" ;; esac ;;
-  link|daemon-reload) ;;
+  link|daemon-reload|start) ;;
   *) exit 1 ;;
 esac
 FAKE

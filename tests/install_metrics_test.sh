@@ -3,13 +3,14 @@
 # installed prefix, on the file and as Debian's node exporter serves it:
 # velkor-setup --metrics writes it at once (a session begun), a second
 # setting moves it, --metrics none and --hook none take it away. And
-# velkor-setup --status: hook, working directory, metrics file and session.
+# velkor-setup --status: hook, working directory, keeper and its logins,
+# metrics file and session.
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 . "$VK_SOURCE/tests/prom_lib.sh"
 install_prefix
 NODE_PID=""
-at_exit '[ -z "$NODE_PID" ] || kill "$NODE_PID" 2>/dev/null; stop_beat; rm -rf "$ROOT"'
+at_exit '[ -z "$NODE_PID" ] || kill "$NODE_PID" 2>/dev/null; stop_keeper "$WORKDIR"; rm -rf "$ROOT"'
 mkdir "$ROOT/tf" "$ROOT/tf2"
 start_node_exporter "$ROOT/tf" "$ROOT/node.log"
 
@@ -31,6 +32,7 @@ serves() {  # value of velkor_session_running the exporter serves ("" for none),
 # before any set-up: nothing made, the launcher says what to do
 status_is "Haken: keiner
 Arbeitsverzeichnis: $WORKDIR (fehlt; velkor-setup richtet es ein)
+Hüter: keiner
 Kennzahlendatei: keine
 Ruheminuten: 5 (Vorgabe)
 Sitzung: keine" "no set-up"
@@ -48,12 +50,16 @@ session=$(velkor status)
 case $session in Aktuell:*) ;; *) fail "no session after the set-up: $session" ;; esac
 # (the session's seconds tick on: the last line by its shape)
 velkor-setup --status > "$ROOT/status" || fail "--status failed"
-[ "$(head -3 "$ROOT/status")" = "Haken: shell ($HOME/.profile)
+keeper="Hüter: läuft (Prozess $(keeper_pid "$WORKDIR"), Anmeldungen der Haken)
+Anmeldung: Prozess $$"
+[ "$(head -5 "$ROOT/status")" = "Haken: shell ($HOME/.profile)
 Arbeitsverzeichnis: $WORKDIR
+$keeper
 Kennzahlendatei: $ROOT/tf/velkor.prom" ] || fail "status with the shell hook: $(cat "$ROOT/status")"
 grep -qx 'Sitzung: läuft (Aktuell: [0-9:]*  Heute: .*)' "$ROOT/status" || fail "status of the running session: $(cat "$ROOT/status")"
 
-# refresh: the session ends; setting the same directory again writes the file now
+# refresh: the session ends (by hand, the keeper lets it go); setting the
+# same directory again writes the file now
 vkstopx < /dev/null || fail "vkstopx"
 velkor-setup --metrics "$ROOT/tf" > /dev/null || fail "--metrics again"
 serves 0 "after the session's end"
@@ -64,10 +70,11 @@ velkor-setup --metrics "$ROOT/tf2" > /dev/null || fail "--metrics elsewhere"
 [ ! -e "$ROOT/tf/velkor.prom" ] && [ -f "$ROOT/tf2/velkor.prom" ] || fail "the file did not move: $(ls "$ROOT/tf" "$ROOT/tf2")"
 serves "" "after the move"
 
-# --metrics none and --hook none remove the file
+# --metrics none and --hook none remove the file; the keeper keeps the
+# login it has until it ends
 velkor-setup --metrics none > /dev/null || fail "--metrics none"
 [ -z "$(ls -A "$ROOT/tf2")" ] || fail "--metrics none left $(ls -A "$ROOT/tf2")"
-[ "$(velkor-setup --status | sed -n 3p)" = "Kennzahlendatei: keine" ] || fail "status after --metrics none"
+[ "$(velkor-setup --status | sed -n 5p)" = "Kennzahlendatei: keine" ] || fail "status after --metrics none"
 velkor-setup --metrics "$ROOT/tf" > /dev/null || fail "--metrics back"
 serves 0 "set again"
 velkor-setup --hook none > /dev/null || fail "--hook none"
@@ -75,6 +82,7 @@ velkor-setup --hook none > /dev/null || fail "--hook none"
 serves "" "after --hook none"
 status_is "Haken: keiner
 Arbeitsverzeichnis: $WORKDIR
+$keeper
 Kennzahlendatei: keine
 Ruheminuten: 5 (Vorgabe)
 Sitzung: keine ($(velkor status))" "no hook"

@@ -75,7 +75,7 @@ field Suggests > "$OUT/suggests"
 # every library the programs load, linked or opened at run time, comes with
 # them or is recommended: the package of this machine that has it
 dpkg-deb -x "$deb" "$OUT/x"
-grep -aoh 'lib[A-Za-z0-9_+-]*\.so\.[0-9]*' "$OUT"/x/usr/lib/velkor/* | sort -u > "$OUT/sonames"
+grep -aoh 'lib[A-Za-z0-9_+-]*\.so\.[0-9]*' "$OUT"/x/usr/bin/* | sort -u > "$OUT/sonames"
 ma=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 while read -r so; do
   pkg=$(dpkg-query -S "*/$ma/$so" 2> /dev/null | head -1 | sed 's/[:,].*//') || true
@@ -86,7 +86,7 @@ grep -qx libXss.so.1 "$OUT/sonames" || fail "the programs no longer name libXss:
 for p in cups prometheus-node-exporter; do grep -qx "$p" "$OUT/suggests" || fail "$p not suggested"; done
 # PIE, RELRO and BIND_NOW in every program, the session programs with the
 # C++ runtime inside too (this lintian flags none of them)
-for f in "$OUT"/x/usr/lib/velkor/*; do
+for f in "$OUT"/x/usr/bin/*; do
   head -c 4 "$f" | grep -q 'ELF' || continue
   readelf -d "$f" | grep -q 'FLAGS_1.*NOW.*PIE' && readelf -lW "$f" | grep -q GNU_RELRO ||
     fail "${f##*/} lacks PIE, RELRO or BIND_NOW: $(readelf -d "$f" | grep FLAGS)"
@@ -140,34 +140,41 @@ for f in /usr/lib/systemd/user/velkor-session.service /usr/share/man/man1/velkor
          /usr/share/doc/velkor/README.md.gz; do
   grep -qx "$f" "$OUT/files" || fail "package lacks $f"
 done
-while read -r f; do
-  case $f in /usr/bin/vk*|/usr/bin/velkors|/usr/bin/velkor)
-    [ -x "$ROOT/usr/lib/velkor/${f##*/}" ] || fail "launcher $f without its program" ;;
-  esac
-done < "$OUT/files"
+# the programs are in bin themselves, no launcher in front of them
+for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
+  head -c 4 "$ROOT/usr/bin/$p" | grep -q ELF || fail "/usr/bin/$p is not the program"
+done
 # the user units run the installed programs
 for u in "$ROOT"/usr/lib/systemd/user/*; do
   while read -r cmd; do
     grep -qx "$cmd" "$OUT/files" || fail "${u##*/} runs $cmd, which the package does not have"
   done < <(sed -n 's/^Exec[A-Za-z]*=[-@:+!]*"\{0,1\}\([^ "]*\).*/\1/p' "$u")
 done
-grep -q '^ExecStart=' "$ROOT/usr/lib/systemd/user/velkor-session.service" || fail "the session unit runs nothing"
+grep -qx 'ExecStart=/usr/bin/velkor keep' "$ROOT/usr/lib/systemd/user/velkor-session.service" ||
+  fail "the unit does not run the installed keeper"
 
 # --- the new user: the set-up, then a login on a terminal, which the hook records ---
 as_alice() { in_root runuser -l alice -c "$1"; }
 work=$ROOT/home/alice/.local/share/velkor
 as_alice 'velkor-setup --hook shell' > "$OUT/setup" 2>&1 || fail "set-up failed: $(cat "$OUT/setup")"
 [ -f "$work/VKDATEN.DAX" ] && [ -f "$work/VKLISTE.DAX" ] || fail "the set-up made no state file and day list"
-as_alice 'velkor-setup --status' > "$OUT/status" || fail "velkor-setup --status failed"
-grep -q '^Haken: shell' "$OUT/status" && grep -q '^Sitzung: läuft' "$OUT/status" ||
-  fail "no hook or no running session after the set-up: $(cat "$OUT/status")"
-# the session the set-up began ends; an interactive login on a pty begins and ends one
-as_alice vkstopx || fail "vkstopx failed"
+# run by runuser (root's), the set-up has no login of alice's to hand to a
+# keeper: it begins no session; an interactive login on a pty begins and
+# ends one (the keeper books it a moment after)
+booked() {  # SESSIONS: velkor-setup --status says no session runs, SESSIONS today
+  for _ in $(seq 100); do
+    as_alice 'velkor-setup --status' > "$OUT/status" || fail "velkor-setup --status failed"
+    grep -q "^Sitzung: keine (.*Sitzungen heute: $1 " "$OUT/status" && return
+    sleep 0.1
+  done
+  fail "not $1 sessions booked: $(cat "$OUT/status")"
+}
+grep -q 'die erste Sitzung beginnt mit der nächsten Anmeldung' "$OUT/setup" || fail "the set-up: $(cat "$OUT/setup")"
+booked 0
+grep -q '^Haken: shell' "$OUT/status" || fail "no hook after the set-up: $(cat "$OUT/status")"
 printf 'sleep 1; exit\n' | in_root script -qec 'runuser -l alice' /dev/null > "$OUT/login" 2>&1 ||
   fail "the login failed: $(cat "$OUT/login")"
-as_alice 'velkor-setup --status' > "$OUT/status" || fail "velkor-setup --status failed"
-grep -q '^Sitzung: keine (.*Sitzungen heute: 2' "$OUT/status" ||
-  fail "the set-up's session and the login's are not both booked: $(cat "$OUT/status")"
+booked 1
 # before the package goes, as the README says: nothing of the hooks stays
 as_alice 'velkor-setup --hook none' > /dev/null || fail "velkor-setup --hook none failed"
 (cd "$ROOT/home/alice" && find . -path ./.local/share/velkor -prune -o -type f -print0 | xargs -0 grep -ls velkor) > "$OUT/left" || true

@@ -1,6 +1,7 @@
 # Installs into a temporary prefix and runs the user set-up: the layout of
 # the installation, its command-line manners, the working directory it makes
-# with the session begun, that it keeps every file it finds and that a
+# (mode 0700) with the session begun and handed to a keeper, that it keeps
+# every file it finds, that a failed run leaves nothing it made, that a
 # second run changes nothing, and the choice of hook.
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
@@ -9,12 +10,13 @@ umask 022
 # faketime is preloaded ahead of the sanitizer runtime of the debug build
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-# every program the build made is behind a launcher, with its manual page
+# every program the build made is in bin itself (no launcher in front of
+# it: bin/NAME is the program), with its manual page
 for p in vkstart vkstartx vkstop vkstopx velkors velkor; do
   [ -x "$VK_BIN/session/$p" ] || [ -x "$VK_BIN/main/$p" ] || [ -x "$VK_BIN/cli/$p" ] || continue
-  [ -x "$PREFIX/lib/velkor/$p" ] || fail "$p not installed in lib/velkor"
-  cmp -s "$PREFIX/bin/$p" "$VK_SOURCE/setup/velkor-launch.sh" || fail "bin/$p is not the launcher"
+  head -c 4 "$PREFIX/bin/$p" | grep -q ELF || fail "bin/$p is not the program"
 done
+[ ! -e "$PREFIX/lib/velkor" ] || fail "programs beside bin: $(ls "$PREFIX/lib/velkor")"
 for p in vkstart vkstartx vkstop vkstopx velkors velkor velkor-setup; do
   page=$(MANPATH="$PREFIX/share/man" man -w "$p") || fail "no manual page for $p"
   warn=$(zcat "$page" | groff -man -ww -z 2>&1) && [ -z "$warn" ] || fail "manual page of $p: $warn"
@@ -67,10 +69,9 @@ done
 # --hook none without a hook changes nothing, not even a directory
 "$PREFIX/bin/velkor-setup" --hook none > "$ROOT/out" || fail "--hook none failed"
 [ -z "$(ls -A "$HOME")" ] && [ ! -s "$ROOT/out" ] || fail "--hook none did something: $(cat "$ROOT/out")"
-# a launcher without a working directory says what to do
-install -m 755 "$VK_SOURCE/setup/velkor-launch.sh" "$ROOT/vkstartx"
-out=$("$ROOT/vkstartx" 2>&1) && fail "launcher ran without a working directory"
-case $out in *velkor-setup*) ;; *) fail "launcher message: $out" ;; esac
+# a program without a working directory says what to do
+out=$("$PREFIX/bin/vkstartx" < /dev/null 2>&1) && fail "vkstartx ran without a working directory"
+[ "$out" = "vkstartx: kein Arbeitsverzeichnis $WORKDIR; zuerst velkor-setup aufrufen" ] || fail "vkstartx's message: $out"
 # usage and version need no working directory
 for p in vkstart vkstartx vkstop vkstopx velkors; do
   [ -x "$PREFIX/bin/$p" ] || continue
@@ -84,10 +85,24 @@ done
 printf 'L\r\n' > "$PREFIX/share/velkor/vkprint.dax"
 printf 'help\r\n' > "$PREFIX/share/velkor/vkread.txt"
 
+# a hook that cannot be had makes nothing (no user manager runs here)
+rc=0; velkor-setup --hook systemd > "$ROOT/out" 2>&1 || rc=$?
+[ $rc = 1 ] && [ -z "$(ls -A "$HOME")" ] || fail "a systemd hook without a manager: $rc, left $(ls -A "$HOME") $(cat "$ROOT/out")"
+# nor does a set-up that fails later on: the working directory it made goes again
+mkdir -p "$ROOT/prom/velkor.prom"
+rc=0; velkor-setup --metrics "$ROOT/prom" > "$ROOT/out" 2>&1 || rc=$?
+[ $rc = 1 ] && [ -z "$(ls -A "$HOME")" ] || fail "a failed set-up: $rc, left $(find "$HOME" | head -5) $(cat "$ROOT/out")"
+rm -r "$ROOT/prom"
+
 faketime '2026-03-03 10:00:00' velkor-setup > "$ROOT/out1" || fail "set-up failed: $(cat "$ROOT/out1")"
-# the running session begins at once (its start is not midnight)
+# the running session begins at once (its start is not midnight), kept by a keeper
 printf '03-03-2026\r\n 36000 \r\n 0 \r\n\r\n 1 \r\n' | cmp - "$WORKDIR/VKDATEN.DAX" || fail "first state file: $(od -c "$WORKDIR/VKDATEN.DAX")"
 grep -qx 'velkor-setup: Sitzung begonnen' "$ROOT/out1" || fail "set-up did not say it began the session: $(cat "$ROOT/out1")"
+velkor-setup --status > "$ROOT/status"
+grep -q "^Hüter: läuft (Prozess [0-9]*, Anmeldungen der Haken)$" "$ROOT/status" &&
+  grep -qx "Anmeldung: Prozess $$" "$ROOT/status" || fail "the set-up's shell ($$) is not the keeper's login: $(cat "$ROOT/status")"
+# the working directory is the user's alone
+[ "$(stat -c %a "$WORKDIR")" = 700 ] || fail "mode of the working directory: $(stat -c %a "$WORKDIR")"
 [ "$(stat -c %a "$WORKDIR/vkprint.dax")" = 644 ] || fail "mode of vkprint.dax: $(stat -c %a "$WORKDIR/vkprint.dax")"
 [ -f "$WORKDIR/VKLISTE.DAX" ] && [ ! -s "$WORKDIR/VKLISTE.DAX" ] || fail "no empty day list"
 for f in "$PREFIX"/share/velkor/*; do
@@ -118,9 +133,14 @@ grep -q '7:00:00' "$WORKDIR/vkdaten.dax" || fail "the user's state file was chan
 [ "$(cat "$WORKDIR/VKREAD.TXT")" = mine ] && [ ! -e "$WORKDIR/vkread.txt" ] || fail "the user's help text was replaced"
 [ -L "$WORKDIR/vkwelt.scr" ] || fail "a newly shipped file was not linked"
 
-# XDG_DATA_HOME moves the working directory; a relative one is ignored
-XDG_DATA_HOME=$ROOT/data velkor-setup > /dev/null
+# XDG_DATA_HOME moves the working directory; a relative one is ignored; one
+# that others may read and write is made the user's alone
+mkdir -p "$ROOT/data/velkor"
+chmod 777 "$ROOT/data/velkor"
+XDG_DATA_HOME=$ROOT/data velkor-setup > "$ROOT/out"
 [ -f "$ROOT/data/velkor/VKDATEN.DAX" ] || fail "XDG_DATA_HOME not used"
+[ "$(stat -c %a "$ROOT/data/velkor")" = 700 ] && grep -q "nur noch für dich lesbar (Rechte 700)" "$ROOT/out" ||
+  fail "an open working directory: $(stat -c %a "$ROOT/data/velkor") $(cat "$ROOT/out")"
 (cd "$ROOT" && XDG_DATA_HOME=rel velkor-setup > /dev/null)
 [ ! -e "$ROOT/rel" ] || fail "a relative XDG_DATA_HOME was used"
 
@@ -136,9 +156,11 @@ velkor-setup --hook shell > /dev/null
 velkor-setup --hook autostart > /dev/null
 cmp -s "$autostart" "$PREFIX/share/velkor/hooks/velkor-autostart.desktop" || fail "autostart entry not installed"
 ! grep -qF velkor-profile.sh "$HOME/.profile" && grep -q KEEP=1 "$HOME/.profile" || fail "shell hook not removed cleanly"
-DISPLAY=:0 velkor-setup > /dev/null
+# (a display no server has: the keeper must not reach a real one)
+DISPLAY=:65001 velkor-setup > /dev/null
+before=$(snapshot "$HOME")
 velkor-setup --hook systemd > "$ROOT/out" 2>&1 && fail "systemd hook without a user manager"
-[ -f "$autostart" ] || fail "a failed hook change removed the old hook"
+[ "$(snapshot "$HOME")" = "$before" ] || fail "a failed hook change changed the home directory"
 fake_systemctl
 velkor-setup --hook systemd > /dev/null
 [ -e "$ROOT/enabled" ] && [ ! -e "$autostart" ] || fail "systemd hook not the only one"
@@ -146,6 +168,6 @@ grep -q "enable --now $PREFIX/lib/systemd/user/velkor-session.service" "$ROOT/sy
 velkor-setup --hook none > /dev/null
 [ ! -e "$ROOT/enabled" ] && [ ! -e "$autostart" ] || fail "hooks not removed"
 rm "$HOME/.profile"
-DISPLAY=:0 velkor-setup > /dev/null
+DISPLAY=:65001 velkor-setup > /dev/null
 [ -e "$ROOT/enabled" ] || fail "auto with a user manager did not choose systemd"
 echo ok

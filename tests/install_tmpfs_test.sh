@@ -15,15 +15,14 @@ if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=256k,mode=755 velkor-test "$R
 fi
 export HOME=$ROOT/disk/home
 WORKDIR=$HOME/.local/share/velkor
-at_exit 'stop_beat; umount "$ROOT/disk" 2>/dev/null || umount -l "$ROOT/disk"; rm -rf "$ROOT"'
+at_exit 'stop_keeper "$WORKDIR"; umount "$ROOT/disk" 2>/dev/null || umount -l "$ROOT/disk"; rm -rf "$ROOT"'
 mkdir "$HOME"
 
 fill() { dd if=/dev/zero of="$ROOT/disk/fill" bs=4k 2>/dev/null || true; }
 unfill() { rm -f "$ROOT/disk/fill"; }
 # Files the set-up must never leave: its temporary files and empty files
-# (the empty day list is one on purpose, and so may be the lock file of the
-# checkpoint beat).
-leftovers() { find "$HOME" \( -name '.velkor-setup.*' -o -type f -empty ! -name VKLISTE.DAX ! -name .beat \) -print; }
+# (the empty day list is one on purpose).
+leftovers() { find "$HOME" \( -name '.velkor-setup.*' -o -type f -empty ! -name VKLISTE.DAX \) -print; }
 # Runs the set-up on the full disk: it must fail with a message.
 fails_full() {
   fill
@@ -74,14 +73,11 @@ velkor-setup --hook shell > /dev/null || fail "shell hook on a linked profile fa
 [ -L "$HOME/.bash_profile" ] && grep -q '# velkor-setup$' "$HOME/dotfiles/bash_profile" || fail "the profile link was replaced"
 
 # the printer kind file of a new working directory and the metrics setting
-stop_beat
 rm -rf "$HOME/.local"
 fails_full --hook shell
 [ -z "$(find "$HOME/.local" -iname vkprint.dax 2>/dev/null)" ] || fail "a partial vkprint.dax"
 mkdir "$ROOT/prom"
 velkor-setup --hook shell > /dev/null || fail "set-up with room failed"
-# (the beat of the session it began names itself before the disk fills)
-i=0; until [ -s "$WORKDIR/.beat" ]; do i=$((i + 1)); [ $i -lt 50 ] || fail "no beat"; sleep 0.1; done
 fails_full --metrics "$ROOT/prom"
 [ ! -e "$HOME/.local/share/velkor/.metrics" ] || fail "a failed --metrics left a setting"
 echo ok

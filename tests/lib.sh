@@ -130,3 +130,37 @@ tmux_open_current_month() {
   tmux_keys Enter
   tmux_wait_for "$1"
 }
+
+# keeper_pid DIR: the process of the keeper that holds DIR now (velkor keep
+# --status asks its lock), or nothing.
+keeper_pid() {
+  "$VK_BIN/cli/velkor" --dir "$1" keep --status 2>/dev/null | sed -n 's/^Hüter: läuft (Prozess \([0-9]*\),.*/\1/p'
+}
+# stop_keeper DIR...: ends the keepers of the directories (each ends its
+# session first) and waits for them.
+stop_keeper() {
+  local d pid i
+  for d in "$@"; do
+    [ -d "$d" ] || continue
+    pid=$(keeper_pid "$d")
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || continue
+    i=0; while kill -0 "$pid" 2>/dev/null && [ $i -lt 300 ]; do i=$((i + 1)); sleep 0.1; done
+  done
+}
+
+# A faked clock for programs that run long (a keeper), standing still at
+# the time the test sets and moving only when it sets another: clock_set
+# TIME (as date -d reads it) writes it to $VK_CLOCK, and clock_env gives the
+# environment of a program that reads it (libfaketime reads the file at
+# every call, and moves the clocks since boot with the wall clock, so that
+# the time between two settings is time the machine ran).
+VK_FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
+clock_set() {
+  : "${VK_CLOCK:?clock_set needs VK_CLOCK}"
+  date -d "$1" '+%Y-%m-%d %H:%M:%S' > "$VK_CLOCK.new" && mv "$VK_CLOCK.new" "$VK_CLOCK"
+}
+clock_env() {
+  printf '%s\n' "LD_PRELOAD=$VK_FAKETIME_LIB${LD_PRELOAD:+:$LD_PRELOAD}" "FAKETIME_TIMESTAMP_FILE=$VK_CLOCK" \
+    FAKETIME_NO_CACHE=1 "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+}

@@ -135,9 +135,9 @@ install_prefix
 printf '# mine\n' > "$HOME/.bash_profile"
 (cd "$HOME" && strace -f -qq -y -o "$LOGS/setup" -e trace=$CALLS velkor-setup --hook shell </dev/null >/dev/null) &
 tracer=$!
-# strace follows the checkpoint beat of the session the set-up begins until the beat ends
-i=0; until [ -s "$WORKDIR/.beat" ]; do i=$((i + 1)); [ $i -lt 100 ] || fail "no beat"; sleep 0.1; done
-stop_beat
+# strace follows the keeper the set-up hands its login to until the keeper ends
+i=0; until [ -n "$(keeper_pid "$WORKDIR")" ]; do i=$((i + 1)); [ $i -lt 100 ] || fail "no keeper"; sleep 0.1; done
+stop_keeper "$WORKDIR"
 wait "$tracer" || fail "velkor-setup failed"
 grep -qF velkor-profile.sh "$HOME/.bash_profile" || fail "velkor-setup did not edit the profile"
 check_log "$LOGS/setup" velkor-setup "$HOME" =.bash_profile

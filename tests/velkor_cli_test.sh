@@ -50,6 +50,14 @@ report --month 1994-03 --format xml
 report --month
 metrics --output
 metrics --output out.prom --bogus
+keep --login
+keep --login abc
+keep --login 0
+keep --interval 0
+keep --interval 86401
+keep --status --login 1
+keep --desktop --display
+keep --once
 checkpoint --json
 CASES
 set +e; out=$("$V" 2>&1); rc=$?; set -e
@@ -66,16 +74,14 @@ set +e; out=$("$V" --dir "$empty/none" status 2>&1); rc=$?; set -e
 [ -z "$(ls -A "$empty")" ] || fail "velkor wrote into a directory without state file"
 rmdir "$empty"
 
-# the launcher: the working directory by default, the caller's directory for
-# relative paths, and a later --dir wins over the launcher's
+# velkor as installed: the working directory by default, the caller's
+# directory for relative paths, and a --dir of the caller's wins
 ROOT=$(mktemp -d)
-mkdir -p "$ROOT/bin" "$ROOT/lib/velkor" "$ROOT/home/.local/share" "$ROOT/here"
-install -m 755 "$VK_SOURCE/setup/velkor-launch.sh" "$ROOT/bin/velkor"
-ln -s "$V" "$ROOT/lib/velkor/velkor"
+mkdir -p "$ROOT/home/.local/share" "$ROOT/here"
 cp -r "$WORK" "$ROOT/home/.local/share/velkor"
-launch() { (cd "$ROOT/here" && HOME=$ROOT/home XDG_DATA_HOME= faketime '1994-03-03 09:00:00' "$ROOT/bin/velkor" "$@"); }
-case $(launch status) in "Keine Sitzung  Heute: 01:02:00 "*) ;; *) fail "launcher status: $(launch status)" ;; esac
-launch metrics --output out.prom || fail "launcher metrics failed"
+launch() { (cd "$ROOT/here" && HOME=$ROOT/home XDG_DATA_HOME= faketime '1994-03-03 09:00:00' "$VK_BIN/cli/installed/velkor" "$@"); }
+case $(launch status) in "Keine Sitzung  Heute: 01:02:00 "*) ;; *) fail "installed status: $(launch status)" ;; esac
+launch metrics --output out.prom || fail "installed metrics failed"
 [ -f "$ROOT/here/out.prom" ] || fail "a relative --output did not land in the caller's directory"
 mkdir "$ROOT/here/other"
 write_state 03-03-1994 30000 0 0:00:00 1

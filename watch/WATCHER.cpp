@@ -190,9 +190,9 @@ bool Wait(Watch& w, bool text, bool& busOk) {
   int timeout = PollSeconds * 1000;
   nfds_t n = 1;
   if (w.source.kind == SourceKind::Logind) {
-    fds[1] = pollfd{LogindFd(w.source.logind), LogindEvents(w.source.logind), 0};
+    fds[1] = pollfd{LogindFd(w.source.logind.bus), LogindEvents(w.source.logind.bus), 0};
     n = 2;
-    if (!text) timeout = LogindTimeoutMs(w.source.logind);
+    if (!text) timeout = LogindTimeoutMs(w.source.logind.bus);
   }
   busOk = true;
   for (;;) {
@@ -202,8 +202,8 @@ bool Wait(Watch& w, bool text, bool& busOk) {
     if (n == 2) {
       const bool changed = LogindProcess(w.source.logind, busOk);
       if (!busOk || changed || text || r == 0) return true;
-      fds[1].events = LogindEvents(w.source.logind);
-      if (!text) timeout = LogindTimeoutMs(w.source.logind);
+      fds[1].events = LogindEvents(w.source.logind.bus);
+      if (!text) timeout = LogindTimeoutMs(w.source.logind.bus);
       continue;
     }
     return true;

@@ -14,10 +14,26 @@ using QueryExtensionFn = Bool (*)(Display*, int*, int*);
 using AllocInfoFn = XScreenSaverInfo* (*)();
 using QueryInfoFn = Status (*)(Display*, Drawable, XScreenSaverInfo*);
 using FreeFn = int (*)(void*);
+using ConnectionNumberFn = int (*)(Display*);
+using IOErrorHandlerFn = int (*)(Display*);
+using SetIOErrorHandlerFn = IOErrorHandlerFn (*)(IOErrorHandlerFn);
+using IOErrorExitFn = void (*)(Display*, void*);
+using SetIOErrorExitHandlerFn = void (*)(Display*, IOErrorExitFn, void*);
 
 template <typename Fn>
 Fn Symbol(void* lib, const char* name) {
   return lib ? reinterpret_cast<Fn>(dlsym(lib, name)) : nullptr;
+}
+
+// A server that ends while it is asked must not end the program: Xlib's
+// default exits. Its error handler only says so; the exit handler (libX11
+// 1.7 on) returns, and the display is dead from then on.
+int QuietIOError(Display*) { return 0; }
+void NoExit(Display*, void*) {}
+
+void KeepAlive(void* x11, Display* d) {
+  if (const auto set = Symbol<SetIOErrorHandlerFn>(x11, "XSetIOErrorHandler")) set(QuietIOError);
+  if (const auto set = Symbol<SetIOErrorExitHandlerFn>(x11, "XSetIOErrorExitHandler")) set(d, NoExit, nullptr);
 }
 
 }  // namespace
@@ -26,6 +42,12 @@ bool XIdleOpen(XIdle& x) {
   x = XIdle{};
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) return false;
+  return XIdleOpenOn(x, name);
+}
+
+bool XIdleOpenOn(XIdle& x, const char* name) {
+  x = XIdle{};
+  if (!name || !*name) return false;
   x.x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   x.xss = dlopen("libXss.so.1", RTLD_NOW | RTLD_LOCAL);
   const auto open = Symbol<OpenDisplayFn>(x.x11, "XOpenDisplay");
@@ -33,6 +55,7 @@ bool XIdleOpen(XIdle& x) {
   const auto alloc = Symbol<AllocInfoFn>(x.xss, "XScreenSaverAllocInfo");
   Display* d = open ? open(name) : nullptr;
   x.display = d;
+  if (d) KeepAlive(x.x11, d);
   int event = 0, error = 0;
   if (!d || !query || !alloc || !query(d, &event, &error) || !(x.info = alloc())) {
     XIdleClose(x);
@@ -55,6 +78,16 @@ bool XIdleRead(XIdle& x, int64_t& idleMs, bool& saverOn) {
   idleMs = static_cast<int64_t>(info->idle);
   saverOn = info->state == ScreenSaverOn;
   return true;
+}
+
+int XIdleFd(const XIdle& x) {
+  const auto number = Symbol<ConnectionNumberFn>(x.x11, "XConnectionNumber");
+  return number && x.display ? number(static_cast<Display*>(x.display)) : -1;
+}
+
+void XIdleDrop(XIdle& x) {
+  // the display's memory goes with the program: a call to a dead server could end it
+  x = XIdle{};
 }
 
 void XIdleClose(XIdle& x) {

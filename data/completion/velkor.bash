@@ -72,6 +72,9 @@ _velkor_values() {
       ;;
     week) _velkor_weeks | _velkor_starting "$cur" ;;
     date) _velkor_dates "$cur" | _velkor_starting "$cur" ;;
+    # the shell's own process: the login a keeper is handed
+    pid) compgen -W "$$" -- "$cur" ;;
+    seconds) compgen -W "300" -- "$cur" ;;
   esac
 }
 
