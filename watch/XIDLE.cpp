@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -86,7 +87,10 @@ int XIdleFd(const XIdle& x) {
 }
 
 void XIdleDrop(XIdle& x) {
-  // the display's memory goes with the program: a call to a dead server could end it
+  // the display's memory goes with the program (a call to a dead server could
+  // end it); its connection, which nothing reads again, is closed
+  const int fd = XIdleFd(x);
+  if (fd >= 0) close(fd);
   x = XIdle{};
 }
 
