@@ -2,11 +2,15 @@
 # VELKORS idle on its main screen in tmux (80 x 25): the time from start to
 # the first full frame, then over 30 s the CPU time it used, how often it
 # woke up (its voluntary context switches: each sleep it came back from) and
-# the bytes it wrote to the terminal per second.
-# Usage: bench/velkors_idle.sh BUILD_DIR [SECONDS]
+# the bytes it wrote to the terminal per second. With KEYS and TEXT it is
+# measured on the screen those keys open instead, once TEXT shows: the
+# large-digit clock is bench/velkors_idle.sh BUILD_DIR 30 "M-s u" Uhrzeit.
+# Usage: bench/velkors_idle.sh BUILD_DIR [SECONDS [KEYS TEXT]]
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 seconds=${2:-30}
+keys=${3:-}
+text=${4:-}
 work=$(mktemp -d)
 sock="vkbench$$"
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -26,6 +30,12 @@ cpu() { awk '{print $1}' "/proc/$1/schedstat"; }
 wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
 # the start includes the 0.5 s head start that lets pipe-pane attach first
 echo "first full frame: $(( (first - start) / 1000000 - 500 )) ms after start (tmux polling, about 2 ms)"
+if [ -n "$keys" ]; then
+  # shellcheck disable=SC2086 # the keys are words of their own
+  tmux -L "$sock" send-keys $keys
+  until tmux -L "$sock" capture-pane -p | grep -qF -- "$text"; do sleep 0.01; done
+  echo "on the screen of $keys ($text)"
+fi
 sleep 2
 c0=$(cpu "$pid"); w0=$(wakeups "$pid"); b0=$(stat -c %s "$work/tty.out"); t0=$(date +%s%N)
 sleep "$seconds"

@@ -452,7 +452,7 @@ SessionError PlanList(const SessionChange& c, const SessionNow& now, const std::
   if (c.closedDays.empty()) return {};
   // an entry appended behind an end-of-file mark would be seen by no reader
   ListMend mend;
-  if (const int rc = MendDayList(dayList, mend); rc != 0 && rc != ErrFileNotFound)
+  if (const int rc = MendDayList(dayList, mend, false); rc != 0 && rc != ErrFileNotFound)
     return SessionError{rc, ResolveName(dayList)};
   p.notice = MendNotice(mend, ResolveName(dayList), true);
   p.bytes.name = dayList;

@@ -766,7 +766,7 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
   }
   // the list is rewritten whole: entries behind an end-of-file mark are made visible first, never dropped
   ListMend mend;
-  if (const int rc = MendDayList(DayListUpper, mend); rc != 0 && rc != ErrFileNotFound)
+  if (const int rc = MendDayList(DayListUpper, mend, false); rc != 0 && rc != ErrFileNotFound)
     return Failed(rc, DayListUpper, err);
   const std::string mended = MendNotice(mend, ResolveName(DayListUpper));
   if (mend.shape == ListShape::Unreadable) {

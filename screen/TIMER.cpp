@@ -160,10 +160,9 @@ void IdleWait() {
   WakeFor why = WakeFor::Tick;
   const int64_t budget = SleepBudgetMs(why);
   gInputSinceWait = false;
+  // a loop that shows the time reads the clock after its wait: woken as the
+  // second turns, it shows the new one then, and sleeps to the next
   ScreenWaitInput(budget);
-  // A loop that reads the clock before it waits sees the new second only on
-  // its next pass: that pass comes a tick later, not a second.
-  if (why == WakeFor::Second) gInputSinceWait = true;
   SafePoint();
 }
 

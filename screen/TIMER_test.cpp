@@ -71,16 +71,16 @@ TEST_F(TimerTest, IdleWaitSleepsUntilTheNextThingThatCanChangeTheScreen) {
   EXPECT_EQ(ClockMonotonicMs() - start, 20) << "input ends the sleep";
 }
 
-// After a wake at the second, one more pass comes a tick later: a loop that
-// read the clock before it waited sees the new second then, not a second late.
-TEST_F(TimerTest, AWakeAtTheSecondIsFollowedByATick) {
+// A screen that shows the time (the large-digit clock) wakes once a second:
+// after a wake at the second the next wait lasts to the next one.
+TEST_F(TimerTest, AWakeAtTheSecondIsFollowedByTheNextSecond) {
   IdleWait();
-  const int64_t start = ClockMonotonicMs();
-  IdleWait();
-  EXPECT_LE(ClockMonotonicMs() - start, 55);
-  const int64_t next = ClockMonotonicMs();
-  IdleWait();
-  EXPECT_GT(ClockMonotonicMs() - next, 55) << "then the next second again";
+  for (int i = 0; i < 3; ++i) {
+    const int64_t start = ClockMonotonicMs();
+    IdleWait();
+    EXPECT_GE(ClockMonotonicMs() - start, 990) << i;
+    EXPECT_LE(ClockNow().hundredths, 1) << "just after the turn";
+  }
 }
 
 // WaitTicks is a tick wait: it ends at its tick, not at the next second.

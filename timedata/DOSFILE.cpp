@@ -429,8 +429,39 @@ int ReadWholeFile(const std::string& name, std::string& bytes) {
   if (!exists) return ErrFileNotFound;
   int fd = -1;
   if (const int rc = OpenRegular(path, O_RDONLY, fd, st)) return rc;
-  bytes.clear();
+  // straight into the string, sized as the file is: a day list of decades is
+  // read at every day's close; a file that grows meanwhile is read to its end
+  bytes.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1);  // the read of 0 at the end lands in the last byte
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(have + 65536);
+    const ssize_t n = read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int rc = LastError();
+      close(fd);
+      bytes.clear();
+      return rc;
+    }
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  bytes.resize(have);
+  close(fd);
+  return 0;
+}
+
+int FindByteInFile(const std::string& name, char b, size_t& at, size_t& size) {
+  const std::string path = ResolveName(name);
+  struct stat st {};
+  bool exists = false;
+  if (const int rc = CheckKind(path, st, exists)) return rc;
+  if (!exists) return ErrFileNotFound;
+  int fd = -1;
+  if (const int rc = OpenRegular(path, O_RDONLY, fd, st)) return rc;
   char buf[65536];
+  size = 0;
+  at = std::string::npos;
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
@@ -440,9 +471,12 @@ int ReadWholeFile(const std::string& name, std::string& bytes) {
       return rc;
     }
     if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
+    if (at == std::string::npos)
+      if (const void* p = std::memchr(buf, b, static_cast<size_t>(n))) at = size + static_cast<size_t>(static_cast<const char*>(p) - buf);
+    size += static_cast<size_t>(n);
   }
   close(fd);
+  if (at == std::string::npos) at = size;
   return 0;
 }
 

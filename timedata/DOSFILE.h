@@ -51,6 +51,9 @@ int ReadCountItem(ItemReader& reader, int16_t& value);
 
 /// Reads a whole file; 53 when it is missing, 75 when it is no regular file.
 int ReadWholeFile(const std::string& name, std::string& bytes);
+/// Where the first byte b stands in the file, read piece by piece and never
+/// held whole (at = size when there is none); errors as ReadWholeFile.
+int FindByteInFile(const std::string& name, char b, size_t& at, size_t& size);
 /// A data file open for reading at any place, with its size when opened.
 struct FileToRead {
   int fd = -1;

@@ -35,7 +35,7 @@ size_t CountEntries(std::string_view bytes) {
   ItemReader reader = ItemsFromBytes(bytes);
   size_t n = 0;
   DayListEntry e;
-  while (!ItemsAtEnd(reader) && ReadDayListEntry(reader, e) == 0) ++n;
+  while (!ItemsAtEnd(reader) && ReadListedTexts(reader, e) == 0) ++n;
   return n;
 }
 
@@ -68,22 +68,23 @@ void SortAndDropTwice(ListMend& m) {
 
 }  // namespace
 
-ListMend ExamineDayList(std::string_view bytes) {
+ListMend ExamineDayList(std::string_view bytes, bool countVisible) {
   ListMend m;
   m.size = bytes.size();
   m.mark = bytes.find(kMark);
   // marks alone at the end are what DOS leaves; the append writes over them
   if (m.mark == std::string_view::npos || bytes.find_first_not_of(kMark, m.mark) == std::string_view::npos) {
     m.mark = bytes.size();
-    m.visible = CountEntries(bytes);
+    if (countVisible) m.visible = CountEntries(bytes);
     return m;
   }
-  m.visible = CountEntries(bytes.substr(0, m.mark));
   const std::string_view after = bytes.substr(m.mark);
   if (std::all_of(after.begin(), after.end(), IsPadding)) {
     m.shape = ListShape::Padding;
+    if (countVisible) m.visible = CountEntries(bytes.substr(0, m.mark));
     return m;
   }
+  m.visible = CountEntries(bytes.substr(0, m.mark));
   if (!ReadAllEntries(EntryLines(bytes), m.entries)) {
     m.shape = ListShape::Unreadable;
     m.entries.clear();
@@ -95,11 +96,18 @@ ListMend ExamineDayList(std::string_view bytes) {
   return m;
 }
 
-int MendDayList(const std::string& spelling, ListMend& mend) {
+int MendDayList(const std::string& spelling, ListMend& mend, bool countVisible) {
   mend = ListMend{};
+  if (!countVisible) {
+    // most lists hold no mark: they are searched, not read whole
+    size_t at = 0, size = 0;
+    if (const int rc = FindByteInFile(spelling, kMark, at, size)) return rc;
+    mend.size = mend.mark = size;
+    if (at == size) return 0;
+  }
   std::string bytes;
   if (const int rc = ReadWholeFile(spelling, bytes)) return rc;
-  mend = ExamineDayList(bytes);
+  mend = ExamineDayList(bytes, countVisible);
   if (mend.shape == ListShape::Padding) return CutFile(spelling, static_cast<off_t>(mend.mark));
   if (mend.shape == ListShape::Hidden) return ReplaceFile(spelling, DayListBytes(mend.entries));
   return 0;

@@ -25,19 +25,22 @@ struct ListMend {
   ListShape shape = ListShape::Clean;
   size_t mark = 0;      // where the first mark stands (Clean: the size)
   size_t size = 0;      // the list's size as found
-  size_t visible = 0;   // the entries a reader saw (before the mark)
+  size_t visible = 0;   // the entries a reader saw (before the mark); counted when asked, and for Hidden
   size_t hidden = 0;    // the entries a reader did not see
   std::vector<DayListEntry> entries;  // Hidden: the list as rewritten
   std::vector<DayListEntry> dropped;  // Hidden: entries of a date listed before
 };
 
-/// What the list's bytes hold; pure.
-ListMend ExamineDayList(std::string_view bytes);
+/// What the list's bytes hold; pure. The entries before the mark are
+/// counted (visible) for velkor repair's message when countVisible, else only
+/// where entries hide behind the mark: a session step that closes a day
+/// then reads the list for its mark, and parses no entry.
+ListMend ExamineDayList(std::string_view bytes, bool countVisible = true);
 /// Reads the list (spelled so), cuts it (fsynced) or rewrites it as
 /// ExamineDayList says; an Unreadable list stays as it is (new entries then
 /// go in front of its mark: InsertDayListEntries). 53 when it is
 /// missing, else 0 or the error of the read or the write.
-int MendDayList(const std::string& spelling, ListMend& mend);
+int MendDayList(const std::string& spelling, ListMend& mend, bool countVisible = true);
 /// One line (German) on a rewritten or unreadable list for the user and the
 /// system journal; "" when nothing needs saying (a clean list, a cut of padding).
 /// entriesBeforeMark: new entries were put in front of the mark of an

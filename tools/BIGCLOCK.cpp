@@ -137,13 +137,15 @@ bool CountOver() {
   return remaining == 0 || remaining > gCount.duration;
 }
 
-// Counts down to 0; true at the alarm, false when left early.
+// Counts down to 0; true at the alarm, false when left early. Each pass
+// reads the second after the last pass's wait, so that the end and the
+// warning come as the second turns, not a pass later.
 bool CountDown(int duration) {
-  int now = SecondOfDay();
-  const int end = now + duration;
+  const int end = SecondOfDay() + duration;
   gCount = {end, duration};
   int previous = -1;
   for (;;) {
+    const int now = SecondOfDay();
     const int remaining = Remaining(end, now);
     // A pass may miss a second (a stalled terminal, a suspended machine):
     // a jump past 60 still warns, a jump past 0 still ends the count.
@@ -154,9 +156,8 @@ bool CountDown(int duration) {
     }
     if (remaining == 0 || (previous >= 0 && remaining > previous + DaySeconds / 2)) return true;
     previous = remaining;
-    PrintAttrAt(1, 72, SecondsToClock(SecondOfDay()), 23);
-    now = SecondOfDay();
-    PaintBigTime(SecondsToClock(Remaining(end, now)));
+    PrintAttrAt(1, 72, SecondsToClock(now), 23);
+    PaintBigTime(SecondsToClock(remaining));
     if (LeavesDisplay(Poll())) return false;
   }
 }

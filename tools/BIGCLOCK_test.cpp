@@ -249,13 +249,16 @@ TEST_F(BigDigits, CountdownSignalsAlongTheWay) {
       {"000030", 12, 0, 0, alarm},        // under a minute: no warning, no minute signal
       {"000059", 12, 0, 0, alarm},        // the first minute falls within the alarm
   };
+  int64_t alarmAlone = 0;  // the first case: the entry and the alarm
   for (const Case& c : cases) {
     ScriptClear();
     SpeakerCaptureOn();
     WarningGiven = 0;
     TestClockSet(2026, 12, 22, c.hour, c.minute, c.second);
     TypeKeys(c.entered);
+    const int64_t before = ClockMonotonicMs();
     Countdown();
+    const int64_t took = ClockMonotonicMs() - before;
     EXPECT_EQ(Heard(), c.heard) << c.entered << " at " << c.hour;
     ExpectStatusLineBack();
     const int duration = (c.entered[2] - '0') * 600 + (c.entered[3] - '0') * 60 + (c.entered[4] - '0') * 10 +
@@ -263,6 +266,10 @@ TEST_F(BigDigits, CountdownSignalsAlongTheWay) {
     const LocalTime start{2026, 12, 22, c.hour, c.minute, c.second};
     EXPECT_GE(SecondsSince(start), duration) << c.entered;
     EXPECT_LE(SecondsSince(start), duration + 4) << c.entered;
+    // the alarm sounds as the count reaches 0, not a pass (a second) later:
+    // no longer than the count of 0 (the entry and the alarm) and the duration
+    if (duration == 0) alarmAlone = took;
+    EXPECT_LE(took, alarmAlone + duration * 1000 + 100) << c.entered;
   }
 }
 
