@@ -8,6 +8,8 @@
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix
+# velkor runs under faketime, which the debug build's sanitizer must let come first
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 file=$PREFIX/share/bash-completion/completions/velkor
 [ -f "$file" ] && [ -f "$PREFIX/share/bash-completion/completions/velkor-setup" ] || fail "no completion files installed"
 
