@@ -135,7 +135,10 @@ bool FirstAndLast(const LoggedDay& day, int32_t& first, int32_t& last);
 /// on: the days before are never read. A missing log has no lines. 13 for a
 /// damaged line met on the way (where in damage).
 int ReadLogDays(int64_t fromDay, int64_t toDay, std::vector<LogLine>& lines, LogDamage* damage = nullptr);
-/// The same over the bytes of a log (a change not yet written).
+/// The same over the bytes of a log (a change not yet written), which end
+/// at their first byte 26 as ParseLog's do. (The file's reader meets such a
+/// mark only where it reads: bytes behind one that are no lines may be
+/// taken for damage there.)
 int LogDaysOfBytes(std::string_view bytes, int64_t fromDay, int64_t toDay, std::vector<LogLine>& lines,
                    LogDamage* damage = nullptr);
 /// The date of the log's last line, read from its end (none for an empty

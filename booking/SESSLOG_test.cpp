@@ -247,6 +247,18 @@ TEST_F(LogFile, SmallAndDamagedLogs) {
   // a stretch that does not reach the damaged line reads well
   EXPECT_EQ(ReadLogDays(day, day, got), 0);
   EXPECT_EQ(got.size(), 1u);
+  // blank lines are passed over, as the whole reader passes them; an end mark ends the bytes
+  const std::string blank = "\r\n" + one + "\r\n\r\n\r\n" + "2024-03-07 - - 60 - 1 set\r\n\r\n";
+  for (int64_t d : {day, day + 1, day + 2, day + 3}) {
+    std::vector<LogLine> whole, found;
+    ASSERT_EQ(ParseLog(blank, whole), 0);
+    std::erase_if(whole, [d](const LogLine& l) { return l.day < d; });
+    ASSERT_EQ(LogDaysOfBytes(blank, d, d + 10, found), 0) << d - day;
+    EXPECT_EQ(LogLinesBytes(found), LogLinesBytes(whole)) << d - day;
+  }
+  got.clear();
+  EXPECT_EQ(LogDaysOfBytes(one + "\r\n\x1a" + "garbage\r\n", day, day + 10, got), 0);
+  EXPECT_EQ(got.size(), 1u);
 }
 
 }  // namespace
