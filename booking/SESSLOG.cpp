@@ -295,6 +295,41 @@ LoggedDays ReplayLog(const std::vector<LogLine>& lines) {
   return days;
 }
 
+std::vector<LogDifference> CompareLog(const std::vector<LogLine>& lines, const std::vector<DayListEntry>& list,
+                                      const StateRecord& state, bool running, size_t& compared) {
+  const LoggedDays logged = ReplayLog(lines);
+  int64_t firstBooked = INT64_MAX;
+  for (const LogLine& l : lines)
+    if (l.kind == PieceKind::Recorded || l.kind == PieceKind::Recovered) firstBooked = std::min(firstBooked, l.day);
+  // a date listed twice counts with all its entries, as the month sums take it
+  std::map<int64_t, LogDifference> held;
+  for (const DayListEntry& e : list) {
+    if (e.entryDay == NoListedDay || e.entryDay == state.recordDay) continue;
+    LogDifference& d = held[e.entryDay];
+    d.day = e.entryDay;
+    d.held = true;
+    d.heldSeconds += e.entrySeconds;
+    d.heldSessions += e.entrySessions;
+  }
+  LogDifference& s = held[state.recordDay];
+  s = LogDifference{state.recordDay, true, true, state.dayTotal, std::max(0, state.sessionCount - (running ? 1 : 0)), {}};
+  for (const auto& [day, l] : logged)
+    if (!held.count(day)) held[day] = LogDifference{day, false, false, 0, 0, {}};
+  std::vector<LogDifference> out;
+  compared = 0;
+  for (auto& [day, d] : held) {
+    const auto it = logged.find(day);
+    if (it == logged.end() && day < firstBooked) continue;  // before the log began
+    if (it != logged.end()) d.logged = it->second;
+    ++compared;
+    // the state file's day is there without a line while it holds nothing
+    const bool present = d.logged.present || d.stateDay;
+    const bool same = present == d.held && d.logged.seconds == d.heldSeconds && d.logged.sessions == d.heldSessions;
+    if (!same || (!d.held && d.logged.present)) out.push_back(d);
+  }
+  return out;
+}
+
 bool FirstAndLast(const LoggedDay& day, int32_t& first, int32_t& last) {
   const LogLine* earliest = nullptr;
   const LogLine* latest = nullptr;

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "timedata/VKFILES.h"
+
 constexpr const char* SessionLogName = "VKSITZ.DAX";
 
 enum class PieceKind { Recorded, Recovered, Added, Set, Removed, Imported };
@@ -104,6 +106,24 @@ using LoggedDays = std::map<int64_t, LoggedDay>;
 LoggedDays ReplayLog(const std::vector<LogLine>& lines);
 /// The same for one day of lines given in file order.
 void ReplayLine(LoggedDay& day, const LogLine& line);
+
+/// A day whose figures the log replayed does not give as the day list (or,
+/// for its day, the state file) holds them.
+struct LogDifference {
+  int64_t day = 0;
+  bool stateDay = false;  // held by the state file
+  bool held = false;      // listed (the state file's day always is)
+  int64_t heldSeconds = 0;
+  int heldSessions = 0;
+  LoggedDay logged;       // present false: the log gives no such day
+};
+/// The log against the list and the state file: every day the log has lines
+/// for, every listed day from the first one a session program booked into
+/// the log (a day before it without a line was listed before the log began),
+/// and the state file's day, less the running session's count. compared
+/// gets the number of days compared.
+std::vector<LogDifference> CompareLog(const std::vector<LogLine>& lines, const std::vector<DayListEntry>& list,
+                                      const StateRecord& state, bool running, size_t& compared);
 
 /// The first start and the last end of a day's pieces that booked time, as
 /// seconds of that day's wall clock (the end of a piece that reaches the

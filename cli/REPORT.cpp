@@ -6,6 +6,7 @@
 
 #include "cli/CLIREAD.h"
 #include "cli/FIGOUT.h"
+#include "cli/SEVERAL.h"
 #include "figures/PERIOD.h"
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
@@ -148,6 +149,10 @@ bool ReadReportAsk(const CliCall& call, ReportAsk& a, std::string& err) {
     return false;
   }
   a.decimalHours = hours == "decimal";
+  if (!a.dirs.empty() && (a.decimalHours || std::string_view(a.form->name) == "svg")) {
+    err = std::string(a.decimalHours ? "--hours decimal" : "--format svg") + " gibt es nicht über mehrere PCs";
+    return false;
+  }
   return true;
 }
 
@@ -201,6 +206,7 @@ int ReadLogFor(int64_t from, int64_t to, std::vector<LogLine>& lines, std::strin
 }
 
 int Run(const ReportAsk& a, std::string& out, std::string& err) {
+  if (!a.dirs.empty()) return RunSeveralReport(a, out, err);
   StateRecord record;
   if (const int rc = ReadRecordFor(record, err)) return rc;
   // a stretch may reach into other years: then every entry is read
@@ -257,4 +263,5 @@ const CliCommand ReportCommand = {
              "                           decimal: Stunden mit zwei Nachkommastellen\n",
     .options = Options,
     .prepare = Prepare,
+    .severalDirs = true,
 };
