@@ -254,7 +254,7 @@ bool Prepare(const CliCall& call, CliJob& job, std::string& err) {
 
 const CliCommand ReportCommand = {
     .name = "report",
-    .usage = "  report --month JJJJ-MM | --year JJJJ | --from TT.MM.JJJJ --to TT.MM.JJJJ |\n"
+    .usage = "  report --month JJJJ-MM | --year JJJJ | --from DATUM --to DATUM |\n"
              "         --week [JJJJ-Www] [--format {--format}] [--hours {--hours}]\n"
              "                           ein Monat Tag für Tag, ein Jahr Monat für Monat,\n"
              "                           beliebige Tage oder eine ISO-Woche (ohne Wert\n"

@@ -237,7 +237,7 @@ std::string SessionsJson(const std::string& head, const std::vector<SessionRow>&
 
 const CliCommand SessionsCommand = {
     .name = "sessions",
-    .usage = "  sessions --month JJJJ-MM | --year JJJJ | --from TT.MM.JJJJ --to TT.MM.JJJJ |\n"
+    .usage = "  sessions --month JJJJ-MM | --year JJJJ | --from DATUM --to DATUM |\n"
              "           --week [JJJJ-Www] [--format {--format}]\n"
              "                           die Sitzungen des Zeitraums aus VKSITZ.DAX, je Tag\n"
              "                           eine Zeile mit Beginn und Ende; die laufende zuletzt\n",
