@@ -64,23 +64,49 @@ WallMeanings ZoneMeaningsOfWall(const LocalTime& wall) {
   return m;
 }
 
+// The last few conversions of one kind; the least recently used gives way.
+template <typename Key, typename Value, size_t N>
+struct Recent {
+  std::array<Key, N> keys{};
+  std::array<Value, N> values{};
+  std::array<uint64_t, N> lastUse{};  // 0: empty
+};
+
+// The value kept for key, marked as used now; nullptr when none is kept.
+template <typename Key, typename Value, size_t N, typename Same>
+const Value* FindRecent(Recent<Key, Value, N>& r, const Key& key, Same same, uint64_t& uses) {
+  for (size_t i = 0; i < N; ++i)
+    if (r.lastUse[i] != 0 && same(r.keys[i], key)) {
+      r.lastUse[i] = ++uses;
+      return &r.values[i];
+    }
+  return nullptr;
+}
+
+// Keeps value for key in place of the least recently used.
+template <typename Key, typename Value, size_t N>
+Value KeepRecent(Recent<Key, Value, N>& r, const Key& key, const Value& value, uint64_t& uses) {
+  size_t oldest = 0;
+  for (size_t i = 1; i < N; ++i)
+    if (r.lastUse[i] < r.lastUse[oldest]) oldest = i;
+  r.keys[oldest] = key;
+  r.values[oldest] = value;
+  r.lastUse[oldest] = ++uses;
+  return value;
+}
+
 // The wall times last converted: every second the status line asks again
 // for its session's start, the midnights and the second now, twice, and
 // mktime costs a search through the zone rules each time. The meanings of a
 // wall time depend on its fields and the rules of TZ alone. Room for the
-// midnights of a session a month long.
-constexpr size_t kWallMemoSize = 34;
-// The midnights the status line asks for: the session's first day's end and today's start.
-constexpr size_t kMidnightMemoSize = 8;
+// midnights of a session a month long; the midnights apart, so that the
+// second now replaces the second before it, not a midnight.
 struct WallMemo {
   std::string tz;  // TZ the entries were converted under
   bool tzSet = false;
   std::string zone;  // the zone's names and offset as tzset left them
-  std::array<LocalTime, kWallMemoSize> wall{};
-  std::array<WallMeanings, kWallMemoSize> meanings{};
-  std::array<uint64_t, kWallMemoSize> lastUse{};  // 0: empty
-  std::array<int64_t, kMidnightMemoSize> midnightDay{}, midnight{};
-  std::array<uint64_t, kMidnightMemoSize> midnightUse{};  // 0: empty
+  Recent<LocalTime, WallMeanings, 34> walls;
+  Recent<int64_t, int64_t, 8> midnights;  // the session's first day's end and today's start
   uint64_t uses = 0;
 };
 WallMemo gWallMemo;
@@ -120,22 +146,9 @@ void WallMemoFollowZoneFile() {
 
 WallMeanings MeaningsOfWall(const LocalTime& wall) {
   WallMemoFollowTz();
-  WallMemo& memo = gWallMemo;
-  for (size_t i = 0; i < kWallMemoSize; ++i) {
-    if (memo.lastUse[i] != 0 && SameWall(memo.wall[i], wall)) {
-      memo.lastUse[i] = ++memo.uses;
-      return memo.meanings[i];
-    }
-  }
+  if (const WallMeanings* m = FindRecent(gWallMemo.walls, wall, SameWall, gWallMemo.uses)) return *m;
   WallMemoFollowZoneFile();
-  // the second now replaces the second before it, not the start or a midnight
-  size_t oldest = 0;
-  for (size_t i = 1; i < kWallMemoSize; ++i)
-    if (memo.lastUse[i] < memo.lastUse[oldest]) oldest = i;
-  memo.wall[oldest] = wall;
-  memo.meanings[oldest] = ZoneMeaningsOfWall(wall);
-  memo.lastUse[oldest] = ++memo.uses;
-  return memo.meanings[oldest];
+  return KeepRecent(gWallMemo.walls, wall, ZoneMeaningsOfWall(wall), gWallMemo.uses);
 }
 
 LocalTime WallOf(int64_t day, int32_t secondsOfDay) {
@@ -189,20 +202,10 @@ WallMeanings WallToEpoch(int64_t day, int32_t secondsOfDay) {
 
 int64_t MidnightOf(int64_t day) {
   WallMemoFollowTz();
-  WallMemo& memo = gWallMemo;
-  for (size_t i = 0; i < kMidnightMemoSize; ++i)
-    if (memo.midnightUse[i] != 0 && memo.midnightDay[i] == day) {
-      memo.midnightUse[i] = ++memo.uses;
-      return memo.midnight[i];
-    }
+  const auto same = [](int64_t a, int64_t b) { return a == b; };
+  if (const int64_t* m = FindRecent(gWallMemo.midnights, day, same, gWallMemo.uses)) return *m;
   WallMemoFollowZoneFile();
-  size_t oldest = 0;
-  for (size_t i = 1; i < kMidnightMemoSize; ++i)
-    if (memo.midnightUse[i] < memo.midnightUse[oldest]) oldest = i;
-  memo.midnightDay[oldest] = day;
-  memo.midnight[oldest] = FirstSecondOf(day);
-  memo.midnightUse[oldest] = ++memo.uses;
-  return memo.midnight[oldest];
+  return KeepRecent(gWallMemo.midnights, day, FirstSecondOf(day), gWallMemo.uses);
 }
 
 int64_t DayOfEpoch(int64_t epoch) { return LocalDayOf(epoch); }

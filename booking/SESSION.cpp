@@ -306,7 +306,8 @@ std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
       moved.push_back(UntimedLine(c.countedFirstDay, was.dayTotal, sessions[c.countedFirstDay], PieceKind::Recorded));
   }
   std::vector<LogLine> lines;
-  for (const auto& [day, count] : sessions) {
+  for (const auto& [onDay, count] : sessions) {
+    const int64_t day = onDay;  // a binding is no variable a lambda may take
     const auto piece = std::find_if(c.pieces.begin(), c.pieces.end(), [day](const DayPiece& p) { return p.day == day; });
     LogLine l = piece == c.pieces.end() ? UntimedLine(day, 0, count, kind)
                                         : TimedLine(day, piece->from, piece->to, piece->seconds, kind);

@@ -295,6 +295,41 @@ LoggedDays ReplayLog(const std::vector<LogLine>& lines) {
   return days;
 }
 
+std::vector<LogDifference> CompareLog(const std::vector<LogLine>& lines, const std::vector<DayListEntry>& list,
+                                      const StateRecord& state, bool running, size_t& compared) {
+  const LoggedDays logged = ReplayLog(lines);
+  int64_t firstBooked = INT64_MAX;
+  for (const LogLine& l : lines)
+    if (l.kind == PieceKind::Recorded || l.kind == PieceKind::Recovered) firstBooked = std::min(firstBooked, l.day);
+  // a date listed twice counts with all its entries, as the month sums take it
+  std::map<int64_t, LogDifference> held;
+  for (const DayListEntry& e : list) {
+    if (e.entryDay == NoListedDay || e.entryDay == state.recordDay) continue;
+    LogDifference& d = held[e.entryDay];
+    d.day = e.entryDay;
+    d.held = true;
+    d.heldSeconds += e.entrySeconds;
+    d.heldSessions += e.entrySessions;
+  }
+  LogDifference& s = held[state.recordDay];
+  s = LogDifference{state.recordDay, true, true, state.dayTotal, std::max(0, state.sessionCount - (running ? 1 : 0)), {}};
+  for (const auto& [day, l] : logged)
+    if (!held.count(day)) held[day] = LogDifference{day, false, false, 0, 0, {}};
+  std::vector<LogDifference> out;
+  compared = 0;
+  for (auto& [day, d] : held) {
+    const auto it = logged.find(day);
+    if (it == logged.end() && day < firstBooked) continue;  // before the log began
+    if (it != logged.end()) d.logged = it->second;
+    ++compared;
+    // the state file's day is there without a line while it holds nothing
+    const bool present = d.logged.present || d.stateDay;
+    const bool same = present == d.held && d.logged.seconds == d.heldSeconds && d.logged.sessions == d.heldSessions;
+    if (!same || (!d.held && d.logged.present)) out.push_back(d);
+  }
+  return out;
+}
+
 bool FirstAndLast(const LoggedDay& day, int32_t& first, int32_t& last) {
   const LogLine* earliest = nullptr;
   const LogLine* latest = nullptr;
@@ -359,13 +394,18 @@ int LineStartFrom(const LogSource& src, int64_t at, int64_t& start) {
   return 0;
 }
 
-// The date of the line at start (a line start before the end). An end mark
-// there ends the log: its date counts as after every day.
-int DateAt(const LogSource& src, int64_t start, int64_t& day, bool& endMark) {
+// The date of the first line at or after start (a line start) that is not
+// blank, start moved to it. An end mark, or the end, counts as a date after
+// every day.
+int DateAt(const LogSource& src, int64_t& start, int64_t& day, bool& endMark) {
   std::string head;
-  if (const int rc = ReadAt(src, start, 11, head)) return rc;
-  endMark = head.find(kEndOfFile) != std::string::npos;
-  if (endMark) return 0;
+  for (;;) {
+    if (const int rc = ReadAt(src, start, 11, head)) return rc;
+    endMark = head.empty() || head.find(kEndOfFile) != std::string::npos;
+    if (endMark) return 0;
+    if (head[0] != '\r' && head[0] != '\n') break;
+    if (const int rc = LineStartFrom(src, start + 1, start)) return rc;  // a blank line is passed over
+  }
   if (head.size() < 11 || head[10] != ' ' || !ParseIsoDate(std::string_view(head).substr(0, 10), day))
     return ErrTypeMismatch;
   return 0;
@@ -374,19 +414,22 @@ int DateAt(const LogSource& src, int64_t start, int64_t& day, bool& endMark) {
 // The first line start whose date is fromDay or later (src.size for none),
 // the lines being in date order.
 int Bisect(const LogSource& src, int64_t fromDay, int64_t& found, LogDamage* damage) {
-  int64_t lo = 0, hi = src.size;  // lo a line start, hi a line start or the end; the answer within
+  // lo a line start, hi a line start or the end: reading from lo on (blank
+  // lines passed over) finds the first line of fromDay or later no later than hi
+  int64_t lo = 0, hi = src.size;
   while (lo < hi) {
     const int64_t mid = lo + (hi - lo) / 2;
-    int64_t s = 0, day = 0;
+    int64_t probe = 0, day = 0;
     bool endMark = false;
-    if (const int rc = LineStartFrom(src, mid, s)) return rc;
-    if (s >= hi) s = lo;  // no line begins between mid and hi: look at lo itself
+    if (const int rc = LineStartFrom(src, mid, probe)) return rc;
+    if (probe >= hi) probe = lo;  // no line begins between mid and hi: look at lo itself
+    int64_t s = probe;
     if (const int rc = DateAt(src, s, day, endMark)) {
       if (damage) *damage = LogDamage{0, static_cast<size_t>(s)};
       return rc;
     }
-    if (endMark || day >= fromDay) {
-      hi = s;
+    if (s >= hi || endMark || day >= fromDay) {
+      hi = probe;  // only blank lines lie between the probe and that line
       continue;
     }
     int64_t next = 0;
@@ -460,8 +503,8 @@ int ReadLogDays(int64_t fromDay, int64_t toDay, std::vector<LogLine>& lines, Log
 int LogDaysOfBytes(std::string_view bytes, int64_t fromDay, int64_t toDay, std::vector<LogLine>& lines,
                    LogDamage* damage) {
   LogSource src;
-  src.bytes = bytes;
-  src.size = static_cast<int64_t>(bytes.size());
+  src.bytes = UpToEndMark(bytes);
+  src.size = static_cast<int64_t>(src.bytes.size());
   return DaysOf(src, fromDay, toDay, lines, damage);
 }
 

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "timedata/VKFILES.h"
+
 constexpr const char* SessionLogName = "VKSITZ.DAX";
 
 enum class PieceKind { Recorded, Recovered, Added, Set, Removed, Imported };
@@ -105,6 +107,24 @@ LoggedDays ReplayLog(const std::vector<LogLine>& lines);
 /// The same for one day of lines given in file order.
 void ReplayLine(LoggedDay& day, const LogLine& line);
 
+/// A day whose figures the log replayed does not give as the day list (or,
+/// for its day, the state file) holds them.
+struct LogDifference {
+  int64_t day = 0;
+  bool stateDay = false;  // held by the state file
+  bool held = false;      // listed (the state file's day always is)
+  int64_t heldSeconds = 0;
+  int heldSessions = 0;
+  LoggedDay logged;       // present false: the log gives no such day
+};
+/// The log against the list and the state file: every day the log has lines
+/// for, every listed day from the first one a session program booked into
+/// the log (a day before it without a line was listed before the log began),
+/// and the state file's day, less the running session's count. compared
+/// gets the number of days compared.
+std::vector<LogDifference> CompareLog(const std::vector<LogLine>& lines, const std::vector<DayListEntry>& list,
+                                      const StateRecord& state, bool running, size_t& compared);
+
 /// The first start and the last end of a day's pieces that booked time, as
 /// seconds of that day's wall clock (the end of a piece that reaches the
 /// next midnight is 86400, "24:00:00"); false when it has none.
@@ -115,7 +135,10 @@ bool FirstAndLast(const LoggedDay& day, int32_t& first, int32_t& last);
 /// on: the days before are never read. A missing log has no lines. 13 for a
 /// damaged line met on the way (where in damage).
 int ReadLogDays(int64_t fromDay, int64_t toDay, std::vector<LogLine>& lines, LogDamage* damage = nullptr);
-/// The same over the bytes of a log (a change not yet written).
+/// The same over the bytes of a log (a change not yet written), which end
+/// at their first byte 26 as ParseLog's do. (The file's reader meets such a
+/// mark only where it reads: bytes behind one that are no lines may be
+/// taken for damage there.)
 int LogDaysOfBytes(std::string_view bytes, int64_t fromDay, int64_t toDay, std::vector<LogLine>& lines,
                    LogDamage* damage = nullptr);
 /// The date of the log's last line, read from its end (none for an empty

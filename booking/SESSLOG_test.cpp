@@ -247,6 +247,73 @@ TEST_F(LogFile, SmallAndDamagedLogs) {
   // a stretch that does not reach the damaged line reads well
   EXPECT_EQ(ReadLogDays(day, day, got), 0);
   EXPECT_EQ(got.size(), 1u);
+  // blank lines are passed over, as the whole reader passes them; an end mark ends the bytes
+  const std::string blank = "\r\n" + one + "\r\n\r\n\r\n" + "2024-03-07 - - 60 - 1 set\r\n\r\n";
+  for (int64_t d : {day, day + 1, day + 2, day + 3}) {
+    std::vector<LogLine> whole, found;
+    ASSERT_EQ(ParseLog(blank, whole), 0);
+    std::erase_if(whole, [d](const LogLine& l) { return l.day < d; });
+    ASSERT_EQ(LogDaysOfBytes(blank, d, d + 10, found), 0) << d - day;
+    EXPECT_EQ(LogLinesBytes(found), LogLinesBytes(whole)) << d - day;
+  }
+  got.clear();
+  EXPECT_EQ(LogDaysOfBytes(one + "\r\n\x1a" + "garbage\r\n", day, day + 10, got), 0);
+  EXPECT_EQ(got.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+DayListEntry Listed(int64_t day, int64_t seconds, int16_t sessions) {
+  DayListEntry e;
+  e.entryDay = day;
+  e.entrySeconds = seconds;
+  e.entrySessions = sessions;
+  return e;
+}
+
+// Which days the log replayed does not give as the list and the state file
+// hold them: days before the log's first session end are not asked about
+// unless the log has lines for them; the running session is not in the log.
+TEST(CompareLog, WhereTheLogAndTheListPart) {
+  const int64_t d = DayNumber(2024, 3, 1);
+  auto recorded = [](int64_t day, int64_t seconds, int sessions) {
+    LogLine l = UntimedLine(day, seconds, sessions, PieceKind::Recorded);
+    return l;
+  };
+  const std::vector<LogLine> lines = {UntimedLine(d + 1, 600, 1, PieceKind::Added),  // a correction before
+                                      recorded(d + 3, 3600, 1), recorded(d + 4, 7200, 2), recorded(d + 6, 60, 1)};
+  StateRecord state;
+  state.recordDay = d + 7;
+  state.dayTotal = 0;
+  state.sessionCount = 1;  // the running session
+  const struct {
+    const char* what;
+    std::vector<DayListEntry> list;
+    bool running;
+    std::vector<int64_t> differ;
+  } cases[] = {
+      {"all agree; the days before the log began are left alone",
+       {Listed(d, 99, 1), Listed(d + 1, 600, 1), Listed(d + 2, 99, 1), Listed(d + 3, 3600, 1), Listed(d + 4, 7200, 2),
+        Listed(d + 6, 60, 1)},
+       true,
+       {}},
+      {"a listed figure the log does not give, a day it lacks, a day it has in excess",
+       {Listed(d + 1, 600, 1), Listed(d + 3, 3600, 2), Listed(d + 5, 60, 1), Listed(d + 4, 7200, 2)},
+       true,
+       {d + 3, d + 5, d + 6}},
+      {"no session runs: the state file's session is not in the log",
+       {Listed(d + 1, 600, 1), Listed(d + 3, 3600, 1), Listed(d + 4, 7200, 2), Listed(d + 6, 60, 1)},
+       false,
+       {d + 7}},
+  };
+  for (const auto& c : cases) {
+    size_t compared = 0;
+    std::vector<int64_t> got;
+    for (const LogDifference& diff : CompareLog(lines, c.list, state, c.running, compared)) got.push_back(diff.day);
+    EXPECT_EQ(got, c.differ) << c.what;
+  }
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ struct CliCommand {
   bool changes = false;
   /// Called in the working directory once what the command printed is out.
   void (*reported)() = nullptr;
+  /// The call only looks: it takes no lock and finishes no pending change
+  /// (it reads the files as that change will leave them), and writes
+  /// nothing. nullptr: never.
+  bool (*looksOnly)(const CliCall& call) = nullptr;
+  /// It takes --dir more than once (the working directories of several
+  /// PCs): it then runs from the caller's directory and only looks.
+  bool severalDirs = false;
 };
 
 /// A text in German quotation marks.

@@ -24,7 +24,7 @@ bool PrepareLog(const CliCall&, CliJob& job, std::string&) {
 const CliCommand AddCommand = {
     .name = "add",
     .usage = "  add DATUM VON [DATUM] BIS [--force]\n"
-             "                           bucht eine nicht erfasste Sitzung (TT.MM.JJJJ,\n"
+             "                           bucht eine nicht erfasste Sitzung (Uhrzeiten\n"
              "                           HH:MM:SS); --force auch über die laufende oder\n"
              "                           eine schon nachgebuchte hinweg\n",
     .options = AddOptions,

@@ -397,7 +397,6 @@ Check PlanImport(const Books& b, const CorrectRequest& r, Change& c) {
     e.before = Figures{};
     c.edits.push_back(e);
   }
-  if (c.edits.empty()) return "nichts zu importieren: keine Anmeldung mit bekanntem Ende vor dem " + Shown(b, first);
   return "";
 }
 
@@ -688,6 +687,12 @@ CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& in
   Change c;
   int undone = 0;
   if (const Check why = PlanEdits(b, request, c, undone); !why.empty()) return Refused(why);
+  if (request.command == "import" && c.edits.empty()) {
+    CorrectPlan none;
+    none.message = "nichts zu importieren: keine Anmeldung mit bekanntem Ende vor dem " + Shown(b, FirstKnownDay(b)) +
+                   ", dem ersten erfassten Tag";
+    return none;
+  }
   int64_t moved = 0;
   for (const DayEdit& e : c.edits) moved += e.after.seconds - e.before.seconds;
   const int64_t totalBefore = TotalSeconds(input.state.grandTotal);
@@ -791,7 +796,7 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
     return p.status;
   }
   if (!p.changes) {
-    out = said + "keine Änderung: die Zahlen sind schon so\n";
+    out = said + (request.command == "import" ? p.message : "keine Änderung: die Zahlen sind schon so") + "\n";
     return CorrectOk;
   }
   std::vector<FileBytes> files;
@@ -823,6 +828,23 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
 }
 
 }  // namespace
+
+int DryRunCorrection(const CorrectRequest& request, CorrectPlan& plan, std::string& err) {
+  CorrectInput in;
+  if (const int rc = ReadStateRecord(in.state)) return Failed(rc, StateFileName, err);
+  if (const int rc = ReadIfThere(DayListUpper, in.listBytes)) return Failed(rc, DayListUpper, err);
+  if (const int rc = ReadIfThere(CorrectLogName, in.logBytes)) return Failed(rc, CorrectLogName, err);
+  if (const int rc = ReadIfThere(SessionLogName, in.sessionLogBytes)) return Failed(rc, SessionLogName, err);
+  Journal journal;
+  in.now = SessionNowHere(in.state, journal);
+  plan = PlanCorrection(request, in);
+  if (plan.status == CorrectFileError) {
+    err = FileMessage(ErrTypeMismatch, plan.message == DayListUpper ? ResolveName(DayListUpper) : plan.message);
+    return CorrectFileError;
+  }
+  if (plan.status != CorrectOk) err = plan.message;
+  return plan.status;
+}
 
 int RunCorrection(const CorrectRequest& request, std::string& out, std::string& err) {
   DirLock lock;

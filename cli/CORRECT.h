@@ -76,5 +76,8 @@ int RunCorrection(const CorrectRequest& request, std::string& out, std::string& 
 /// command again for its retry (kept while the report may have been lost
 /// with a killed program, TOGETHER's FinishedFileName) goes.
 void CorrectionReported();
+/// The plan of a correction from the files in the current directory, with
+/// nothing written and no lock taken (`velkor import --dry-run`).
+int DryRunCorrection(const CorrectRequest& request, CorrectPlan& plan, std::string& err);
 /// The log as UTF-8 lines; nothing when there is none.
 int RunCorrectLog(std::string& out, std::string& err);

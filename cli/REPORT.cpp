@@ -6,6 +6,7 @@
 
 #include "cli/CLIREAD.h"
 #include "cli/FIGOUT.h"
+#include "cli/SEVERAL.h"
 #include "figures/PERIOD.h"
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
@@ -148,6 +149,10 @@ bool ReadReportAsk(const CliCall& call, ReportAsk& a, std::string& err) {
     return false;
   }
   a.decimalHours = hours == "decimal";
+  if (!a.dirs.empty() && (a.decimalHours || std::string_view(a.form->name) == "svg")) {
+    err = std::string(a.decimalHours ? "--hours decimal" : "--format svg") + " gibt es nicht über mehrere PCs";
+    return false;
+  }
   return true;
 }
 
@@ -201,6 +206,7 @@ int ReadLogFor(int64_t from, int64_t to, std::vector<LogLine>& lines, std::strin
 }
 
 int Run(const ReportAsk& a, std::string& out, std::string& err) {
+  if (!a.dirs.empty()) return RunSeveralReport(a, out, err);
   StateRecord record;
   if (const int rc = ReadRecordFor(record, err)) return rc;
   // a stretch may reach into other years: then every entry is read
@@ -248,7 +254,7 @@ bool Prepare(const CliCall& call, CliJob& job, std::string& err) {
 
 const CliCommand ReportCommand = {
     .name = "report",
-    .usage = "  report --month JJJJ-MM | --year JJJJ | --from TT.MM.JJJJ --to TT.MM.JJJJ |\n"
+    .usage = "  report --month JJJJ-MM | --year JJJJ | --from DATUM --to DATUM |\n"
              "         --week [JJJJ-Www] [--format {--format}] [--hours {--hours}]\n"
              "                           ein Monat Tag für Tag, ein Jahr Monat für Monat,\n"
              "                           beliebige Tage oder eine ISO-Woche (ohne Wert\n"
@@ -257,4 +263,5 @@ const CliCommand ReportCommand = {
              "                           decimal: Stunden mit zwei Nachkommastellen\n",
     .options = Options,
     .prepare = Prepare,
+    .severalDirs = true,
 };

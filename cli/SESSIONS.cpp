@@ -2,6 +2,7 @@
 
 #include "cli/CLIREAD.h"
 #include "cli/REPORT.h"
+#include "cli/SEVERAL.h"
 #include "figures/MONTHSUM.h"
 #include "figures/PERIOD.h"
 #include "timedata/DOSFILE.h"
@@ -70,7 +71,9 @@ struct Asked {
   std::string format;
 };
 
-std::string Title(const ReportAsk& a) {
+}  // namespace
+
+std::string SessionsTitle(const ReportAsk& a) {
   switch (a.kind) {
     case PeriodKind::Month: return "Sitzungen " + std::string(MonthNames[a.month - 1]) + " " + a.year;
     case PeriodKind::Year: return "Sitzungen " + a.year;
@@ -80,7 +83,7 @@ std::string Title(const ReportAsk& a) {
   return "Sitzungen " + (a.week.empty() ? stretch : "Woche " + a.week + ": " + stretch);
 }
 
-std::string JsonHead(const ReportAsk& a) {
+std::string SessionsJsonHead(const ReportAsk& a) {
   switch (a.kind) {
     case PeriodKind::Month: return "\"month\": " + Quoted(a.year + "-" + ZeroPadded(a.month, 2));
     case PeriodKind::Year: return "\"year\": " + Quoted(a.year);
@@ -90,7 +93,10 @@ std::string JsonHead(const ReportAsk& a) {
          ", \"to\": " + Quoted(IsoDateOfDay(a.to));
 }
 
+namespace {
+
 int Run(const Asked& a, std::string& out, std::string& err) {
+  if (!a.ask.dirs.empty()) return RunSeveralSessions(a.ask, a.format, out, err);
   StateRecord record;
   if (const int rc = ReadRecordFor(record, err)) return rc;
   int64_t from = 0, to = 0;
@@ -110,8 +116,8 @@ int Run(const Asked& a, std::string& out, std::string& err) {
     if (l.day >= from && l.day <= to) open.push_back(l);
   const std::vector<SessionRow> rows = SessionRows(logged, open);
   if (a.format == "csv") out = SessionsCsv(rows, false);
-  else if (a.format == "json") out = SessionsJson(JsonHead(a.ask), rows, false);
-  else out = SessionsText(Title(a.ask), rows, false);
+  else if (a.format == "json") out = SessionsJson(SessionsJsonHead(a.ask), rows, false);
+  else out = SessionsText(SessionsTitle(a.ask), rows, false);
   return VelkorOk;
 }
 
@@ -231,10 +237,11 @@ std::string SessionsJson(const std::string& head, const std::vector<SessionRow>&
 
 const CliCommand SessionsCommand = {
     .name = "sessions",
-    .usage = "  sessions --month JJJJ-MM | --year JJJJ | --from TT.MM.JJJJ --to TT.MM.JJJJ |\n"
+    .usage = "  sessions --month JJJJ-MM | --year JJJJ | --from DATUM --to DATUM |\n"
              "           --week [JJJJ-Www] [--format {--format}]\n"
              "                           die Sitzungen des Zeitraums aus VKSITZ.DAX, je Tag\n"
              "                           eine Zeile mit Beginn und Ende; die laufende zuletzt\n",
     .options = Options,
     .prepare = Prepare,
+    .severalDirs = true,
 };

@@ -23,6 +23,11 @@ struct SessionRow {
 /// The rows of the log's lines and the running session's pieces.
 std::vector<SessionRow> SessionRows(const std::vector<LogLine>& logged, const std::vector<LogLine>& open);
 
+struct ReportAsk;
+/// The German heading of the period's sessions, and its JSON fields.
+std::string SessionsTitle(const ReportAsk& a);
+std::string SessionsJsonHead(const ReportAsk& a);
+
 /// The fields of a row in CSV (the header) and JSON, in their order.
 std::vector<std::string> SessionFields(bool withPc);
 /// The forms: text, csv, json. head is the period's JSON fields (e.g.

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
 #include "cli/CHECKPNT.h"
 #include "cli/CORRCMD.h"
+#include "cli/IMPORT.h"
 #include "cli/KEEP.h"
 #include "cli/METRICS.h"
 #include "cli/REPAIR.h"
@@ -24,7 +26,7 @@ namespace {
 // The subcommands in the order of the help text.
 const CliCommand* const Commands[] = {
     &StatusCommand, &ReportCommand, &SessionsCommand, &MetricsCommand, &CheckpointCommand, &RepairCommand, &WatchCommand, &KeepCommand,
-    &AddCommand,    &SetCommand,    &RemoveCommand,  &UndoCommand,       &LogCommand,
+    &AddCommand,    &SetCommand,    &RemoveCommand,  &UndoCommand,       &LogCommand,      &ImportCommand,
 };
 
 // The options of every subcommand.
@@ -52,8 +54,8 @@ constexpr const char* HelpTail =
     "  --help                   diese Hilfe\n"
     "  --version                die Version\n"
     "\n"
-    "Ein Datum TT.MM.JJJJ geht auch als JJJJ-MM-TT (so schreiben es CSV und JSON),\n"
-    "ein Monat JJJJ-MM auch als MM.JJJJ.\n"
+    "DATUM ist TT.MM.JJJJ oder JJJJ-MM-TT (so schreiben es CSV und JSON), ein Monat\n"
+    "JJJJ-MM oder MM.JJJJ.\n"
     "\n"
     "Dateien: VKDATEN.DAX, VKLISTE.DAX (gelesen; geändert von den Korrekturen und\n"
     "repair), VKAKTIV.DAX (gelesen), VKLAUF.DAX (checkpoint, watch), vkruhe.dax\n"
@@ -214,14 +216,16 @@ bool CheckOptions(const CliCall& call, const CliCommand& command, std::string& e
 bool ParseCall(const std::vector<std::string>& args, CliCall& call, CliJob& job, std::string& err) {
   if (!SplitArgs(args, call, err)) return false;
   const CliCommand& command = *FindCommand(call.command);
+
   return CheckOptions(call, command, err) && command.prepare(call, job, err);
 }
 
-int RunIn(const std::string& dir, const CliJob& job, std::string& out, std::string& err) {
+int RunIn(const std::string& dir, bool looksOnly, const CliJob& job, std::string& out, std::string& err) {
   if (!dir.empty() && chdir(dir.c_str()) != 0) {
     err = "Verzeichnis " + Quote(dir) + ": " + ErrorName(DosErrorFromErrno(errno));
     return VelkorFileError;
   }
+  if (looksOnly) return job(out, err);
   // a correction killed halfway is finished before anything is read
   std::string file;
   if (const int rc = FinishPendingLocked(&file)) {
@@ -304,7 +308,13 @@ int RunVelkor(const std::vector<std::string>& args, std::string& out, std::strin
     return VelkorUsage;
   }
   const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int rc = RunIn(CliValue(call, "--dir"), job, out, why);
+  const CliCommand* command = FindCommand(call.command);
+  // several --dir: the PCs of report and sessions; for another command the last one
+  const bool several = command->severalDirs && std::count_if(call.options.begin(), call.options.end(), [](const auto& o) {
+                                                 return o.first == "--dir";
+                                               }) > 1;
+  const bool looksOnly = several || (command->looksOnly && command->looksOnly(call));
+  int rc = RunIn(several ? "" : CliValue(call, "--dir"), looksOnly, job, out, why);
   if (!why.empty()) err = "velkor: " + why + "\n";
   rc = Deliver(print, FindCommand(call.command), rc, out, err);
   if (here >= 0) {

@@ -12,6 +12,7 @@
 
 #include "cli/FIGOUT.h"
 #include "cli/SESSIONS.h"
+#include "cli/SEVERAL.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ std::vector<Entry> Entries() {
        ReportDecimalFields()},
       {"sessions --format csv", "", "", SessionFields(false), true},
       {"sessions --format json", "each of sessions", "jedes von sessions", SessionFields(false)},
+      {"report --dir A --dir B --format csv", "then a column per PC", "dann eine Spalte je PC",
+       SeveralFields(PeriodKind::Days, false), true},
+      {"report --dir A --dir B --format json", "a row of days or months", "eine Zeile von days oder months",
+       SeveralFields(PeriodKind::Days, true)},
+      {"sessions --dir A --dir B --format csv", "", "", SessionFields(true), true},
       {"metrics", "", "", MetricNames()},
   };
 }

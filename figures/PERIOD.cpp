@@ -100,9 +100,13 @@ bool MonthShape(std::string_view text, std::string_view& y, std::string_view& m,
 }  // namespace
 
 bool ParseDate(std::string_view text, int64_t& day, DateForm& form) {
-  if (ParseGermanDate(text, day)) return form = DateForm::German, true;
-  if (ParseIsoDate(text, day)) return form = DateForm::Iso, true;
-  return false;
+  if (ParseGermanDate(text, day))
+    form = DateForm::German;
+  else if (ParseIsoDate(text, day))
+    form = DateForm::Iso;
+  else
+    return false;
+  return true;
 }
 
 std::string DateText(int64_t day, DateForm form) {

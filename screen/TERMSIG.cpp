@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -90,10 +91,12 @@ void RestorePrepare() {
   // autowrap stays off where it was found off (reset, or reset for good)
   if (t.foundAutowrap != 2 && t.foundAutowrap != 4) s += "\x1b[?7h";
   s += "\x1b[0m\x1b[" + std::to_string(t.foundCursorStyle >= 0 ? t.foundCursorStyle : 0) + " q\x1b[?25h";
-  // a signal in between writes the old bytes whole or the new ones
+  // a signal in between writes the old bytes whole or the new ones; they are
+  // some 60 bytes, and never more than the buffer holds
+  const size_t n = std::min(s.size(), sizeof gRestore);
   gRestoreLen = 0;
-  std::memcpy(gRestore, s.data(), s.size());
-  gRestoreLen = s.size();
+  std::memcpy(gRestore, s.data(), n);
+  gRestoreLen = n;
 }
 
 void RestoreArm(bool armed) { gRestorePending = armed ? 1 : 0; }

@@ -507,6 +507,15 @@ active_hook() {
   fi
 }
 
+# The closing words of a first set-up: the logins from before it, which
+# wtmp keeps, can be booked onto the days before the first one recorded.
+offer_import() {
+  [ $created_state = yes ] && [ -s /var/log/wtmp ] && [ -r /var/log/wtmp ] || return 0
+  user=$(id -un)
+  last -f /var/log/wtmp -- "$user" 2> /dev/null | grep -q -- "^$user " || return 0
+  say "frühere Anmeldungen in /var/log/wtmp lassen sich nachbuchen: velkor import --wtmp (zuerst mit --dry-run ansehen)"
+}
+
 if [ $status = yes ]; then
   show_status
   exit 0
@@ -552,3 +561,4 @@ esac
 if [ "$hook" = keep ] && systemd_on; then add_systemd; fi
 hand_login "$(active_hook)"
 told_begun
+offer_import

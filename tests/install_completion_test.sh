@@ -8,6 +8,8 @@
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix
+# velkor runs under faketime, which the debug build's sanitizer must let come first
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 file=$PREFIX/share/bash-completion/completions/velkor
 [ -f "$file" ] && [ -f "$PREFIX/share/bash-completion/completions/velkor-setup" ] || fail "no completion files installed"
 
@@ -108,7 +110,7 @@ case " $got " in *" --format "*) ;; *) fail "--week without the options after it
 case " $got " in *" 2027-W02 "*|*" 2025-"*) fail "weeks after today or before a year: $got" ;; esac
 
 # every option the help text names is completed for some command
-help=$(velkor --help | grep -o -- '--[a-z]*' | sort -u)
+help=$(velkor --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
 all=$( { for c in $C; do offered velkor "$c" --; echo; done; } | tr ' ' '\n' | grep . | sort -u)
 missing=$(comm -23 <(echo "$help") <(echo "$all"))
 [ -z "$missing" ] || fail "options of the help text not completed: $missing"

@@ -97,7 +97,9 @@ set +e; msg=$(cd "$WORK" && faketime '1994-03-03 09:00:00' "$V" repair 2>&1 >/de
   fail "repair's report to a full disk: exit $rc, $msg"
 # a write a signal interrupted is made again
 if command -v strace >/dev/null; then
-  out=$(cd "$WORK" && strace -qq -o "$WORK.trace" -e trace=write -e inject=write:error=EINTR:when=1 "$V" status) ||
+  # the leak checker cannot run under strace (the debug build)
+  out=$(cd "$WORK" && ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
+    strace -qq -o "$WORK.trace" -e trace=write -e inject=write:error=EINTR:when=1 "$V" status) ||
     fail "status with its write interrupted: exit $?"
   grep -q '^write(1, .*INJECTED' "$WORK.trace" && [[ $out == *"Gesamtzeit:"* ]] ||
     fail "status with its write interrupted printed: $out"

@@ -256,3 +256,41 @@ int LockWorkDir(DirLock& lock) {
   if (rc) UnlockDirectory(lock);
   return rc;
 }
+
+namespace {
+
+std::string Upper(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+}  // namespace
+
+int ReadAsFinished(const std::string& name, std::string& bytes) {
+  const int rc = ReadWholeFile(name, bytes);
+  if (rc != 0 && rc != ErrFileNotFound) return rc;
+  const bool exists = rc == 0;
+  std::string pending;
+  if (const int p = ReadWholeFile(PendingFileName, pending)) return p == ErrFileNotFound ? rc : p;
+  std::vector<FileBytes> files;
+  if (ParsePending(pending, files)) return ErrTypeMismatch;
+  bool there = exists;
+  for (const FileBytes& f : files) {
+    if (Upper(f.name) != Upper(name)) continue;
+    if (f.remove) {
+      bytes.clear();
+      there = false;
+    } else if (f.append) {
+      if (static_cast<int64_t>(bytes.size()) < f.offset) return ErrTypeMismatch;
+      bytes.resize(static_cast<size_t>(f.offset));
+      bytes += f.bytes;
+      there = true;
+    } else {
+      bytes = f.bytes;
+      there = true;
+    }
+  }
+  return there ? 0 : ErrFileNotFound;
+}

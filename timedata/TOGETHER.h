@@ -85,6 +85,12 @@ std::string StoredNotice(const TogetherOutcome& outcome);
 int FinishPending(std::string* failed = nullptr);
 /// Whether a change is pending (no lock needed to ask).
 bool ChangePending();
+/// A data file's bytes as they will be once a pending change is finished,
+/// read without the lock and without writing anything (for a reader that
+/// must not change the directory, such as one synced from elsewhere): the
+/// file as it is when no change is pending or the change leaves it alone.
+/// 53 when there is (or will be) no such file, 13 for a damaged change.
+int ReadAsFinished(const std::string& name, std::string& bytes);
 /// Takes the lock when a change is pending and finishes it: for programs
 /// that only read the files. The lock's file names what failed.
 int FinishPendingLocked(std::string* file = nullptr);

@@ -284,11 +284,13 @@ bool FindHotItem(Run& run, int code) {
   auto matches = [&](int i) {
     return Enabled(run, i) && HotCode(ItemText(run, i), ItemState(run, i)) == code;
   };
-  for (int i = run.item + 1; i <= run.count; ++i)
-    if (matches(i)) return run.item = i, true;
-  for (int i = 1; i <= run.count; ++i)
-    if (matches(i)) return run.item = i, true;
-  return false;
+  int found = 0;
+  for (int i = run.item + 1; i <= run.count && !found; ++i)
+    if (matches(i)) found = i;
+  for (int i = 1; i <= run.count && !found; ++i)
+    if (matches(i)) found = i;
+  if (found) run.item = found;
+  return found != 0;
 }
 
 void StepUp(Run& run) {

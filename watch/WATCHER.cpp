@@ -35,10 +35,13 @@ struct Source {
 int64_t Now() { return EpochOfReading(ClockNow()); }
 
 bool OpenSource(Source& s, const std::string& tty) {
-  if (LogindOpen(s.logind)) return s.kind = SourceKind::Logind, true;
-  if (XIdleOpen(s.x)) return s.kind = SourceKind::X11, true;
-  if (TtyFind(tty, s.tty)) return s.kind = SourceKind::Tty, true;
-  return false;
+  if (LogindOpen(s.logind))
+    s.kind = SourceKind::Logind;
+  else if (XIdleOpen(s.x))
+    s.kind = SourceKind::X11;
+  else if (TtyFind(tty, s.tty))
+    s.kind = SourceKind::Tty;
+  return s.kind != SourceKind::None;
 }
 
 void CloseSource(Source& s) {

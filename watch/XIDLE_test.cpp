@@ -15,9 +15,11 @@ TEST(XIdle, NoDisplayNoSource) {
   const char* old = std::getenv("DISPLAY");
   const std::string saved = old ? old : "";
   unsetenv("DISPLAY");
+  // another test of this binary may have loaded it already
+  const bool loadedBefore = dlopen("libXss.so.1", RTLD_NOW | RTLD_NOLOAD) != nullptr;
   XIdle x;
   EXPECT_FALSE(XIdleOpen(x));
-  EXPECT_EQ(dlopen("libXss.so.1", RTLD_NOW | RTLD_NOLOAD), nullptr);
+  if (!loadedBefore) EXPECT_EQ(dlopen("libXss.so.1", RTLD_NOW | RTLD_NOLOAD), nullptr);
   setenv("DISPLAY", ":65000", 1);  // no server there
   EXPECT_FALSE(XIdleOpen(x));
   EXPECT_EQ(x.display, nullptr);
