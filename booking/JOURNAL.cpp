@@ -187,8 +187,9 @@ int CheckpointLocked(std::string& file) {
   std::string said;
   if (journalCode != 0) {
     // a journal was there, so the record's session runs: it gets one of its own
-    if (!SetJournalAside()) return Failed(journalCode, ResolveName(JournalFileName), file);
-    said = JournalAsideNotice(journalCode, true);
+    const JournalAside aside = SetJournalAside();
+    if (aside.name.empty()) return Failed(journalCode, ResolveName(JournalFileName), file);
+    said = JournalAsideNotice(journalCode, aside);
   } else if (!JournalOf(journal, record)) {
     return 0;  // that session has ended
   }
@@ -324,26 +325,46 @@ bool JournalUnreadable(int code) {
 
 bool JournalDamaged(int code) { return code == ErrTypeMismatch || code == ErrInputPastEnd; }
 
-bool SetJournalAside() {
+std::string JournalAsidePlace(int n) {
+  std::string name = JournalAsideName;
+  if (n > 0) name.back() = static_cast<char>('0' + n);
+  return name;
+}
+
+JournalAside SetJournalAside() {
   const std::string name = ResolveName(JournalFileName);
   struct stat st {};
   // a FIFO or a directory there is no journal a session wrote
-  if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const std::string aside = ResolveName(JournalAsideName);
-  int rc = 0;
-  while ((rc = rename(name.c_str(), aside.c_str())) != 0 && errno == EINTR) {
+  if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  JournalAside aside;
+  std::string target;
+  for (int n = 0; n < JournalAsideNames && aside.name.empty(); ++n) {
+    // a name taken in any spelling, by a file of any kind, is not free
+    if (ResolveExisting(JournalAsidePlace(n), target) != 0) return {};
+    if (lstat(target.c_str(), &st) != 0 && errno == ENOENT) aside.name = JournalAsidePlace(n);
   }
-  if (rc != 0) return false;
+  if (aside.name.empty()) {
+    aside.name = target;  // the last place, as it is spelt
+    aside.replaced = true;
+  }
+  int rc = 0;
+  while ((rc = rename(name.c_str(), aside.name.c_str())) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) return {};
   SyncDirectory();
-  return true;
+  return aside;
 }
 
-std::string JournalAsideNotice(int code, bool setAside) {
+std::string JournalAsideNotice(int code, const JournalAside& aside) {
   const std::string what = JournalDamaged(code) ? std::string(JournalFileName) + " beschädigt (" + ErrorName(code) + ")"
                                                 : std::string(JournalFileName) + " nicht lesbar: " + ErrorName(code) +
                                                       " (Fehler " + std::to_string(code) + ")";
-  return what + (setAside ? std::string("; als ") + JournalAsideName + " beiseitegelegt" : "; bleibt unverändert") +
-         ", die Sitzung zählt nach " + StateFileName;
+  const std::string where =
+      aside.name.empty() ? "; bleibt unverändert"
+      : aside.replaced   ? "; als " + aside.name + " beiseitegelegt, an Stelle des dort zuletzt beiseitegelegten (" +
+                             JournalAsideName + " bis " + JournalAsidePlace(JournalAsideNames - 1) + " sind belegt)"
+                         : "; als " + aside.name + " beiseitegelegt";
+  return what + where + ", die Sitzung zählt nach " + StateFileName;
 }
 
 int BootIdCode() { return BootIdOnce().code; }

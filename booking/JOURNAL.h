@@ -73,16 +73,27 @@ bool JournalUnreadable(int code);
 /// Whether it says the journal is there and damaged (empty, cut, garbage,
 /// a check sum that does not match: a changed start would book wrong time).
 bool JournalDamaged(int code);
-/// Where a journal that cannot be used is kept: byte for byte, under this
-/// name, so that the running session counts as the state file says and the
-/// next session has a journal of its own (and a repaired permission does
-/// not bring the old session's back).
+/// Where a journal that cannot be used is kept: byte for byte, so that the
+/// running session counts as the state file says and the next session has
+/// a journal of its own (and a repaired permission does not bring the old
+/// session's back). The first free name of VKLAUF.DEF, VKLAUF.DE1 to
+/// VKLAUF.DE9, so that every one set aside stays; with all ten taken the
+/// newest replaces the one in VKLAUF.DE9, the earliest nine stay.
 constexpr const char* JournalAsideName = "VKLAUF.DEF";
-/// Renames a regular file VKLAUF.DAX to JournalAsideName (an older one
-/// there goes); false when there is none or it cannot be moved.
-bool SetJournalAside();
-/// The line said once for a journal that is damaged or cannot be read.
-std::string JournalAsideNotice(int code, bool setAside);
+constexpr int JournalAsideNames = 10;
+/// The name of place n (0 to JournalAsideNames - 1).
+std::string JournalAsidePlace(int n);
+/// What setting the journal aside did.
+struct JournalAside {
+  std::string name;       // where it went; "" when it was not moved
+  bool replaced = false;  // every place was taken: it replaced the last one's
+};
+/// Renames a regular file VKLAUF.DAX to the first free place; name "" when
+/// there is none or it cannot be moved. Pre: the directory lock is held.
+JournalAside SetJournalAside();
+/// The line said once for a journal that is damaged or cannot be read,
+/// naming where it went.
+std::string JournalAsideNotice(int code, const JournalAside& aside);
 /// The journal of a session the record holds, begun as the record says (not
 /// before this boot), now: for a session whose journal was lost. No
 /// checkpoint counts yet, so that a crash books nothing it cannot know.

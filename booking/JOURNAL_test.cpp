@@ -1,11 +1,14 @@
 // The journal: its bytes read back, a session's readings moved on across a
-// sleep and a reboot, and the record it belongs to.
+// sleep and a reboot, the record it belongs to, and where journals that
+// cannot be used are kept.
 #include "booking/JOURNAL.h"
 
 #include <gtest/gtest.h>
 
 #include "booking/ACTIVE.h"
 #include "timedata/CHECKSUM.h"
+#include "timedata/ERRCODES.h"
+#include "timedata/TESTDIR.h"
 
 namespace {
 
@@ -186,6 +189,35 @@ TEST(Journal, BelongsToTheRecordItBeganWith) {
   // a session end since (same day: the day total grew) or a new start
   EXPECT_FALSE(JournalOf(j, {DayNumber(1994, 3, 4), 32400, 600, "1:10:00", 1}));
   EXPECT_FALSE(JournalOf(j, {DayNumber(1994, 3, 4), 40000, 0, "1:00:00", 2}));
+}
+
+// A journal set aside after an earlier one keeps both: each goes to the
+// next free name (one the user made in another spelling is taken), and past
+// the last the newest replaces the last one's, which the line says.
+TEST(Journal, EveryJournalSetAsideIsKept) {
+  TestDirEnter();
+  EXPECT_EQ(SetJournalAside().name, "") << "no journal";
+  TestFileWrite("vklauf.de2", "mine");
+  std::vector<std::string> got;
+  for (int n = 0; n < 11; ++n) {
+    TestFileWrite(JournalFileName, "damaged " + std::to_string(n));
+    const JournalAside aside = SetJournalAside();
+    got.push_back(aside.name + (aside.replaced ? " replaced" : ""));
+    EXPECT_EQ(TestFileRead(aside.name), "damaged " + std::to_string(n));
+    EXPECT_EQ(TestFileRead(JournalFileName), "");
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"VKLAUF.DEF", "VKLAUF.DE1", "VKLAUF.DE3", "VKLAUF.DE4", "VKLAUF.DE5",
+                                           "VKLAUF.DE6", "VKLAUF.DE7", "VKLAUF.DE8", "VKLAUF.DE9",
+                                           "VKLAUF.DE9 replaced", "VKLAUF.DE9 replaced"}));
+  EXPECT_EQ(TestFileRead("VKLAUF.DEF"), "damaged 0");
+  EXPECT_EQ(TestFileRead("vklauf.de2"), "mine");
+  EXPECT_EQ(JournalAsideNotice(ErrTypeMismatch, {"VKLAUF.DE1", false}),
+            "VKLAUF.DAX beschädigt (Ungültiger Dateiinhalt); als VKLAUF.DE1 beiseitegelegt, die Sitzung zählt nach "
+            "VKDATEN.DAX");
+  EXPECT_EQ(JournalAsideNotice(ErrTypeMismatch, {"VKLAUF.DE9", true}),
+            "VKLAUF.DAX beschädigt (Ungültiger Dateiinhalt); als VKLAUF.DE9 beiseitegelegt, an Stelle des dort zuletzt "
+            "beiseitegelegten (VKLAUF.DEF bis VKLAUF.DE9 sind belegt), die Sitzung zählt nach VKDATEN.DAX");
+  TestDirLeave();
 }
 
 }  // namespace

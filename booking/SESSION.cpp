@@ -427,8 +427,8 @@ struct JournalFound {
 JournalFound LookAtJournal(int code, const SessionNow& now, bool starts) {
   JournalFound f;
   if (code != 0 && code != ErrFileNotFound) {
-    const bool aside = (JournalDamaged(code) || starts) && SetJournalAside();
-    f.keep = !aside && !JournalDamaged(code);
+    const JournalAside aside = JournalDamaged(code) || starts ? SetJournalAside() : JournalAside{};
+    f.keep = aside.name.empty() && !JournalDamaged(code);
     f.said.push_back(JournalAsideNotice(code, aside));
   }
   if (now.recorded && !now.journal) f.said.push_back(BootIdNotice());

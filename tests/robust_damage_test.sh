@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A table of damages and what each program says and writes: a journal that
 # is garbage, empty, cut, bit-flipped or has its start changed (set aside
-# as VKLAUF.DEF and said once, the session counted by the state file,
-# velkor status and metrics refuse); a pending change VKKORR.NEU with a
+# as VKLAUF.DEF, a second one beside it as VKLAUF.DE1, and said once, the
+# session counted by the state file, velkor status and metrics refuse); a pending change VKKORR.NEU with a
 # damaged name, a foreign name, a path, a wrong length, a changed byte or
 # cut (kept as it is, nothing applied, every program refuses); and a boot
 # id that cannot be read (said, the session booked by the state file, a
@@ -107,6 +107,16 @@ damage_journal garbage
 at 12:00:00 "$S/vkstopx"
 at 12:30:00 "$S/vkstartx"
 [ "$rc" = 0 ] && [ -z "$err" ] && [ "$(wc -l < "$LOGDIR/logged")" = 1 ] || fail "said twice: '$err'"
+# a second damaged journal leaves the first where it was and goes to the
+# next name, which the line names
+cp "$WORK/VKLAUF.DEF" "$LOGDIR/first"
+damage_journal flip
+cp "$WORK/VKLAUF.DAX" "$LOGDIR/damaged"
+at 13:00:00 "$S/vkstopx"
+said="VKLAUF.DAX beschädigt (Ungültiger Dateiinhalt); als VKLAUF.DE1 beiseitegelegt, die Sitzung zählt nach VKDATEN.DAX"
+[ "$rc" = 0 ] && [ "$err" = "$said" ] || fail "a second damaged journal: exit $rc, '$err'"
+cmp -s "$WORK/VKLAUF.DEF" "$LOGDIR/first" && cmp -s "$WORK/VKLAUF.DE1" "$LOGDIR/damaged" ||
+  fail "a second damaged journal: the first one was not kept ($(ls "$WORK" | tr '\n' ' '))"
 
 # --- a journal from before the check sum -------------------------------------
 # The session that runs while the programs are upgraded: its journal, with a
