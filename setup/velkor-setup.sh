@@ -137,13 +137,35 @@ made_dirs() {
   while [ ! -e "$d" ] && [ "$d" != / ] && [ -n "$d" ]; do top=$d; d=$(dirname -- "$d"); done
   [ -z "$top" ] || made_path "$top"
 }
+# One line on stderr names what was taken back (what lies in a directory
+# this run made goes by the directory's name), so that the lines of what
+# was made, printed before, are not left standing alone.
 undo() {
   undoing=yes
+  back="" left=""
   case $hook_made in
-    systemd) systemctl --user disable --now "$unit" > /dev/null 2>&1 || true ;;
-    shell) remove_shell > /dev/null 2>&1 || true ;;
+    systemd) systemctl --user disable --now "$unit" > /dev/null 2>&1 || true
+      back="$unit (ausgeschaltet)" ;;
+    shell) f=$(profile_file)
+      # in a subshell: a failure there ends it, not the taking back
+      (remove_shell) > /dev/null 2>&1 || true
+      case $nl$made$nl in *"$nl$f$nl"*) ;; *) back="die Anmeldezeile in $f" ;; esac ;;
   esac
-  printf '%s\n' "$made" | while IFS= read -r p; do [ -z "$p" ] || rm -rf -- "$p"; done
+  old_ifs=$IFS
+  IFS=$nl
+  set -f
+  for p in $made; do
+    rm -rf -- "$p"
+    inside=no
+    for q in $made; do case $p in "$q"/*) inside=yes ;; esac; done
+    [ $inside = no ] || continue
+    # newest first in the list: each goes in front, so that the line is in the order made
+    if [ -e "$p" ] || [ -L "$p" ]; then left="$p${left:+, $left}"; else back="$p${back:+, $back}"; fi
+  done
+  set +f
+  IFS=$old_ifs
+  [ -z "$back" ] || echo "$me: zurückgenommen, was dieser Aufruf angelegt hatte: $back${left:+; nicht zu entfernen: $left}" >&2
+  [ -n "$back" ] || [ -z "$left" ] || echo "$me: nicht zu entfernen, was dieser Aufruf angelegt hatte: $left" >&2
 }
 on_exit() {
   rc=$?

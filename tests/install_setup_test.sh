@@ -88,11 +88,40 @@ printf 'help\r\n' > "$PREFIX/share/velkor/vkread.txt"
 # a hook that cannot be had makes nothing (no user manager runs here)
 rc=0; velkor-setup --hook systemd > "$ROOT/out" 2>&1 || rc=$?
 [ $rc = 1 ] && [ -z "$(ls -A "$HOME")" ] || fail "a systemd hook without a manager: $rc, left $(ls -A "$HOME") $(cat "$ROOT/out")"
-# nor does a set-up that fails later on: the working directory it made goes again
+# nor does a set-up that fails later on: what it made goes again, and its
+# last line says what, after the lines that told it was made. A metrics
+# file that cannot be written after the working directory was made; a
+# keeper that cannot take the login (its lock a link) after the profile
+# line was added to a profile of the user's, in a working directory that
+# holds everything already.
 mkdir -p "$ROOT/prom/velkor.prom"
-rc=0; velkor-setup --metrics "$ROOT/prom" > "$ROOT/out" 2>&1 || rc=$?
-[ $rc = 1 ] && [ -z "$(ls -A "$HOME")" ] || fail "a failed set-up: $rc, left $(find "$HOME" | head -5) $(cat "$ROOT/out")"
-rm -r "$ROOT/prom"
+b=$ROOT/b/velkor
+mkdir -p "$b"
+chmod 700 "$b"
+for f in "$PREFIX"/share/velkor/*; do [ -f "$f" ] && ln -s "$f" "$b/"; done
+printf '03-03-2026\r\n 0 \r\n 0 \r\n\r\n 0 \r\n' > "$b/VKDATEN.DAX"
+: > "$b/VKLISTE.DAX"
+ln -s /dev/null "$b/.keeper"
+before=$(snapshot "$b")
+fake_logger
+# how it is run | a line it printed first | what its last line names
+while IFS='|' read -r run made back; do
+  printf 'export MINE=1\n' > "$ROOT/profile"
+  [ "${run#*shell}" = "$run" ] || cp "$ROOT/profile" "$HOME/.bash_profile"
+  rc=0; eval "$run" > "$ROOT/out" 2> "$ROOT/err" || rc=$?
+  [ $rc = 1 ] || fail "$run: exit status $rc ($(cat "$ROOT/out" "$ROOT/err"))"
+  grep -qxF "velkor-setup: $made" "$ROOT/out" || fail "$run: did not say first what it made: $(cat "$ROOT/out")"
+  [ "$(tail -n 1 "$ROOT/err")" = "velkor-setup: zurückgenommen, was dieser Aufruf angelegt hatte: $back" ] ||
+    fail "$run: the last line: $(cat "$ROOT/err")"
+done <<CASES
+velkor-setup --metrics '$ROOT/prom'|$WORKDIR/VKDATEN.DAX angelegt|$HOME/.local
+XDG_DATA_HOME='$ROOT/b' velkor-setup --hook shell|Anmeldezeile in $HOME/.bash_profile eingetragen (jede Anmelde-Shell meldet sich beim Hüter der Sitzungen an)|die Anmeldezeile in $HOME/.bash_profile
+CASES
+cmp -s "$ROOT/profile" "$HOME/.bash_profile" || fail "the profile was not taken back: $(cat "$HOME/.bash_profile")"
+rm "$HOME/.bash_profile"
+[ -z "$(ls -A "$HOME")" ] || fail "a failed set-up left $(find "$HOME" | head -5)"
+[ "$(snapshot "$b")" = "$before" ] || fail "a failed set-up changed $b: $(ls -A "$b")"
+rm -r "$ROOT/prom" "$ROOT/b"
 
 faketime '2026-03-03 10:00:00' velkor-setup > "$ROOT/out1" || fail "set-up failed: $(cat "$ROOT/out1")"
 # the running session begins at once (its start is not midnight), kept by a keeper
