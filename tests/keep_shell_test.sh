@@ -4,13 +4,16 @@
 # programs behind it and no logind: the set-up run in a shell that began
 # before the hook (its end seen without a trap), a logout and a login again
 # at once, two logins ending in either order, a login shell killed with
-# SIGKILL. The clock of the logins stands still until the test moves it,
-# so that each session's bytes are exact; velkor status is checked too.
+# SIGKILL, the keeper killed with SIGKILL while two logins are open. The
+# clock of the logins stands still until the test moves it, so that each
+# session's bytes are exact; velkor status is checked too.
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix
 command -v tmux > /dev/null || fail "tmux is missing"
 fake_logger
+# the login shells' profile puts it back in front of the system's PATH
+printf 'PATH=%q:$PATH\n' "$ROOT/fakebin" > "$HOME/.profile"
 export TZ=UTC PS1='$ ' PROMPT_COMMAND= HISTFILE=/dev/null
 VK_CLOCK=$ROOT/clock
 clock_set '2026-03-03 10:00:00'
@@ -121,5 +124,37 @@ kill -KILL "$(shell_of killed)"
 none_held
 state_is 50400 7200 2:00:00 6 "a killed login shell"
 status_is "Keine Sitzung  Heute: 02:00:00  aktiv: " "after the killed login"
-[ ! -s "$ROOT/journal" ] || fail "the hooks told the journal: $(cat "$ROOT/journal")"
+
+# the keeper killed while two logins are open: the next login's keeper
+# takes both over with their session, which goes on as one and ends only
+# with the last of the three, whatever the order; nothing is booked as a
+# crash in between
+clock_set '2026-03-03 15:00:00'
+login k1
+clock_set '2026-03-03 15:05:00'
+login k2
+holds k1 k2
+clock_set '2026-03-03 15:10:00'
+kill -KILL "$(keeper_pid "$WORKDIR")"
+none_held
+status_is "Aktuell: 00:10:00  Heute: 02:10:00" "the keeper killed"
+clock_set '2026-03-03 15:20:00'
+login k3
+holds k1 k2 k3
+state_is 54000 7200 2:00:00 7 "the next login after the killed keeper"
+status_is "Aktuell: 00:20:00  Heute: 02:20:00" "the session taken over"
+for out in k1 k2; do
+  clock_set "2026-03-03 15:${out#k}5:00"
+  logout "$out"
+  status_is "Aktuell: 00:${out#k}5:00" "logout of $out after the takeover"
+done
+holds k3
+state_is 54000 7200 2:00:00 7 "two of three logins ended"
+clock_set '2026-03-03 15:50:00'
+logout k3
+none_held
+state_is 54000 10200 2:50:00 7 "the last login after the takeover"
+status_is "Keine Sitzung  Heute: 02:50:00" "after the last login"
+[ "$(cat "$ROOT/journal")" = "-t velkor -- velkor keep: von einem abgebrochenen Hüter übernommen: 2 Anmeldungen und ihre laufende Sitzung" ] ||
+  fail "the system journal: $(cat "$ROOT/journal")"
 echo ok

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -107,6 +108,43 @@ int OpenOwnPidfd(int64_t pid) {
   }
   fcntl(fd, F_SETFD, FD_CLOEXEC);
   return fd;
+}
+
+int64_t ProcessStarted(int64_t pid) {
+  if (pid <= 0) return -1;
+  char path[48];
+  std::snprintf(path, sizeof path, "/proc/%lld/stat", static_cast<long long>(pid));
+  FILE* f = std::fopen(path, "re");
+  if (!f) return -1;
+  char text[1024];
+  const size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[n] = '\0';
+  // the name in parentheses may hold blanks and parentheses: the fields follow its last ')'
+  const char* at = std::strrchr(text, ')');
+  if (!at) return -1;
+  // the state is field 3; the start, field 22, is 19 fields on
+  for (int field = 3; field < 22; ++field) {
+    at = std::strchr(at + 1, ' ');
+    if (!at) return -1;
+  }
+  char* end = nullptr;
+  const long long started = std::strtoll(at + 1, &end, 10);
+  return end != at + 1 && started >= 0 ? started : -1;
+}
+
+int64_t PidfdStarted(int pidfd, int64_t pid) {
+  const int64_t started = ProcessStarted(pid);
+  pollfd p{pidfd, POLLIN, 0};
+  return started >= 0 && poll(&p, 1, 0) == 0 ? started : -1;
+}
+
+int OpenPidfdStarted(int64_t pid, int64_t started) {
+  const int fd = OpenOwnPidfd(pid);
+  // the start read after the pidfd holds the process: the same one, or the id's new owner
+  if (fd >= 0 && PidfdStarted(fd, pid) == started) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
 }
 
 int DoorOpen() {

@@ -45,3 +45,14 @@ HandResult DoorHand(const LoginNote& note);
 int64_t PidOfPidfd(int pidfd);
 /// A pidfd of the process, or -1 when it is not this user's or has ended.
 int OpenOwnPidfd(int64_t pid);
+/// When the process started (field 22 of /proc/PID/stat, clock ticks since
+/// boot), -1 when it cannot be read: with the boot it tells the process
+/// from a later one of the same id.
+int64_t ProcessStarted(int64_t pid);
+/// When the process of a pidfd started, read while the pidfd shows it runs
+/// (so that the start is its own, not a later process's of its id); -1
+/// when it has ended or cannot be read.
+int64_t PidfdStarted(int pidfd, int64_t pid);
+/// A pidfd of this user's process pid that started at started, or -1: it
+/// has ended, or the id is another process's now.
+int OpenPidfdStarted(int64_t pid, int64_t started);

@@ -22,6 +22,7 @@
 #include "timedata/CLOCK.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/VKFILES.h"
+#include "watch/KEEPREC.h"
 #include "watch/LOGGEDIN.h"
 #include "watch/WATCHER.h"
 
@@ -132,16 +133,28 @@ struct Keeper {
   bool stop = false;
   int status = 0;
   std::string err;
+  std::string written;  // what the lock file holds
 };
 
 int64_t Now() { return EpochOfReading(ClockNow()); }
 
+// The lock file tells --status who keeps what, and a keeper that comes
+// after this one is killed which logins and session it takes over. No
+// fsync: a kill leaves the page cache, and a reboot ends every login anyway.
 void WriteStatus(Keeper& k) {
-  std::string text = "Hüter: läuft (Prozess " + std::to_string(getpid()) + ", " +
-                     (k.logins.bus ? "Anmeldungen von logind" : k.service ? "als Dienst" : "Anmeldungen der Haken") + ")\n";
-  for (const std::string& line : LoginsLines(k.logins)) text += "Anmeldung: " + line + "\n";
-  if (pwrite(k.lock, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
-    (void)!ftruncate(k.lock, static_cast<off_t>(text.size()));
+  KeeperRecord r;
+  r.status = "Hüter: läuft (Prozess " + std::to_string(getpid()) + ", " +
+             (k.logins.bus ? "Anmeldungen von logind" : k.service ? "als Dienst" : "Anmeldungen der Haken") + ")\n";
+  for (const std::string& line : LoginsLines(k.logins)) r.status += "Anmeldung: " + line + "\n";
+  r.bootId = CurrentBootId();
+  r.sessionBootMs = k.running && !k.begun.bootId.empty() ? k.begun.bootMs : -1;
+  r.logins = LoginsKept(k.logins);
+  const std::string bytes = KeeperRecordBytes(r);
+  if (bytes == k.written) return;
+  // the rest of a longer record left by a kill between the two does not count
+  if (pwrite(k.lock, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+      ftruncate(k.lock, static_cast<off_t>(bytes.size())) == 0)
+    k.written = bytes;
 }
 
 void RefreshMetrics(Keeper& k) {
@@ -259,6 +272,47 @@ void End(Keeper& k) {
     TellLines(notice);
   }
   RefreshMetrics(k);
+}
+
+std::string ReadLockFile(int fd) {
+  std::string bytes;
+  char buf[4096];
+  ssize_t n = 0;
+  off_t at = 0;
+  while ((n = pread(fd, buf, sizeof buf, at)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n < 0) continue;
+    bytes.append(buf, static_cast<size_t>(n));
+    at += n;
+  }
+  return bytes;
+}
+
+// What a keeper killed before this one kept (its record in the lock file,
+// of this boot): each of its logins whose process still runs as the same
+// one, and, where one does, the session it kept, while that session runs
+// on. Those logins never ended, so neither did the session: it goes on
+// without the crash's booking up to its last checkpoint, and a login that
+// leaves now does not end it while one of them is still there.
+void TakeOver(Keeper& k) {
+  KeeperRecord r;
+  if (!ParseKeeperRecord(ReadLockFile(k.lock), r) || r.bootId.empty() || r.bootId != CurrentBootId()) return;
+  const int taken = LoginsTakeOver(k.logins, r.logins);
+  if (taken == 0) return;
+  Journal journal;
+  StateRecord record;
+  const bool session = r.sessionBootMs >= 0 && ReadStateRecord(record) == 0 && ReadJournal(journal) == 0 &&
+                       JournalOf(journal, record) && journal.start.bootId == r.bootId &&
+                       journal.start.bootMs == r.sessionBootMs;
+  Tell("velkor keep: von einem abgebrochenen Hüter übernommen: " + std::to_string(taken) +
+       (taken == 1 ? " Anmeldung" : " Anmeldungen") + (session ? " und ihre laufende Sitzung" : ""));
+  if (!session) return;
+  k.begun = journal.start;
+  k.begunRecord = record;
+  k.running = true;
+  ArmTick(k, true);
+  // the checkpoints it missed: the time since the last one is safe from a crash again
+  Checkpoint(k);
+  NoteReading(k);
 }
 
 int OpenSignals() {
@@ -413,6 +467,7 @@ int Keep(Keeper& k, const LoginNote* first) {
     Close(k);
     return 1;
   }
+  TakeOver(k);
   if (first) LoginsAdd(k.logins, *first);
   TakeLogins(k, answers);
   Settle(k, answers);
@@ -425,10 +480,11 @@ int Keep(Keeper& k, const LoginNote* first) {
     const bool due = k.readingDueMs >= 0 && ClockMonotonicMs() >= k.readingDueMs;
     if (due || k.logins.changes != seen) NoteReading(k);
     Settle(k, answers);
-    if (k.logins.changes != seen || w.tick) WriteStatus(k);
+    WriteStatus(k);
     Answer(k, answers);
   }
   End(k);
+  WriteStatus(k);
   Answer(k, answers);
   Close(k);
   return k.status;
@@ -537,10 +593,7 @@ std::string KeeperStatus() {
     close(fd);
     return "Hüter: keiner\n";
   }
-  std::string text;
-  char buf[4096];
-  ssize_t n = 0;
-  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  std::string text = KeeperRecordStatus(ReadLockFile(fd));
   close(fd);
   if (text.empty()) return "Hüter: läuft\n";
   if (text.back() != '\n') text += '\n';

@@ -13,7 +13,10 @@
 // it), or started by the first login that a hook hands in at the door
 // (DOOR): it then runs until the last login it keeps has ended. A keeper
 // that is killed leaves its session to the next start, which books it up
-// to its last checkpoint, as after a crash. Works on the current directory.
+// to its last checkpoint, as after a crash; but the next keeper of the
+// boot takes over the logins handed in that are still open, found again by
+// the record in the lock file (KEEPREC), and with them the session, which
+// never ended. Works on the current directory.
 #include <string>
 #include <vector>
 

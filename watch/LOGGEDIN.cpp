@@ -186,6 +186,7 @@ bool LoginsAdd(Logins& l, LoginNote note) {
       return false;
     }
   }
+  if (d.note.pidfd >= 0) d.started = PidfdStarted(d.note.pidfd, d.note.pid);
   l.door.push_back(d);
   ++l.changes;
   return true;
@@ -225,6 +226,26 @@ bool LoginsReap(Logins& l) {
   }
   std::erase_if(l.door, [](const DoorLogin& d) { return d.ended; });
   return any;
+}
+
+std::vector<KeptLogin> LoginsKept(const Logins& l) {
+  std::vector<KeptLogin> kept;
+  for (const DoorLogin& d : l.door) {
+    if (!d.ended && d.note.pidfd >= 0 && d.started >= 0)
+      kept.push_back(KeptLogin{d.note.pid, d.started, d.note.tty, d.note.display});
+  }
+  return kept;
+}
+
+int LoginsTakeOver(Logins& l, const std::vector<KeptLogin>& kept) {
+  int taken = 0;
+  for (const KeptLogin& k : kept) {
+    const int fd = OpenPidfdStarted(k.pid, k.started);
+    // a terminal is a device path, as the door takes one
+    const std::string tty = k.tty.starts_with("/dev/") ? k.tty : "";
+    if (fd >= 0 && LoginsAdd(l, LoginNote{fd, k.pid, tty, k.display})) ++taken;
+  }
+  return taken;
 }
 
 void LoginsPollFds(Logins& l, std::vector<int>& fds, std::vector<short>& events) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "watch/DOOR.h"
+#include "watch/KEEPREC.h"
 #include "watch/LOGIND.h"
 #include "watch/WATCHER.h"
 #include "watch/XIDLE.h"
@@ -25,6 +26,7 @@ struct sd_login_monitor;
 struct DoorLogin {
   LoginNote note;   // its pidfd is held here
   XIdle x;          // its display, open when it names one
+  int64_t started = -1;  // when its process started (ProcessStarted); -1 not known
   bool ended = false;
 };
 
@@ -62,6 +64,14 @@ bool LoginsAdd(Logins& l, LoginNote note);
 bool LoginsFollow(Logins& l);
 /// Marks the door's logins whose process or display has ended; true when one did.
 bool LoginsReap(Logins& l);
+
+/// The door's logins that a keeper coming after this one can find again:
+/// those with a process whose start is known (a display alone has none).
+std::vector<KeptLogin> LoginsKept(const Logins& l);
+/// Takes over the logins a keeper killed before this one held, each whose
+/// process still runs as the same one (this user's, the same start), as
+/// LoginsAdd takes a login; the number taken.
+int LoginsTakeOver(Logins& l, const std::vector<KeptLogin>& kept);
 
 /// The descriptors to wait on (bus, monitor, pidfds, displays) with their
 /// events, appended; and the bus's own timeout (ms, -1 none).

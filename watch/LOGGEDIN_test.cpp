@@ -1,12 +1,14 @@
 // The logins a keeper counts where logind does not answer: each process
 // handed in once, until it ends; a display alone that names none; the
 // keeper's own life where it is the service; the terminals' last input
-// read together (the latest of them).
+// read together (the latest of them); the logins of a killed keeper taken
+// over only where each is still the same process.
 #include "watch/LOGGEDIN.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -102,6 +104,78 @@ TEST(LoggedIn, TheLatestInputOfTheirTerminals) {
   LoginsClose(l);
   close(m1);
   close(m2);
+}
+
+// A child that takes a name with blanks and parentheses when told (a byte
+// on its pipe) and says when it has.
+pid_t Renamed(int& tell, int& told) {
+  int down[2], up[2];
+  if (pipe(down) != 0 || pipe(up) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    char c = 0;
+    if (read(down[0], &c, 1) == 1) prctl(PR_SET_NAME, "a) 1 2 (3", 0, 0, 0);
+    (void)!write(up[1], &c, 1);
+    pause();
+    _exit(0);
+  }
+  close(down[0]);
+  close(up[1]);
+  tell = down[1];
+  told = up[0];
+  return pid;
+}
+
+// Ends the children whatever the test's end: one left would hold the run.
+struct Ended {
+  std::vector<pid_t> pids;
+  ~Ended() {
+    for (pid_t p : pids) {
+      kill(p, SIGKILL);
+      waitpid(p, nullptr, 0);
+    }
+  }
+};
+
+TEST(LoggedIn, TakenOverOnlyAsTheSameProcess) {
+  NoLogind none;
+  Logins l;
+  LoginsOpen(l, false);
+  int tell = -1, told = -1;
+  const pid_t a = Renamed(tell, told);
+  const pid_t b = Child(), gone = Child();
+  Ended ended{{a, b, gone}};
+  ASSERT_GT(a, 0);
+  const int64_t startA = ProcessStarted(a), startB = ProcessStarted(b), startGone = ProcessStarted(gone);
+  ASSERT_GE(startA, 0);
+  // the start is read past the process's name, whatever it holds
+  char c = 'x';
+  ASSERT_EQ(write(tell, &c, 1), 1);
+  ASSERT_EQ(read(told, &c, 1), 1);
+  EXPECT_EQ(ProcessStarted(a), startA);
+  kill(gone, SIGKILL);
+  waitpid(gone, nullptr, 0);
+  ended.pids.pop_back();  // its id may be another's soon
+  const std::vector<KeptLogin> kept = {
+      {a, startA, "/dev/pts/7", ""},
+      {b, startB + 1, "", ""},         // the id is a later process's now
+      {gone, startGone, "", ""},       // ended
+      {a, startA, "/dev/pts/7", ""},  // held already
+  };
+  EXPECT_EQ(LoginsTakeOver(l, kept), 1);
+  EXPECT_EQ(LoginsCount(l), 1);
+  const std::vector<KeptLogin> again = LoginsKept(l);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].pid, a);
+  EXPECT_EQ(again[0].started, startA);
+  EXPECT_EQ(again[0].tty, "/dev/pts/7");
+  // one handed in at the door is kept with its start too
+  EXPECT_TRUE(LoginsAdd(l, LoginNote{OpenOwnPidfd(b), b, "", ""}));
+  ASSERT_EQ(LoginsKept(l).size(), 2u);
+  EXPECT_EQ(LoginsKept(l)[1].started, startB);
+  LoginsClose(l);
+  close(tell);
+  close(told);
 }
 
 }  // namespace
