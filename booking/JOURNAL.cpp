@@ -277,10 +277,30 @@ std::string JournalBytes(const Journal& j) {
   return bytes + ChecksumLine(bytes);
 }
 
+namespace {
+
+// The journal of a session begun before journals carried a check sum (a
+// session that runs while the programs are upgraded): its items whole, and
+// after them nothing or an active-time section as its writer wrote it. A cut
+// inside a line, inside the spans or inside the section is refused so.
+bool WholeUncheckedJournal(std::string_view all, const Journal& j) {
+  if (all.size() < 2 || all.substr(all.size() - 2) != kLineEnd) return false;
+  if (j.tail.empty()) return true;
+  ActiveLog log;
+  return ParseActiveLog(j.tail, log) == 0 && ActiveLogBytes(log) == j.tail;
+}
+
+}  // namespace
+
 int ParseJournal(std::string_view all, Journal& journal) {
   // a cut, a flipped bit or a changed start would book wrong time: the check sum tells
   std::string_view bytes;
-  if (!SplitChecked(all, bytes)) return all.empty() ? ErrInputPastEnd : ErrTypeMismatch;
+  const bool checked = SplitChecked(all, bytes);
+  if (!checked) {
+    if (all.empty()) return ErrInputPastEnd;
+    if (HasChecksumMark(all)) return ErrTypeMismatch;
+    bytes = all;
+  }
   ItemReader reader = ItemsFromBytes(bytes);
   Journal j;
   int rc = ReadTextItem(reader, j.bootId);
@@ -289,8 +309,10 @@ int ParseJournal(std::string_view all, Journal& journal) {
   if (rc == 0) rc = ReadReading(reader, j.start);
   if (rc == 0) rc = ReadReading(reader, j.last);
   if (rc == 0) rc = ReadSpans(reader, j.slept);
-  if (rc) return rc;
+  // whatever stops an unchecked journal short, it is no journal as written
+  if (rc) return checked ? rc : ErrTypeMismatch;
   j.tail.assign(reader.bytes, std::min(reader.pos, reader.bytes.size()));
+  if (!checked && !WholeUncheckedJournal(all, j)) return ErrTypeMismatch;
   j.start.bootId = j.last.bootId = j.bootId;
   journal = j;
   return 0;

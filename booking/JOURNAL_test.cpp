@@ -33,7 +33,7 @@ TEST(Journal, BytesReadBack) {
     int rc;
   } broken[] = {
       {"cut short", bytes.substr(0, bytes.size() - 8), 13},
-      {"cut at a line end", body, 13},
+      {"its check sum's mark changed", body + "PRUEFSUMMF" + bytes.substr(body.size() + 10), 13},
       {"empty", "", 62},
       {"the start changed", changedStart, 13},
       {"a bit flipped", std::string(bytes).replace(2, 1, 1, static_cast<char>(bytes[2] ^ 1)), 13},
@@ -43,6 +43,47 @@ TEST(Journal, BytesReadBack) {
        13},
   };
   for (const auto& b : broken) EXPECT_EQ(ParseJournal(b.bytes, back), b.rc) << b.what;
+}
+
+// A journal written before journals carried a check sum (the session that
+// runs while the programs are upgraded) is read as it is when it is whole:
+// its items, and after them nothing or an active-time section.
+TEST(Journal, AJournalFromBeforeTheCheckSumIsReadWhenWhole) {
+  Journal j = AdvanceJournal(NewJournal(kRecord, At(1000, 100, 100)), At(9000, 8100, 5100));
+  ActiveLog log;
+  log.known = true;
+  log.bootId = "boot-a";
+  log.pid = 4711;
+  log.seen = 8900;
+  log.spans = {{1000, 4000}, {5000, 8900}};
+  j.tail = ActiveLogBytes(log);
+  const std::string checked = JournalBytes(j);
+  const std::string old = checked.substr(0, checked.find("PRUEFSUMME"));
+  const std::string oldPlain = old.substr(0, old.find(ActiveMark));
+  const struct {
+    const char* what;
+    std::string bytes;
+    int rc;
+  } cases[] = {
+      {"with its active time", old, 0},
+      {"without", oldPlain, 0},
+      {"cut inside a line", old.substr(0, old.size() - 3), 13},
+      {"cut inside the active time at a line end", old.substr(0, old.rfind("\r\n", old.size() - 3) + 2), 13},
+      {"cut inside the slept spans", oldPlain.substr(0, oldPlain.rfind("\r\n", oldPlain.size() - 3) + 2), 13},
+      {"something else after the spans", oldPlain + "AKTIF\r\n", 13},
+  };
+  for (const auto& c : cases) {
+    Journal back;
+    ASSERT_EQ(ParseJournal(c.bytes, back), c.rc) << c.what;
+    if (c.rc != 0) continue;
+    EXPECT_EQ(back.start.wall, 1000) << c.what;
+    EXPECT_EQ(back.checkpoints, 1) << c.what;
+    EXPECT_EQ(back.slept.size(), 1u) << c.what;
+    // a rewrite (the next checkpoint) gives it its check sum
+    Journal again;
+    EXPECT_EQ(ParseJournal(JournalBytes(back), again), 0) << c.what;
+    EXPECT_EQ(JournalBytes(back), c.bytes + ChecksumLine(c.bytes)) << c.what;
+  }
 }
 
 TEST(Journal, ACheckpointNotesTheSleepSinceTheLastReading) {

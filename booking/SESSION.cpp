@@ -168,6 +168,13 @@ std::string NotEndedNotice(int64_t start, int64_t bookedTo) {
          SecondsToClock(TimeOfDaySeconds(to)) + " gebucht";
 }
 
+// A session never ended whose journal has no checkpoint: it counts nothing,
+// which is said all the same (else its time would go without a word).
+std::string NothingBookedNotice(const Journal& journal) {
+  return "Sitzung vom " + ListDateOfDay(DayOf(LocalOfEpoch(journal.start.wall))) +
+         " nicht beendet: ohne Sicherungspunkt nichts gebucht";
+}
+
 // The session's real start: the journal's, moved with every step of the
 // wall clock the boot clock saw; never after the end, nor before the first
 // day a DOS clock can show (a damaged journal would list every day since).
@@ -241,18 +248,19 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
   } else if (now.journal) {
     // begun and never ended, with nothing to book: its day still counts it
     lost.logLines = {UntimedLine(old.recordDay, 0, old.sessionCount, PieceKind::Recovered)};
+    lost.notice = NothingBookedNotice(*now.journal);
   }
   const bool booked = journal && journal->checkpoints > 0 && lost.writes;
   SessionChange c = BeginSession(booked ? lost.record : old, now.local);
   if (booked) {
     c.closedDays.insert(c.closedDays.begin(), lost.closedDays.begin(), lost.closedDays.end());
     c.booked = lost.booked;
-    c.notice = lost.notice;
     c.activeKnown = lost.activeKnown;
     c.activeDays = lost.activeDays;
     c.takesListed = lost.takesListed;
   }
   c.logLines = lost.logLines;
+  c.notice = lost.notice;
   c.journalUse = SessionChange::JournalUse::Write;
   c.journal = NewJournal(c.record, now.reading);
   return c;

@@ -110,7 +110,8 @@ SessionChange EndSessionAwake(const StateRecord& old, const LocalTime& now, cons
 /// A session begins (vkstartx, vkstart "B"). When the journal holds the
 /// recorded session with a checkpoint, that session never ended: it is first
 /// booked up to its last checkpoint, awake time only, with a notice (taking
-/// a listed day back as EndStep does). A new journal begins.
+/// a listed day back as EndStep does); without a checkpoint it counts
+/// nothing, which a notice says too. A new journal begins.
 SessionChange BeginStep(const StateRecord& old, const SessionNow& now);
 /// The session ends at now.local (vkstop, vkstopx), the slept and down time
 /// the journal and the clocks tell left out; the journal goes. This is also

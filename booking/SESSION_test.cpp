@@ -259,7 +259,7 @@ TEST(BeginStep, ASessionNeverEndedIsBookedUpToItsLastCheckpoint) {
   const SessionChange bare = BeginStep(friday, NowWith(next.local, next.reading, &started));
   EXPECT_EQ(Bytes(bare), StateRecordBytes({DayNumber(1994, 3, 5), 28800, 0, "1:00:00", 1}) + "| " +
                              DayListEntryBytes({"04.03.1994", "00:00:00", 1}));
-  EXPECT_EQ(bare.notice, "");
+  EXPECT_EQ(bare.notice, "Sitzung vom 04.03.1994 nicht beendet: ohne Sicherungspunkt nichts gebucht");
   // the session log gets the booked piece, and the lost session its count
   EXPECT_EQ(Lines(c), "1994-03-04 1994-03-04T09:00:00+00:00 1994-03-04T17:45:00+00:00 31500 - 1 recovered");
   EXPECT_EQ(Lines(bare), "1994-03-04 - - 0 - 1 recovered");

@@ -276,10 +276,13 @@ snippet=$share/hooks/velkor-profile.sh
 profile_line="[ -r $(sq "$snippet") ] && . $(sq "$snippet")  # velkor-setup"
 shell_on() { grep -qsxF -- "$profile_line" "$(profile_file)"; }
 
-# The units and drop-ins of earlier versions, where they are still there.
+# The units and drop-ins of earlier versions, where they are still there;
+# the arguments go to systemctl disable. Each unit on its own: one that is
+# gone leaves the others to go.
 remove_old_units() {
-  # shellcheck disable=SC2086
-  systemctl --user disable --now $old_units > /dev/null 2>&1 || true
+  for u in $old_units; do
+    systemctl --user disable "$@" "$u" > /dev/null 2>&1 || true
+  done
   printf '%s\n' "$old_dropins" | while IFS= read -r f; do
     [ -f "$f" ] || continue
     rm -f -- "$f"
@@ -291,6 +294,10 @@ remove_old_units() {
 add_systemd() {
   if systemd_on; then
     systemctl --user start "$unit" > /dev/null 2>&1 || die "systemctl --user start $unit ging nicht"
+    # after an upgrade: switched off for the next start of the manager, not
+    # reloaded now, so that a session an earlier version's service began
+    # goes on with its checkpoints and ends as that version ends it
+    remove_old_units --no-reload
     return
   fi
   # units outside systemd's search path are linked there by path
@@ -300,7 +307,7 @@ add_systemd() {
   esac
   systemctl --user enable --now "$unit_ref" > /dev/null 2>&1 || die "systemctl --user enable $unit_ref ging nicht"
   hook_made=systemd
-  if command -v systemctl > /dev/null 2>&1; then remove_old_units; systemctl --user daemon-reload > /dev/null 2>&1 || true; fi
+  if command -v systemctl > /dev/null 2>&1; then remove_old_units --now; systemctl --user daemon-reload > /dev/null 2>&1 || true; fi
   say "$unit eingeschaltet (der Hüter der Sitzungen läuft von der Anmeldung bis zur Abmeldung)"
 }
 remove_systemd() {
@@ -309,7 +316,7 @@ remove_systemd() {
     systemctl --user disable "$unit" > /dev/null 2>&1 || die "systemctl --user disable $unit ging nicht"
     say "$unit ausgeschaltet"
   fi
-  if command -v systemctl > /dev/null 2>&1; then remove_old_units; fi
+  if command -v systemctl > /dev/null 2>&1; then remove_old_units --now; fi
 }
 add_autostart() {
   if cmp -s -- "$share/hooks/velkor-autostart.desktop" "$autostart"; then return; fi

@@ -85,6 +85,25 @@ says 0 "the service stopped"
 velkor-setup --metrics none > /dev/null
 [ ! -e "$WORKDIR/.metrics" ] && [ ! -e "$prom" ] || fail "--metrics none left the setting or the file"
 velkor-setup --hook none > /dev/null
+# an upgrade: the service enabled already, beside the checkpoint and watcher
+# units and the metrics drop-ins of an earlier version; they go without a
+# reload or a stop, so that the session the earlier service began ends as it
+# began it
+: > "$ROOT/systemctl.log"
+touch "$ROOT/enabled"
+old=$HOME/.config/systemd/user
+mkdir -p "$old/velkor-checkpoint.service.d" "$old/velkor-session.service.d"
+echo '[Service]' > "$old/velkor-checkpoint.service.d/velkor-metrics.conf"
+echo '[Service]' > "$old/velkor-session.service.d/velkor-metrics.conf"
+velkor-setup > /dev/null
+[ ! -e "$old/velkor-checkpoint.service.d" ] && [ ! -e "$old/velkor-session.service.d" ] ||
+  fail "the drop-ins of the earlier version stay: $(find "$old")"
+for u in velkor-checkpoint.timer velkor-checkpoint.service velkor-watch.service; do
+  grep -qx "systemctl --user disable --no-reload $u" "$ROOT/systemctl.log" ||
+    fail "$u of the earlier version left on: $(cat "$ROOT/systemctl.log")"
+done
+! grep -q 'daemon-reload\|--now' "$ROOT/systemctl.log" || fail "the upgrade reloaded or stopped: $(cat "$ROOT/systemctl.log")"
+velkor-setup --hook none > /dev/null
 rm "$ROOT/fakebin/systemctl"
 
 # --- the login shell's profile line ---

@@ -108,6 +108,37 @@ at 12:00:00 "$S/vkstopx"
 at 12:30:00 "$S/vkstartx"
 [ "$rc" = 0 ] && [ -z "$err" ] && [ "$(wc -l < "$LOGDIR/logged")" = 1 ] || fail "said twice: '$err'"
 
+# --- a journal from before the check sum -------------------------------------
+# The session that runs while the programs are upgraded: its journal, with a
+# checkpoint at 10:00 and the watcher's span from 09:00 to 11:30, as the
+# earlier version wrote it (no check sum line), is no damage.
+old_journal() {
+  begin
+  rm -f "$WORK/VKAKTIV.DAX"
+  at 10:00:00 "$V" checkpoint
+  /usr/bin/python3 - "$WORK/VKLAUF.DAX" "$(date -u -d '2026-03-15 09:00:00' +%s)" <<'PY'
+import sys
+path, nine = sys.argv[1], int(sys.argv[2])
+b = open(path, "rb").read()
+b = b[: b.rindex(b"PRUEFSUMME ")]
+items = [b"AKTIV", b"boot-a", b" 0 ", b" %d " % (nine + 9000), b"-1 ", b"-1 ", b" 1 ", b" %d " % nine, b" %d " % (nine + 9000)]
+open(path, "wb").write(b + b"".join(i + b"\r\n" for i in items))
+PY
+}
+while IFS='|' read -r prog said check; do
+  old_journal
+  eval "at 12:00:00 $prog"
+  [ "$rc" = 0 ] && [ "$err" = "$said" ] || fail "journal of the earlier version, $prog: exit $rc, '$err'"
+  eval "$check" || fail "journal of the earlier version, $prog: the files: $(ls "$WORK" | tr '\n' ' ')"
+  [ ! -e "$WORK/VKLAUF.DEF" ] || fail "journal of the earlier version, $prog: set aside"
+done <<'PROGRAMS'
+"$V" status||grep -q '^Aktuell: 03:00:00  Heute: 04:00:00  aktiv: 02:30:00 ' "$LOGDIR/out"
+"$S/vkstopx"||state_is 03-15-2026 32400 14400 13:00:00 2 && [ "$(cat "$WORK/VKAKTIV.DAX")" = $'15.03.2026 02:30:00\r' ]
+"$S/vkstartx"|Sitzung vom 15.03.2026 nicht beendet: bis 10:00:00 gebucht|state_is 03-15-2026 43200 7200 11:00:00 3 && journal_of_state
+"$V" checkpoint||grep -q '^PRUEFSUMME ' "$WORK/VKLAUF.DAX" && at 12:00:00 "$V" status && grep -q '^Aktuell: 03:00:00 .* aktiv: 02:30:00 ' "$LOGDIR/out"
+PROGRAMS
+rm -f "$WORK/VKAKTIV.DAX"
+
 # --- a damaged pending change ----------------------------------------------
 # A correction killed once its change is stored (at the first replace after
 # it), then the change damaged: the check sum made again where the damage

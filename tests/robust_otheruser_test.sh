@@ -96,19 +96,22 @@ at "$V" add 14.03.2026 08:00:00 09:00:00
 [ "$rc" = 0 ] && [ -L "$WORK/VKKORR.DAX" ] && grep -q '| add 14.03.2026 08:00:00 09:00:00 |' "$ROOT/synced/VKKORR.DAX" ||
   fail "a link of one's own to a synced folder: exit $rc, '$err'"
 
-# the metrics file: only a regular file, a link or nothing there is replaced
+# the metrics file: only a regular file or nothing there is replaced; a
+# link such as /dev/stdout, and what it points to, stay
 OUT=$(mktemp -d)
 at_exit "rm -rf '$OUT'"
 mkfifo "$OUT/fifo"
 mknod "$OUT/device" c 1 3  # a null device of the test's own
 mkdir "$OUT/directory"
-for kind in fifo device directory; do
+ln -s device "$OUT/link"
+for kind in fifo device directory link; do
   before=$(stat -c %F "$OUT/$kind")
   at "$V" metrics --output "$OUT/$kind"
   [ "$rc" = 1 ] && [ "$err" = "velkor: Fehler beim Zugriff auf Pfad/Datei: $OUT/$kind (Fehler 75)" ] ||
     fail "metrics over a $kind: exit $rc, '$err'"
   [ "$(stat -c %F "$OUT/$kind")" = "$before" ] || fail "the $kind was replaced"
 done
+[ "$(readlink "$OUT/link")" = device ] && [ -c "$OUT/device" ] || fail "the link or its device changed"
 # two writers at once, over and over: each one's temporary is its own
 mkdir "$OUT/prom"
 pids=()

@@ -68,14 +68,17 @@ line="Sitzung vom 04.03.1994 nicht beendet: bis 17:45:00 gebucht"
 [ "$(cat "$WORK/logged")" = "-t velkor -- $line" ] || fail "system journal: '$(cat "$WORK/logged")'"
 head -1 "$WORK/VKLAUF.DAX" | grep -q '^boot-b' || fail "the new session's journal is not of the new boot"
 
-# the same crash without a checkpoint: the unfinished session counts nothing
+# the same crash without a checkpoint: the unfinished session counts
+# nothing, and that is said too (its time would go without a word)
 fresh
 write_state 03-04-1994 0 0 1:00:00 0
 run '1994-03-04 09:00:00' boot-a 1000 1000 "$S/vkstartx"
 run '1994-03-05 08:00:00' boot-b 60 60 "$S/vkstartx"
 expect VKDATEN.DAX '03-05-1994\r\n 28800 \r\n 0 \r\n1:00:00\r\n 1 \r\n'
 expect VKLISTE.DAX '04.03.1994\r\n00:00:00\r\n 1 \r\n'
-[ ! -s "$WORK/err" ] && [ ! -e "$WORK/logged" ] || fail "a notice without a checkpoint"
+line="Sitzung vom 04.03.1994 nicht beendet: ohne Sicherungspunkt nichts gebucht"
+[ "$(cat "$WORK/err")" = "$line" ] && [ "$(cat "$WORK/logged")" = "-t velkor -- $line" ] ||
+  fail "without a checkpoint: '$(cat "$WORK/err")', logged '$(cat "$WORK/logged" 2>/dev/null)'"
 # velkors' status line shows what a session end at that moment books: begun
 # at 08:00, an hour asleep since, 09:30 now. The clocks since boot follow the
 # faked wall clock (as faketime's own), the slept hour is the slept file's.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # velkor metrics --output in the collector's directory: a run killed before
 # its rename leaves its temporary, and the next run removes it (but not the
-# temporary of a run still writing); a symbolic link planted in the file's
-# place is replaced by a regular file whose mode is never the link target's.
+# temporary of a run still writing); a new file gets the umask's mode, a
+# regular file keeps its own.
 . "$VK_SOURCE/tests/lib.sh"
 command -v strace >/dev/null || { echo "no strace"; exit 77; }
 # faketime is preloaded before the sanitizer runtime of the debug build; the leak checker cannot run under strace
@@ -34,10 +34,7 @@ grep -q '^velkor_total_seconds ' "$OUT/velkor.prom" || fail "no metrics written"
 kill "$HOLDER"; HOLDER=""
 rm "$OUT/.velkor.prom.live01" "$OUT/velkor.prom"
 
-# the modes: a new file, a regular file's kept, a link's target never taken
-mkdir "$OUT/elsewhere"
-printf 'keep\n' > "$OUT/elsewhere/target"
-chmod 4777 "$OUT/elsewhere/target"
+# the modes: a new file, a regular file's kept
 while IFS='|' read -r name plant mode; do
   rm -f "$OUT/velkor.prom"
   eval "$plant"
@@ -47,9 +44,6 @@ while IFS='|' read -r name plant mode; do
 done <<'CASES'
 new file|:|644
 regular file|: > "$OUT/velkor.prom"; chmod 640 "$OUT/velkor.prom"|640
-link to a setuid, world-writable file|ln -s elsewhere/target "$OUT/velkor.prom"|644
 CASES
-[ "$(cat "$OUT/elsewhere/target")" = keep ] && [ "$(stat -c %a "$OUT/elsewhere/target")" = 4777 ] ||
-  fail "the link's target was changed"
-[ "$(ls -A "$OUT" | tr '\n' ' ')" = "elsewhere velkor.prom " ] || fail "left behind: $(ls -A "$OUT")"
+[ "$(ls -A "$OUT" | tr '\n' ' ')" = "velkor.prom " ] || fail "left behind: $(ls -A "$OUT")"
 echo ok

@@ -36,6 +36,12 @@ uint32_t Crc32(std::string_view bytes) {
 
 std::string ChecksumLine(std::string_view body) { return std::string(kMark) + Hex(Crc32(body)) + "\r\n"; }
 
+bool HasChecksumMark(std::string_view bytes) {
+  for (size_t at = bytes.find(kMark); at != std::string_view::npos; at = bytes.find(kMark, at + 1))
+    if (at == 0 || bytes[at - 1] == '\n') return true;
+  return false;
+}
+
 bool SplitChecked(std::string_view bytes, std::string_view& body) {
   if (bytes.size() < kLineSize) return false;
   const std::string_view b = bytes.substr(0, bytes.size() - kLineSize);

@@ -15,3 +15,6 @@ std::string ChecksumLine(std::string_view body);
 /// Splits a checked file into its body and checks the last line: false when
 /// that line is missing, no check sum line or does not match the body.
 bool SplitChecked(std::string_view bytes, std::string_view& body);
+/// Whether any line of bytes begins with the check sum line's mark (a file
+/// written before files carried one has none).
+bool HasChecksumMark(std::string_view bytes);

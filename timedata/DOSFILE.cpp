@@ -537,15 +537,14 @@ int ReplaceFile(const std::string& name, std::string_view bytes) {
 int ReplaceOutput(const std::string& path, std::string_view bytes, std::string* failed) {
   const Place place = SplitPath(path);
   if (place.base.empty()) return DosErrorFromErrno(EISDIR);
-  // a link planted in the file's place is replaced, its target's mode never
-  // taken; a device, a FIFO or a directory there is no output to replace
-  // (root would replace /dev/null for every program)
+  // only an output's own regular file is replaced: a device, a FIFO, a
+  // directory or a link there belongs to something else (root would replace
+  // /dev/null, or the link /dev/stdout, for every program)
   struct stat old {};
   const bool exists = Retried([&] { return lstat(path.c_str(), &old); }) == 0;
   if (!exists && errno != ENOENT) return LastError();
-  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) return ErrPathFileAccess;
-  const bool regular = exists && S_ISREG(old.st_mode);
-  return ReplaceAt(place, bytes, regular ? old.st_mode & 07777 : NewFileMode(), failed);
+  if (exists && !S_ISREG(old.st_mode)) return ErrPathFileAccess;
+  return ReplaceAt(place, bytes, exists ? old.st_mode & 07777 : NewFileMode(), failed);
 }
 
 void RemoveStaleTemporaries(const std::string& name) {

@@ -77,11 +77,11 @@ int ReplaceFile(const std::string& name, std::string_view bytes);
 /// program left behind; one still being written (its writer alive) stays.
 void RemoveStaleTemporaries(const std::string& name);
 /// ReplaceFile for a file named by its path (an output such as the metrics
-/// file): the name is taken as written, and a regular file or a symbolic
-/// link there is replaced (the link, never its target); anything else (a
-/// device, a FIFO, a directory) is refused with 75. The new file gets the
-/// mode of the regular file it replaces, else 0666 & ~umask, never a link
-/// target's. A failed rename names the temporary in failed.
+/// file): the name is taken as written, and only a regular file or nothing
+/// there is replaced; anything else (a device, a FIFO, a directory, a
+/// symbolic link) is refused with 75. The new file gets the mode of the
+/// file it replaces, else 0666 & ~umask. A failed rename names the
+/// temporary in failed.
 int ReplaceOutput(const std::string& path, std::string_view bytes, std::string* failed = nullptr);
 /// RemoveStaleTemporaries for such a path.
 void RemoveStaleOutputTemporaries(const std::string& path);

@@ -242,38 +242,52 @@ TEST_F(InDir, StaleTemporariesAreRemoved) {
   close(live);
 }
 
-// An output named by its path: whatever stands there is replaced, and the
-// new file's mode is never taken from a link's target (one planted to make
-// the file setuid or world-writable).
-TEST_F(InDir, AnOutputReplacesWhatStandsAtItsPath) {
+// An output named by its path: its own regular file, or nothing, is
+// replaced; whatever else stands there belongs to something else and is
+// left as it is (root's --output /dev/stdout replaced the system's link).
+TEST_F(InDir, AnOutputReplacesItsOwnFileOnly) {
   const mode_t oldMask = umask(022);
   TestFileWrite("target", "secret");
   ASSERT_EQ(chmod("target", 04777), 0);
   const struct {
     const char* name;
     void (*plant)();
-    mode_t mode;
+    int rc;
+    mode_t mode;  // of the new file
   } cases[] = {
-      {"nothing there", [] {}, 0644},
+      {"nothing there", [] {}, 0, 0644},
       {"a regular file keeps its mode", [] {
          TestFileWrite("out/velkor.prom", "old");
          chmod("out/velkor.prom", 0640);
-       }, 0640},
-      {"a link is replaced, its target's mode not taken", [] { symlink("../target", "out/velkor.prom"); }, 0644},
+       }, 0, 0640},
+      {"a link", [] { symlink("../target", "out/velkor.prom"); }, ErrPathFileAccess, 0},
+      {"a FIFO", [] { mkfifo("out/velkor.prom", 0644); }, ErrPathFileAccess, 0},
+      {"a directory", [] { mkdir("out/velkor.prom", 0755); }, ErrPathFileAccess, 0},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(mkdir("out", 0755), 0);
     c.plant();
-    ASSERT_EQ(ReplaceOutput(dir_ + "/out/velkor.prom", "new\n"), 0) << c.name;
+    struct stat before {};
+    const bool existed = lstat("out/velkor.prom", &before) == 0;
+    ASSERT_EQ(ReplaceOutput(dir_ + "/out/velkor.prom", "new\n"), c.rc) << c.name;
     struct stat st {};
-    ASSERT_EQ(lstat("out/velkor.prom", &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
-    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
-    EXPECT_EQ(TestFileRead("out/velkor.prom"), "new\n") << c.name;
+    ASSERT_EQ(lstat("out/velkor.prom", &st), 0) << c.name;
     EXPECT_EQ(Listing("out"), "velkor.prom\n") << c.name;
+    if (c.rc == 0) {
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+      EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+      EXPECT_EQ(TestFileRead("out/velkor.prom"), "new\n") << c.name;
+    } else {
+      ASSERT_TRUE(existed) << c.name;
+      EXPECT_EQ(st.st_mode, before.st_mode) << c.name;
+      EXPECT_EQ(st.st_ino, before.st_ino) << c.name;
+    }
     TestDirRemove(dir_ + "/out");
   }
   EXPECT_EQ(TestFileRead("target"), "secret");
+  struct stat target {};
+  ASSERT_EQ(stat("target", &target), 0);
+  EXPECT_EQ(target.st_mode & 07777, 04777u);
   umask(oldMask);
 }
 

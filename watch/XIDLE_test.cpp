@@ -19,7 +19,9 @@ TEST(XIdle, NoDisplayNoSource) {
   const bool loadedBefore = dlopen("libXss.so.1", RTLD_NOW | RTLD_NOLOAD) != nullptr;
   XIdle x;
   EXPECT_FALSE(XIdleOpen(x));
-  if (!loadedBefore) EXPECT_EQ(dlopen("libXss.so.1", RTLD_NOW | RTLD_NOLOAD), nullptr);
+  if (!loadedBefore) {
+    EXPECT_EQ(dlopen("libXss.so.1", RTLD_NOW | RTLD_NOLOAD), nullptr);
+  }
   setenv("DISPLAY", ":65000", 1);  // no server there
   EXPECT_FALSE(XIdleOpen(x));
   EXPECT_EQ(x.display, nullptr);
