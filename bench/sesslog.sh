@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The session log's cost on tmpfs with 100 years of it (1900-2000: every day
-# one to three sessions, 36,525 days, about 4 MB): `velkor report --year`
+# The session log's cost on tmpfs with 101 years of it (1900-2000: every day
+# one to three sessions, 36,890 days, about 6 MB): `velkor report --year`
 # and `velkor sessions --month` as whole processes, a year found by
 # bisection; and a session end, which appends its lines to the log planned
 # from its last bytes: its system calls on VKSITZ.DAX (strace) and its time

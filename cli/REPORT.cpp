@@ -171,9 +171,10 @@ void AskedDays(const ReportAsk& a, int64_t& from, int64_t& to) {
 namespace {
 
 // The entries of one year (all when year is empty), the last entry's date
-// and the first day listed.
-int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::string& lastDate, int64_t& firstDay,
-                std::string& err) {
+// and the first day listed, looked for only while it could be after from:
+// the averages begin at the later of the two.
+int ReadDayList(const std::string& year, int64_t from, std::vector<ReportDay>& days, std::string& lastDate,
+                int64_t& firstDay, std::string& err) {
   ItemReader list;
   const int rc = OpenItems(DayListLower, list);
   if (rc == ErrFileNotFound) return 0;  // no day closed yet
@@ -189,7 +190,7 @@ int ReadDayList(const std::string& year, std::vector<ReportDay>& days, std::stri
     }
     lastDate = d.entry.entryDate;
     int64_t day = 0;
-    if (ParseListDate(d.entry.entryDate, day)) firstDay = std::min(firstDay, day);
+    if (firstDay > from && ParseListDate(d.entry.entryDate, day)) firstDay = std::min(firstDay, day);
     if (!year.empty() && !d.entry.entryDate.ends_with(year)) continue;
     ReadListedFigures(d.entry);
     days.push_back(d);
@@ -213,12 +214,12 @@ int Run(const ReportAsk& a, std::string& out, std::string& err) {
   const std::string yearText = a.kind == PeriodKind::Days ? "" : a.year;
   std::vector<ReportDay> days;
   std::string lastDate;
-  int64_t firstDay = record.recordDay;
-  if (const int rc = ReadDayList(yearText, days, lastDate, firstDay, err)) return rc;
-  ActiveSums booked;
-  if (const int rc = ReadBookedActiveFor(booked, err)) return rc;
   int64_t from = 0, to = 0;
   AskedDays(a, from, to);
+  int64_t firstDay = record.recordDay;
+  if (const int rc = ReadDayList(yearText, from, days, lastDate, firstDay, err)) return rc;
+  ActiveSums booked;
+  if (const int rc = ReadBookedActiveFor(booked, err)) return rc;
   std::vector<LogLine> logged;
   if (const int rc = ReadLogFor(from, to, logged, err)) return rc;
   Journal journal;

@@ -367,6 +367,14 @@ std::vector<std::string> SeveralFields(PeriodKind kind, bool json) {
   return names;
 }
 
+std::vector<std::string> SeveralTotalFields() {
+  std::vector<std::string> names;
+  for (const SeveralField& f : SeveralFieldTable)
+    if (!f.labelled) names.emplace_back(f.name);
+  names.emplace_back(PcsKey);
+  return names;
+}
+
 int RunSeveralReport(const ReportAsk& a, std::string& out, std::string& err) {
   std::vector<PcDays> pcs;
   if (const int rc = ReadPcs(a, pcs, err)) return rc;

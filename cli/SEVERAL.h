@@ -49,6 +49,8 @@ std::vector<SeveralRow> SeveralRows(const ReportAsk& a, const std::vector<PcDays
 /// The fields of a row in CSV (then one column per PC, headed by its name)
 /// and in JSON (with "pcs" last, one member per PC).
 std::vector<std::string> SeveralFields(PeriodKind kind, bool json);
+/// The fields of the JSON total: a row's without its date or month.
+std::vector<std::string> SeveralTotalFields();
 
 /// report and sessions over the directories a.dirs (relative to the caller's).
 int RunSeveralReport(const ReportAsk& a, std::string& out, std::string& err);

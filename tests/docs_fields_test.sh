@@ -32,17 +32,42 @@ write_state "$(date +%m-%d-%Y)" 0 0 1:00:00 0
 printf '%s\r\n' 02.03.2026 01:00:00 ' 1 ' > "$WORK/VKLISTE.DAX"
 listed() { "$FIELDDOC" markdown | awk -F'|' -v key="$1" 'index($2, key) { print $3 }' | tr -d '` ' | tr ',' '\n' | grep .; }
 velkor() { (cd "$WORK" && "$V" "$@"); }
-[ "$(velkor report --month 2026-03 --format csv | head -1 | tr ',' '\n')" = "$(listed 'csv`, a month')" ] || fail "the CSV columns of a month"
-[ "$(velkor report --year 2026 --format csv | head -1 | tr ',' '\n')" = "$(listed 'csv`, a year')" ] || fail "the CSV columns of a year"
+[ "$(velkor report --month 2026-03 --format csv | head -1 | tr ',' '\n')" = "$(listed 'report --format csv`, a month')" ] || fail "the CSV columns of a month"
+[ "$(velkor report --year 2026 --format csv | head -1 | tr ',' '\n')" = "$(listed 'report --format csv`, a year')" ] || fail "the CSV columns of a year"
 members() { /usr/bin/python3 -c 'import json, sys
 o = json.load(sys.stdin)
 for k in sys.argv[1:]: o = o[k] if not isinstance(o, list) else o[0]
 print("\n".join(o))' "$@"; }
 [ "$(velkor status --json | members)" = "$(listed 'status --json')" ] || fail "the members of status --json"
 [ "$(velkor report --week 2026-W10 --format json | members)" = "$(listed 'json`, a week')" ] || fail "the members of a week"
-[ "$(velkor report --month 2026-03 --format json | members days 0)" = "$(listed 'each of days')" ] || fail "a day's members"
-[ "$(velkor report --year 2026 --format json | members months 0)" = "$(listed 'each of months')" ] || fail "a month's members"
-[ "$(velkor report --year 2026 --format json | members total)" = "$(listed 'json`, total')" ] || fail "the total's members"
+[ "$(velkor report --month 2026-03 --format json | members days 0)" = "$(listed 'report --format json`, each of days')" ] || fail "a day's members"
+[ "$(velkor report --year 2026 --format json | members months 0)" = "$(listed 'report --format json`, each of months')" ] || fail "a month's members"
+[ "$(velkor report --year 2026 --format json | members total)" = "$(listed 'report --format json`, total')" ] || fail "the total's members"
+[ "$(velkor sessions --month 2026-03 --format csv | head -1 | tr ',' '\n')" = "$(listed 'sessions --format csv')" ] ||
+  fail "the CSV columns of sessions"
+# a session booked by hand, so that the sessions' JSON has a row
+velkor add 01.03.2026 08:00:00 09:00:00 > /dev/null
+[ "$(velkor sessions --month 2026-03 --format json | members sessions 0)" = "$(listed 'sessions --format json')" ] ||
+  fail "a session's members"
+# over two PCs: a copy of this one beside it; CSV's columns before the PCs' own
+zwei=$(mktemp -d "${TMPDIR:-/tmp}/vktest.XXXXXX")
+at_exit "rm -rf '$zwei'"
+cp "$WORK"/VK*.DAX "$zwei"/
+several() { velkor --dir "$WORK" --dir "$zwei" "$@"; }
+[ "$(several report --month 2026-03 --format csv | head -1 | cut -d, -f1-3 | tr ',' '\n')" = \
+  "$(listed 'dir B --format csv`, a month')" ] || fail "the CSV columns of a month over two PCs"
+[ "$(several report --year 2026 --format csv | head -1 | cut -d, -f1-3 | tr ',' '\n')" = \
+  "$(listed 'dir B --format csv`, a year')" ] || fail "the CSV columns of a year over two PCs"
+[ "$(several report --month 2026-03 --format json | members days 0)" = "$(listed 'dir B --format json`, each of days')" ] ||
+  fail "a day's members over two PCs"
+[ "$(several report --year 2026 --format json | members months 0)" = "$(listed 'dir B --format json`, each of months')" ] ||
+  fail "a month's members over two PCs"
+[ "$(several report --year 2026 --format json | members total)" = "$(listed 'dir B --format json`, total')" ] ||
+  fail "the total's members over two PCs"
+[ "$(several sessions --month 2026-03 --format csv | head -1 | tr ',' '\n')" = "$(listed 'sessions --dir A --dir B --format csv')" ] ||
+  fail "the CSV columns of sessions over two PCs"
+[ "$(several sessions --month 2026-03 --format json | members sessions 0)" = \
+  "$(listed 'sessions --dir A --dir B --format json')" ] || fail "a session's members over two PCs"
 # the metrics as written, today's active time known so that it has a sample
 printf '%s 00:10:00\r\n' "$(date +%d.%m.%Y)" > "$WORK/VKAKTIV.DAX"
 [ "$(velkor metrics | sed -n 's/^\(velkor_[a-z_]*\).*/\1/p' | grep -v '^$' | uniq)" = "$(listed '`metrics`')" ] ||

@@ -74,6 +74,9 @@ at report --year 1994 --format json | check '[(m["month"], m["seconds"], m["open
   '[("1994-02", 36000, False), ("1994-03", 20875, True), {"seconds": 56875, "sessions": 10, "days": 5, "open": True, "active_seconds": None}]' "year JSON"
 at report --year 1993 --format json | check 'json.loads(text)["total"]' \
   '{"seconds": 18000, "sessions": 2, "days": 1, "open": False, "active_seconds": None}' "another year"
+# its averages begin on 15.03.1993, the first day known, though the list holds later days before it
+at report --year 1993 --format json | check '[json.loads(text)["average"][k] for k in ("per_day_used_seconds", "per_week_seconds")]' \
+  '[18000, 432]' "the averages from the first day known"
 at report --month 1994-03 | tail -3 | check 'text' '("Summe: 4 Tage, 5:47:55, 6 Sitzungen\n"
   "Durchschnitt: 1:26:59 je Tag mit Nutzung (4 Tage), 10:08:51 je Woche\n"
   "Je Wochentag: Mo -, Di 2:00:35, Mi 1:30:40, Do 1:16:40, Fr 1:00:00, Sa -, So -\n")' "month text sum and averages"
