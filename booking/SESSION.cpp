@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -102,7 +103,8 @@ SessionChange BookSession(const StateRecord& old, const LocalTime& now, Span ses
   c.counted = session;
   c.countedFirstDay = firstDay;
   c.daysListed = listDays;
-  if (listDays) c.pieces = AwakePieces(firstDay, lastDay, session, slept);
+  // one day's piece costs nothing: a day that would hold more than its length is mended by it
+  if (listDays || lastDay == firstDay) c.pieces = AwakePieces(firstDay, lastDay, session, slept);
   if (base.recordDay != old.recordDay && closed.empty() && (old.dayTotal > 0 || old.sessionCount > 1))
     c.figuresMoved = old;
   if (lastDay == firstDay)
@@ -225,7 +227,262 @@ void TakeListedDay(SessionChange& c, const StateRecord& old, const DayListEntry&
     c.record.dayTotal = static_cast<int32_t>(Joined(c.record.dayTotal, last.entrySeconds, DayTotalLimit));
     c.record.sessionCount = static_cast<int16_t>(Joined(c.record.sessionCount, last.entrySessions, INT16_MAX));
   }
-  c.takesListed = true;
+  c.takesListed = 1;
+}
+
+// The most entries of the list a session end takes back: a year of days.
+constexpr size_t kTakeBackMost = 366;
+
+// The real length of a local day; today's so far (up to end).
+int64_t RoomOfDay(int64_t day, bool today, int64_t end) {
+  const int64_t length = MidnightOf(day + 1) - MidnightOf(day);
+  return today ? std::clamp<int64_t>(end - MidnightOf(day), 0, length) : length;
+}
+
+// A day's figures as a change leaves them.
+struct DayFigure {
+  int64_t day = 0;
+  int64_t seconds = 0;
+  int sessions = 0;
+};
+
+std::vector<DayFigure> FiguresOf(const SessionChange& c) {
+  std::vector<DayFigure> f;
+  for (const DayListEntry& e : c.closedDays) f.push_back({e.entryDay, e.entrySeconds, e.entrySessions});
+  f.push_back({c.record.recordDay, c.record.dayTotal, c.record.sessionCount});
+  return f;
+}
+
+bool FitTheirDays(const std::vector<DayFigure>& f, int64_t end) {
+  for (size_t i = 0; i < f.size(); ++i)
+    if (f[i].seconds > RoomOfDay(f[i].day, i + 1 == f.size(), end)) return false;
+  return true;
+}
+
+// The figures back into the change: the days before the record's closed, the
+// record's its own; takes of the list's last entries went into them.
+void SetFigures(SessionChange& c, const std::vector<DayFigure>& f, size_t takes) {
+  c.closedDays.clear();
+  for (size_t i = 0; i + 1 < f.size(); ++i)
+    c.closedDays.push_back(ListEntry(f[i].day, f[i].seconds, static_cast<int16_t>(std::min(f[i].sessions, INT16_MAX))));
+  c.record.dayTotal = static_cast<int32_t>(f.back().seconds);
+  c.record.sessionCount = static_cast<int16_t>(std::min(f.back().sessions, INT16_MAX));
+  c.takesListed = takes;
+}
+
+// Pieces of one day in time order, each joined with the one before it that
+// it goes on from: one line for each session on the day.
+std::vector<LogLine> JoinedPieces(std::vector<LogLine> pieces) {
+  std::stable_sort(pieces.begin(), pieces.end(), [](const LogLine& a, const LogLine& b) { return a.from < b.from; });
+  std::vector<LogLine> out;
+  for (const LogLine& p : pieces) {
+    LogLine* before = out.empty() ? nullptr : &out.back();
+    if (before && before->to == p.from && before->kind == p.kind && before->correction == p.correction) {
+      before->to = p.to;
+      before->toOffset = p.toOffset;
+      before->seconds += p.seconds;
+      before->activeSeconds = before->activeSeconds && p.activeSeconds
+                                  ? std::optional<int64_t>(*before->activeSeconds + *p.activeSeconds)
+                                  : std::nullopt;
+    } else {
+      out.push_back(p);
+    }
+  }
+  return out;
+}
+
+// A piece of the log cut at the midnights of the zone in force, onto the
+// days it then lies on. Slept time inside it has no known place: its awake
+// (and active) seconds go to the parts by their length.
+void CutAtMidnights(const LogLine& piece, std::map<int64_t, std::vector<LogLine>>& byDay) {
+  const int64_t span = piece.to - piece.from;
+  int64_t given = 0, activeGiven = 0;
+  for (int64_t day = DayOfEpoch(piece.from);; ++day) {
+    const int64_t from = std::max(piece.from, MidnightOf(day)), to = std::min(piece.to, MidnightOf(day + 1));
+    const bool last = to >= piece.to;
+    if (to <= from && !last) continue;  // a day the zone skipped
+    LogLine part = TimedLine(day, from, to, last ? piece.seconds - given : piece.seconds * (to - from) / span, piece.kind);
+    part.correction = piece.correction;
+    if (piece.activeSeconds)
+      part.activeSeconds = last ? *piece.activeSeconds - activeGiven : *piece.activeSeconds * (to - from) / span;
+    given += part.seconds;
+    activeGiven += part.activeSeconds.value_or(0);
+    byDay[day].push_back(part);
+    if (last) return;
+  }
+}
+
+// Whether the log holds all of a day's figures as pieces, each ended before
+// the session began, one for each of its sessions; those pieces into pieces.
+bool LoggedWhole(const LoggedDays& logged, int64_t day, int64_t seconds, int sessions, int64_t begun,
+                 std::vector<LogLine>& pieces) {
+  const auto it = logged.find(day);
+  if (it == logged.end() || !it->second.present) return seconds == 0 && sessions == 0;
+  const LoggedDay& d = it->second;
+  int64_t timed = 0;
+  for (const LogLine& p : d.pieces) {
+    if (p.to > begun) return false;
+    timed += p.seconds;
+  }
+  if (d.seconds != seconds || timed != seconds || d.sessions != sessions) return false;
+  if (JoinedPieces(d.pieces).size() != static_cast<size_t>(sessions)) return false;
+  pieces.insert(pieces.end(), d.pieces.begin(), d.pieces.end());
+  return true;
+}
+
+// The days the change takes back cut anew at the midnights of the zone in
+// force: the record's (moved back with the session) and the listed ones,
+// from the last on back as long as the cut gives time to their days. False,
+// and c as it was, where the log does not hold one of them whole, the list
+// is not in date order there, or a day would still hold more than its
+// length.
+bool CutAnew(SessionChange& c, const StateRecord& old, const SessionNow& now, int64_t end, PieceKind kind) {
+  if (!now.loggedRead) return false;
+  const LoggedDays logged = ReplayLog(now.logged);
+  const int64_t begun = c.counted.from, firstDay = c.countedFirstDay, lastDay = c.record.recordDay;
+  const size_t listed = now.listedTail.size();
+  std::vector<LogLine> pieces;
+  if (!LoggedWhole(logged, old.recordDay, old.dayTotal, std::max(0, old.sessionCount - 1), begun, pieces)) return false;
+  size_t takes = 0;
+  int64_t takenSeconds = 0;
+  // the next entry back from the list's end, when the log holds it whole
+  const auto takeOne = [&]() {
+    const DayListEntry& e = now.listedTail[listed - takes - 1];
+    const int64_t after = takes == 0 ? firstDay + 1 : now.listedTail[listed - takes].entryDay;
+    if (e.entryDay == NoListedDay || e.entryDay >= after) return false;
+    if (!LoggedWhole(logged, e.entryDay, e.entrySeconds, e.entrySessions, begun, pieces)) return false;
+    if (takes >= c.takesListed) takenSeconds += e.entrySeconds;
+    ++takes;
+    return true;
+  };
+  while (takes < c.takesListed)
+    if (!takeOne()) return false;
+  std::map<int64_t, std::vector<LogLine>> byDay;
+  for (;;) {
+    byDay.clear();
+    for (const LogLine& p : pieces) CutAtMidnights(p, byDay);
+    const int64_t reach = byDay.empty() ? firstDay : std::min(byDay.begin()->first, firstDay);
+    if (listed == takes) {
+      if (!now.tailWhole) return false;  // what the list holds before is not known
+      break;
+    }
+    const int64_t before = now.listedTail[listed - takes - 1].entryDay;
+    if (before != NoListedDay && before < reach) break;
+    if (!takeOne()) return false;
+  }
+  const int64_t from = byDay.empty() ? firstDay : std::min(byDay.begin()->first, firstDay);
+  if (from < now.loggedFrom || (!byDay.empty() && byDay.rbegin()->first > lastDay)) return false;
+  // the days that get a figure or lose their lines, with the session's own pieces
+  std::map<int64_t, std::vector<LogLine>> own;
+  std::map<int64_t, int64_t> ownSeconds;
+  std::set<int64_t> days{firstDay, lastDay}, logs;
+  for (const LogLine& l : c.logLines)
+    if (l.timed) own[l.day].push_back(l);
+  for (const DayPiece& p : c.pieces) ownSeconds[p.day] += p.seconds, days.insert(p.day);
+  for (const auto& [day, cut] : byDay) days.insert(day);
+  for (const LogLine& l : now.logged)
+    if (l.day >= from && l.day <= lastDay) logs.insert(l.day), days.insert(l.day);
+  std::vector<DayFigure> f;
+  std::vector<LogLine> lines;
+  int64_t sum = 0, was = takenSeconds;
+  for (const DayFigure& d : FiguresOf(c)) was += d.seconds;
+  for (const int64_t day : days) {
+    const std::vector<LogLine>& mine = own[day];
+    const bool counts = day == firstDay || day == lastDay || ownSeconds[day] > 0 || !mine.empty();
+    std::vector<LogLine> dayLines = JoinedPieces(byDay[day]);
+    DayFigure d{day, ownSeconds[day], static_cast<int>(dayLines.size()) + (counts ? 1 : 0)};
+    for (const LogLine& l : dayLines) d.seconds += l.seconds;
+    sum += d.seconds;
+    if (d.seconds > 0 || d.sessions > 0 || day == lastDay) f.push_back(d);
+    // the day's lines so far give way: from here on it has the ones cut anew
+    if (logs.count(day)) lines.push_back(UntimedLine(day, 0, 0, PieceKind::Removed));
+    dayLines.insert(dayLines.end(), mine.begin(), mine.end());
+    int count = 0;
+    for (LogLine& l : dayLines) {
+      l.sessions = std::min(++count, int{INT16_MAX});
+      lines.push_back(l);
+    }
+    if (counts && mine.empty()) lines.push_back(UntimedLine(day, 0, d.sessions, kind));
+  }
+  if (sum != was || !FitTheirDays(f, end)) return false;
+  SetFigures(c, f, takes);
+  if (!c.logLines.empty()) c.logLines = lines;
+  return true;
+}
+
+// Where the log does not hold those days: what exceeds a day's real length
+// goes to the day before, from the last day on back; a day listed before
+// them is taken back for it, an unlisted one listed with one session.
+void CarryOver(SessionChange& c, const SessionNow& now, int64_t end) {
+  std::vector<DayFigure> f = FiguresOf(c);
+  std::vector<bool> changed(f.size(), false);
+  size_t takes = c.takesListed;
+  const size_t listed = now.listedTail.size();
+  for (size_t i = f.size(); i-- > 0;) {
+    const int64_t room = RoomOfDay(f[i].day, i + 1 == f.size(), end);
+    if (f[i].seconds <= room) continue;
+    const int64_t excess = f[i].seconds - room, before = f[i].day - 1;
+    if (i > 0 && f[i - 1].day == before) {
+      f[i - 1].seconds += excess;
+    } else if (i > 0 && f[i - 1].day < before) {
+      f.insert(f.begin() + static_cast<std::ptrdiff_t>(i), DayFigure{before, excess, 1});
+      changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(i), true);
+      ++i;
+    } else if (i == 0 && listed > takes && now.listedTail[listed - takes - 1].entryDay == before) {
+      const DayListEntry& e = now.listedTail[listed - takes - 1];
+      f.insert(f.begin(), DayFigure{before, e.entrySeconds + excess, e.entrySessions});
+      changed.insert(changed.begin(), true);
+      ++takes;
+      ++i;
+    } else if (i == 0 && ((listed > takes && now.listedTail[listed - takes - 1].entryDay < before &&
+                           now.listedTail[listed - takes - 1].entryDay != NoListedDay) ||
+                          (listed == takes && now.tailWhole))) {
+      f.insert(f.begin(), DayFigure{before, excess, 1});
+      changed.insert(changed.begin(), true);
+      ++i;
+    } else {
+      break;  // the list before is not in date order, or not known: the day stays as it is
+    }
+    f[i].seconds = room;
+    changed[i] = changed[i - 1] = true;
+  }
+  std::map<int64_t, DayFigure> moved;
+  for (size_t i = 0; i < f.size(); ++i)
+    if (changed[i]) moved[f[i].day] = f[i];
+  if (moved.empty()) return;
+  if (!c.logLines.empty()) {
+    // a day changed gets its figures in place of what the log gave it, less the session's own piece after them
+    std::vector<LogLine> lines, add;
+    std::map<int64_t, std::vector<LogLine>> own;
+    for (const LogLine& l : c.logLines) {
+      if (!moved.count(l.day)) lines.push_back(l);
+      else if (l.timed) own[l.day].push_back(l);
+    }
+    for (const auto& [day, d] : moved) {
+      int64_t ownSeconds = 0;
+      for (const LogLine& l : own[day]) ownSeconds += l.seconds;
+      int count = std::max(0, d.sessions - static_cast<int>(own[day].size()));
+      add.push_back(UntimedLine(day, std::max<int64_t>(0, d.seconds - ownSeconds), count, PieceKind::Set));
+      for (LogLine l : own[day]) {
+        l.sessions = std::min(++count, int{INT16_MAX});
+        add.push_back(l);
+      }
+    }
+    c.logLines = MergeByDate(lines, add);
+  }
+  SetFigures(c, f, takes);
+}
+
+// A record moved back onto the day the session truly began keeps every day
+// of the change within its real length (see EndStep); a change that fits
+// is left as it is.
+void KeepWithinTheirDays(SessionChange& c, const StateRecord& old, const SessionNow& now, PieceKind kind) {
+  if (!c.writes || c.countedFirstDay >= old.recordDay) return;
+  const int64_t end = c.counted.to;
+  // the figures alone (the status line): only today's may change, when the session began today
+  if (now.figuresOnly && c.record.recordDay != c.countedFirstDay) return;
+  if (FitTheirDays(FiguresOf(c), end)) return;
+  if (!CutAnew(c, old, now, end, kind)) CarryOver(c, now, end);
 }
 
 // Without a journal the session cannot have begun before this boot (when
@@ -243,8 +500,9 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
   if (journal && journal->checkpoints > 0) {
     lost = BookToLastCheckpoint(old, *journal);
     AddActiveTime(lost, *journal, journal->slept, now.reading.bootId);
-    if (now.lastListed) TakeListedDay(lost, old, *now.lastListed);
+    if (!now.listedTail.empty()) TakeListedDay(lost, old, now.listedTail.back());
     lost.logLines = ChangeLogLines(lost, PieceKind::Recovered);
+    KeepWithinTheirDays(lost, old, now, PieceKind::Recovered);
   } else if (now.journal) {
     // begun and never ended, with nothing to book: its day still counts it
     lost.logLines = {UntimedLine(old.recordDay, 0, old.sessionCount, PieceKind::Recovered)};
@@ -260,6 +518,15 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now) {
     c.takesListed = lost.takesListed;
   }
   c.logLines = lost.logLines;
+  // the record the lost session moved back from was dated after the day it
+  // was booked to: its lines go as at a session end, before the new record
+  // or, dated after it, out of the log
+  if (booked && lost.figuresMoved && lost.figuresMoved->recordDay > lost.record.recordDay) {
+    if (lost.figuresMoved->recordDay <= c.record.recordDay)
+      c.logLines = MergeByDate(c.logLines, {UntimedLine(lost.figuresMoved->recordDay, 0, 0, PieceKind::Removed)});
+    else
+      c.figuresMoved = lost.figuresMoved;
+  }
   c.notice = lost.notice;
   c.journalUse = SessionChange::JournalUse::Write;
   c.journal = NewJournal(c.record, now.reading);
@@ -274,13 +541,15 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
     c = BookSession(old, now.local, Span{JournalStart(j, end), end}, j.slept, true, !now.figuresOnly);
     // the watcher's spans moved with the clock's step as the start did
     AddActiveTime(c, j, j.slept, now.reading.bootId);
-    if (now.lastListed) TakeListedDay(c, old, *now.lastListed);
+    if (!now.listedTail.empty()) TakeListedDay(c, old, now.listedTail.back());
+    if (!now.figuresOnly) c.logLines = ChangeLogLines(c, PieceKind::Recorded);
+    KeepWithinTheirDays(c, old, now, PieceKind::Recorded);
   } else {
     const int64_t recorded = StartEpoch(old.recordDay, old.sessionStart, end);
     const int64_t start = std::min(std::max(recorded, BootedAt(now.reading)), end);
     c = end < recorded ? Unchanged(old) : BookSession(old, now.local, Span{start, end}, {}, false, !now.figuresOnly);
+    if (!now.figuresOnly) c.logLines = ChangeLogLines(c, PieceKind::Recorded);
   }
-  if (!now.figuresOnly) c.logLines = ChangeLogLines(c, PieceKind::Recorded);
   c.journalUse = SessionChange::JournalUse::Remove;
   return c;
 }
@@ -328,8 +597,9 @@ std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
 
 std::vector<LogLine> LogBaseLines(const StateRecord& old, const SessionChange& c, const SessionNow& now) {
   std::vector<LogLine> lines;
-  if (c.takesListed && now.lastListed) {
-    const DayListEntry& e = *now.lastListed;
+  const size_t listed = now.listedTail.size();
+  for (size_t i = listed - std::min(c.takesListed, listed); i < listed; ++i) {
+    const DayListEntry& e = now.listedTail[i];
     const TotalTime t = ReadTotal(e.entryTotal);
     const int64_t seconds = int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
     if (seconds > 0) lines.push_back(UntimedLine(DayOfListed(e.entryDate), seconds, e.entrySessions, PieceKind::Set));
@@ -346,30 +616,58 @@ LocalTime StartOfSession(const StateRecord& record, const SessionNow& now) {
   return LocalOfEpoch(JournalStart(j, EpochOfReading(now.local)));
 }
 
-bool ListedDayMatters(const SessionNow& now, const StateRecord& record) {
+namespace {
+
+// The day the running session truly began, as a session end now counts it
+// (a crash's booking from the journal alone too); none without a journal.
+std::optional<int64_t> TrueStartDay(const SessionNow& now, const StateRecord& record) {
   if (!now.journal) {
-    // a crash's booking from the journal alone may take the listed day back
-    if (!now.recorded || now.recorded->checkpoints == 0) return false;
-    return DayOf(LocalOfEpoch(JournalStart(*now.recorded, now.recorded->last.wall))) < record.recordDay;
+    if (!now.recorded || now.recorded->checkpoints == 0) return std::nullopt;
+    return DayOf(LocalOfEpoch(JournalStart(*now.recorded, now.recorded->last.wall)));
   }
-  return DayOf(StartOfSession(record, now)) < record.recordDay;
+  return DayOf(StartOfSession(record, now));
+}
+
+}  // namespace
+
+bool ListedDayMatters(const SessionNow& now, const StateRecord& record) {
+  const std::optional<int64_t> start = TrueStartDay(now, record);
+  return start && *start < record.recordDay;
 }
 
 void AddListedDay(SessionNow& now, const StateRecord& record) {
-  now.lastListed.reset();
-  now.listBefore.clear();
+  now.listedTail.clear();
+  now.listedAt.clear();
+  now.listBytes.clear();
+  now.tailWhole = false;
+  now.logged.clear();
+  now.loggedRead = false;
   now.listCode = 0;
-  if (!ListedDayMatters(now, record)) return;
+  now.logCode = 0;
+  const std::optional<int64_t> start = TrueStartDay(now, record);
+  if (!start || *start >= record.recordDay) return;
   std::string bytes;
-  DayListEntry last;
-  if (const int rc = ReadWholeFile(DayListUpper, bytes)) {
-    if (rc != ErrFileNotFound) now.listCode = rc;
+  if (const int rc = ReadWholeFile(DayListUpper, bytes); rc == ErrFileNotFound) {
+    now.tailWhole = true;
+  } else if (rc) {
+    now.listCode = rc;
     return;
+  } else if (SplitListedTail(bytes, kTakeBackMost, now.listedTail, now.listedAt) == 0) {
+    now.tailWhole = now.listedTail.size() < kTakeBackMost;
+    now.listBytes = std::move(bytes);
+  } else {
+    now.tailWhole = bytes.empty();
   }
-  if (SplitLastListed(bytes, now.listBefore, last) == 0)
-    now.lastListed = last;
-  else
-    now.listBefore.clear();
+  // the log of those days, from at most a year back; a zone to the west puts their time up to two days earlier
+  int64_t first = *start;
+  for (const DayListEntry& e : now.listedTail)
+    if (e.entryDay != NoListedDay) first = std::min(first, e.entryDay);
+  now.loggedFrom = std::max<int64_t>(first, *start - int64_t{kTakeBackMost}) - 2;
+  const int rc = ReadLogDays(now.loggedFrom, DayNumber(9999, 12, 31), now.logged);
+  now.loggedRead = rc == 0;
+  if (rc != 0) now.logged.clear();
+  // a damaged log holds those days as no pieces; one that cannot be read may
+  if (rc != 0 && rc != ErrTypeMismatch) now.logCode = rc;
 }
 
 SessionNow SessionNowHere(const StateRecord& record, Journal& storage, int* journalCode) {
@@ -455,7 +753,8 @@ struct ListPlan {
 SessionError PlanList(const SessionChange& c, const SessionNow& now, const std::string& dayList, ListPlan& p) {
   if (c.takesListed) {
     p.writes = true;
-    p.bytes = FileBytes{dayList, now.listBefore + DayListBytes(c.closedDays)};
+    const size_t kept = now.listedTail.size() - c.takesListed;
+    p.bytes = FileBytes{dayList, now.listBytes.substr(0, now.listedAt[kept]) + DayListBytes(c.closedDays)};
     return {};
   }
   if (c.closedDays.empty()) return {};
@@ -521,7 +820,10 @@ int PlanLogLines(const StateRecord& old, const SessionChange& c, const SessionNo
     change.push_back(FileBytes{SessionLogName, LogLinesBytes(add), true, 0});
     return 0;
   }
-  const std::optional<int64_t> last = add.front().day < old.recordDay ? LastLoggedDay() : std::nullopt;
+  // lines before the record's day go among the log's lines: where, it must tell
+  std::optional<int64_t> last;
+  if (add.front().day < old.recordDay)
+    if (const int rc = ReadLastLoggedDay(last)) return rc;
   if (!last || *last <= add.front().day) {
     FileBytes lines;
     if (const int rc = PlanAppend(SessionLogName, LogLinesBytes(add), lines)) return rc;
@@ -577,6 +879,7 @@ SessionError LockedStep(SessionStep step, const std::string& dayList, const Loca
   const bool endFits = end && !LocalTimeBefore(*end, StartOfSession(old, now));
   if (endFits) now.local = *end;
   if (now.listCode) return SessionError{now.listCode, ResolveName(dayList)};
+  if (now.logCode) return SessionError{now.logCode, ResolveName(SessionLogName)};
   SessionChange c = step(old, now);
   const bool writesJournal = c.journalUse == SessionChange::JournalUse::Write;
   JournalFound found = LookAtJournal(journalCode, now, writesJournal);

@@ -59,9 +59,10 @@ struct SessionChange {
   Journal journal;
   /// One line for the user and the system journal, or empty.
   std::string notice;
-  /// The list's last entry went into the change's first day (the record
-  /// moved back onto a day listed already): the list is written without it.
-  bool takesListed = false;
+  /// The list's last entries (this many) went into the change's days (the
+  /// record moved back onto a day listed already): the list is written
+  /// without them.
+  size_t takesListed = 0;
   /// The session's awake stretch on each day it gave time to (when the days
   /// were listed), and its lines for the session log: one for each day the
   /// change gives a figure, in date order.
@@ -86,13 +87,22 @@ struct SessionNow {
   /// Only the figures: the days between the record's and today's are not
   /// listed (the status line asks every second).
   bool figuresOnly = false;
-  /// The day list's last entry and the bytes before it, read only when the
-  /// session truly began on an earlier day than its record's (AddListedDay).
-  std::optional<DayListEntry> lastListed;
-  std::string listBefore;
+  /// Read only when the session truly began on an earlier day than its
+  /// record's (AddListedDay): the day list's last entries (oldest first, a
+  /// year of them at most; tailWhole when that is the whole list), the list's
+  /// bytes and where each of those entries begins; and the session log's
+  /// lines from loggedFrom on (loggedRead: they could be read).
+  std::vector<DayListEntry> listedTail;
+  std::vector<size_t> listedAt;
+  std::string listBytes;
+  bool tailWhole = false;
+  std::vector<LogLine> logged;
+  int64_t loggedFrom = 0;
+  bool loggedRead = false;
   /// The error code when that list was there but could not be read: the
-  /// session's figures are then not known.
+  /// session's figures are then not known. The same for the log (logCode).
   int listCode = 0;
+  int logCode = 0;
 };
 
 /// A new session begins at now; a recorded day before today is closed. A
@@ -119,11 +129,17 @@ SessionChange BeginStep(const StateRecord& old, const SessionNow& now);
 /// A record that moves back onto the day the session truly began, when the
 /// list ends with that day (closed at the start while the clock stood a day
 /// ahead), takes that entry back: the day is listed once, with all its time.
+/// A day that would then hold more than its real length (the day before
+/// was booked in a zone to the east) is mended with the days before it: the
+/// pieces the session log holds of them are cut anew at the midnights of the
+/// zone in force; where the log does not hold them all, what exceeds a day
+/// goes to the day before (taken back too). The sum stays as it was.
 SessionChange EndStep(const StateRecord& old, const SessionNow& now);
-/// Reads the day list's last entry into now when the running session truly
-/// began on an earlier day than the record's (EndStep may take it back);
-/// nothing otherwise, or when the list does not end in whole entries. A
-/// list that cannot be read: its error code in now.listCode.
+/// Reads the day list's last entries and the session log's lines of those
+/// days into now when the running session truly began on an earlier day
+/// than the record's (EndStep may take them back); nothing otherwise, or
+/// when the list does not end in whole entries. A list that cannot be read:
+/// its error code in now.listCode.
 void AddListedDay(SessionNow& now, const StateRecord& record);
 /// Whether AddListedDay reads the list now: the running session truly began
 /// on an earlier day than the record's.

@@ -340,6 +340,108 @@ TEST(EndStep, TheRecordGoesWhereTheJournalSaysTheSessionBegan) {
   }
 }
 
+// A session in UTC from 05.03 23:00 to 07.03 00:30 left 05.03 and a full
+// 06.03 listed and the record dated 07.03; the next one runs in New York
+// from 06.03 20:00. Taken back onto 06.03, the record's half hour, the UTC
+// day and the session's 4 hours would make 28:30:00 of a 24-hour day.
+TEST(EndStep, NoDayTakenBackHoldsMoreThanItsLength) {
+  const char* utcDays =
+      "2024-03-05 2024-03-05T23:00:00+00:00 2024-03-06T00:00:00+00:00 3600 - 1 recorded\r\n"
+      "2024-03-06 2024-03-06T00:00:00+00:00 2024-03-07T00:00:00+00:00 86400 - 1 recorded\r\n";
+  const char* recordDay = "2024-03-07 2024-03-07T00:00:00+00:00 2024-03-07T00:30:00+00:00 1800 - 1 recorded\r\n";
+  const std::vector<DayListEntry> fullDay{ListEntry(DayNumber(2024, 3, 5), 3600, 1),
+                                          ListEntry(DayNumber(2024, 3, 6), 86400, 1)};
+  const auto listed = [](const char* date, const char* total, int16_t n) {
+    return "| " + DayListEntryBytes({date, total, n});
+  };
+  const auto record = [](int day, int32_t start, int32_t total, const char* all, int16_t n = 1) {
+    return StateRecordBytes({DayNumber(2024, 3, day), start, total, all, n});
+  };
+  const struct {
+    const char* what;
+    std::vector<DayListEntry> list;
+    std::string log;
+    int endDay, endHour;  // UTC
+    std::string bytes;
+    std::string lines;  // the change's log lines: date, seconds, sessions, kind
+  } cases[] = {
+      {"the log holds those days: their pieces cut at New York's midnights", fullDay,
+       std::string(utcDays) + recordDay, 8, 6,
+       record(8, 0, 3600, "54:30:00") + listed("05.03.2024", "06:00:00", 1) + listed("06.03.2024", "23:30:00", 2) +
+           listed("07.03.2024", "24:00:00", 1),
+       "2024-03-05 0 0 removed | 2024-03-05 21600 1 recorded | 2024-03-06 0 0 removed | 2024-03-06 70200 1 recorded | "
+       "2024-03-06 14400 2 recorded | 2024-03-07 0 0 removed | 2024-03-07 86400 1 recorded | "
+       "2024-03-08 3600 1 recorded"},
+      {"... the session ends on 06.03: today so far holds its part", fullDay, std::string(utcDays) + recordDay, 7, 4,
+       record(6, 72000, 81000, "28:30:00", 2) + listed("05.03.2024", "06:00:00", 1),
+       "2024-03-05 0 0 removed | 2024-03-05 21600 1 recorded | 2024-03-06 0 0 removed | 2024-03-06 70200 1 recorded | "
+       "2024-03-06 10800 2 recorded"},
+      {"no log: what 06.03 holds beyond its length goes to 05.03", fullDay, "", 8, 6,
+       record(8, 0, 3600, "54:30:00") + listed("05.03.2024", "05:30:00", 1) + listed("06.03.2024", "24:00:00", 3) +
+           listed("07.03.2024", "24:00:00", 1),
+       "2024-03-05 19800 1 set | 2024-03-06 72000 2 set | 2024-03-06 14400 3 recorded | 2024-03-07 0 0 removed | "
+       "2024-03-07 86400 1 recorded | 2024-03-08 3600 1 recorded"},
+      {"... and today, before its midnight, holds no more than the time since", fullDay, "", 7, 4,
+       record(6, 72000, 82800, "28:30:00", 3) + listed("05.03.2024", "05:30:00", 1),
+       "2024-03-05 19800 1 set | 2024-03-06 72000 2 set | 2024-03-06 10800 3 recorded"},
+      {"06.03 set by hand: its figure is not the log's pieces", {fullDay[0], ListEntry(DayNumber(2024, 3, 6), 86400, 2)},
+       std::string(utcDays) + "2024-03-06 - - 86400 - 2 set 1\r\n" + recordDay, 8, 6,
+       record(8, 0, 3600, "54:30:00") + listed("05.03.2024", "05:30:00", 1) + listed("06.03.2024", "24:00:00", 4) +
+           listed("07.03.2024", "24:00:00", 1),
+       "2024-03-05 19800 1 set | 2024-03-06 72000 3 set | 2024-03-06 14400 4 recorded | 2024-03-07 0 0 removed | "
+       "2024-03-07 86400 1 recorded | 2024-03-08 3600 1 recorded"},
+      {"pieces that overlap (a wrong clock booked them): cut anew 06.03 is still too long",
+       {fullDay[0], ListEntry(DayNumber(2024, 3, 6), 93600, 2)},
+       std::string(utcDays) + "2024-03-06 2024-03-06T10:00:00+00:00 2024-03-06T12:00:00+00:00 7200 - 2 recorded\r\n" +
+           recordDay,
+       8, 6,
+       record(8, 0, 3600, "54:30:00") + listed("05.03.2024", "07:30:00", 1) + listed("06.03.2024", "24:00:00", 4) +
+           listed("07.03.2024", "24:00:00", 1),
+       "2024-03-05 27000 1 set | 2024-03-06 72000 3 set | 2024-03-06 14400 4 recorded | 2024-03-07 0 0 removed | "
+       "2024-03-07 86400 1 recorded | 2024-03-08 3600 1 recorded"},
+      {"over two full days: the excess goes on to the first day with room",
+       {ListEntry(DayNumber(2024, 3, 4), 7200, 1), ListEntry(DayNumber(2024, 3, 5), 86400, 1), fullDay[1]}, "", 8, 6,
+       record(8, 0, 3600, "54:30:00") + listed("04.03.2024", "06:30:00", 1) + listed("05.03.2024", "24:00:00", 1) +
+           listed("06.03.2024", "24:00:00", 3) + listed("07.03.2024", "24:00:00", 1),
+       "2024-03-04 23400 1 set | 2024-03-05 86400 1 set | 2024-03-06 72000 2 set | 2024-03-06 14400 3 recorded | "
+       "2024-03-07 0 0 removed | 2024-03-07 86400 1 recorded | 2024-03-08 3600 1 recorded"},
+      {"the day before not listed: it is, with one session", {ListEntry(DayNumber(2024, 3, 1), 3600, 1), fullDay[1]},
+       "", 8, 6,
+       record(8, 0, 3600, "54:30:00") + listed("05.03.2024", "04:30:00", 1) + listed("06.03.2024", "24:00:00", 3) +
+           listed("07.03.2024", "24:00:00", 1),
+       "2024-03-05 16200 1 set | 2024-03-06 72000 2 set | 2024-03-06 14400 3 recorded | 2024-03-07 0 0 removed | "
+       "2024-03-07 86400 1 recorded | 2024-03-08 3600 1 recorded"},
+  };
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved ? saved : "";
+  setenv("TZ", "America/New_York", 1);
+  tzset();
+  const StateRecord old{DayNumber(2024, 3, 7), 72000, 1800, "25:30:00", 2};
+  const int64_t from = DayNumber(2024, 3, 7) * 86400 + 3600;  // 06.03 20:00 EST
+  const Journal j = NewJournal(old, Reading{"boot-a", from, 1000000, 1000000});
+  for (const auto& c : cases) {
+    const int64_t to = DayNumber(2024, 3, c.endDay) * 86400 + c.endHour * 3600;
+    const Reading reading{"boot-a", to, 1000000 + (to - from) * 1000, 1000000 + (to - from) * 1000};
+    SessionNow now = NowWith(LocalOfEpoch(to), reading, &j);
+    now.listedTail = c.list;
+    now.tailWhole = true;
+    now.loggedFrom = DayNumber(2024, 3, 1);
+    now.loggedRead = ParseLog(c.log, now.logged) == 0;
+    const SessionChange change = EndStep(old, now);
+    EXPECT_EQ(Bytes(change), c.bytes) << c.what;
+    std::string lines;
+    for (const LogLine& l : change.logLines)
+      lines += (lines.empty() ? "" : " | ") + LogLineText(l).substr(0, 10) + " " + std::to_string(l.seconds) + " " +
+               std::to_string(l.sessions) + " " + PieceKindName(l.kind);
+    EXPECT_EQ(lines, c.lines) << c.what;
+    // the status line asks for the figures alone: today's are the end's
+    now.figuresOnly = true;
+    EXPECT_EQ(StateRecordBytes(EndStep(old, now).record), StateRecordBytes(change.record)) << c.what;
+  }
+  if (saved) setenv("TZ", before.c_str(), 1); else unsetenv("TZ");
+  tzset();
+}
+
 TEST(SessionStartOf, DateAndTimeOfTheRecord) {
   const LocalTime t = SessionStartOf(kExample);
   EXPECT_FALSE(LocalTimeBefore(t, At(3, 3, 8, 15, 30)) || LocalTimeBefore(At(3, 3, 8, 15, 30), t));

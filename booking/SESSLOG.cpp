@@ -508,22 +508,30 @@ int LogDaysOfBytes(std::string_view bytes, int64_t fromDay, int64_t toDay, std::
   return DaysOf(src, fromDay, toDay, lines, damage);
 }
 
-std::optional<int64_t> LastLoggedDay() {
+int ReadLastLoggedDay(std::optional<int64_t>& day) {
+  day.reset();
   FileToRead file;
-  if (OpenToRead(SessionLogName, file)) return std::nullopt;
+  if (const int rc = OpenToRead(SessionLogName, file)) return rc == ErrFileNotFound ? 0 : rc;
   constexpr int64_t kTail = 4096;
   const int64_t from = std::max<int64_t>(0, file.size - kTail);
   std::string tail;
   const int rc = ReadFileAt(file, from, static_cast<size_t>(file.size - from), tail);
   CloseToRead(file);
-  if (rc) return std::nullopt;
+  if (rc) return rc;
   std::string_view text = UpToEndMark(tail);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  if (text.empty()) return 0;
   const size_t lf = text.rfind('\n');
-  if (lf == std::string_view::npos && from > 0) return std::nullopt;
+  if (lf == std::string_view::npos && from > 0) return ErrTypeMismatch;
   LogLine l;
-  if (ParseLogLine(text.substr(lf == std::string_view::npos ? 0 : lf + 1), l)) return std::nullopt;
-  return l.day;
+  if (ParseLogLine(text.substr(lf == std::string_view::npos ? 0 : lf + 1), l)) return ErrTypeMismatch;
+  day = l.day;
+  return 0;
+}
+
+std::optional<int64_t> LastLoggedDay() {
+  std::optional<int64_t> day;
+  return ReadLastLoggedDay(day) == 0 ? day : std::nullopt;
 }
 
 bool LogEmpty() {

@@ -144,5 +144,8 @@ int LogDaysOfBytes(std::string_view bytes, int64_t fromDay, int64_t toDay, std::
 /// The date of the log's last line, read from its end (none for an empty
 /// or missing log, or a last line that is no line).
 std::optional<int64_t> LastLoggedDay();
+/// The same, where a failure counts: the error code of a log that cannot be
+/// read, 13 for a last line that is no line.
+int ReadLastLoggedDay(std::optional<int64_t>& day);
 /// Whether the log in the current directory is missing or holds nothing.
 bool LogEmpty();

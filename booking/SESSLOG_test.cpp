@@ -238,6 +238,11 @@ TEST_F(LogFile, SmallAndDamagedLogs) {
   EXPECT_EQ(ReadLogDays(day, day, got), 0);
   EXPECT_EQ(got.size(), 1u);
   EXPECT_EQ(LastLoggedDay(), day);
+  // where lines go among the log's, a last line that is none is damage, not "no later day"
+  std::optional<int64_t> last;
+  Write(one + "\r\n2024-03-0");
+  EXPECT_EQ(ReadLastLoggedDay(last), 13);
+  EXPECT_FALSE(last);
   got.clear();
   Write(one + "\r\n" + "2024-03-06 garbage\r\n" + "2024-03-07 - - 60 - 1 set\r\n");
   LogDamage where;

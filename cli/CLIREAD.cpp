@@ -29,6 +29,10 @@ int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::s
     err = FileMessage(now.listCode, ResolveName(DayListUpper));
     return VelkorFileError;
   }
+  if (now.logCode) {
+    err = FileMessage(now.logCode, ResolveName(SessionLogName));
+    return VelkorFileError;
+  }
   // a journal there that cannot be read or is damaged, or the running
   // session's without the boot id: the session would be told as none, or wrong
   if (now.recorded && !now.journal) {

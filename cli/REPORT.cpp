@@ -226,7 +226,7 @@ int Run(const ReportAsk& a, std::string& out, std::string& err) {
   SessionNow now;
   if (const int rc = NowHere(record, journal, now, err)) return rc;
   Snapshot s = TakeSnapshot(record, lastDate, now);
-  if (s.takesLastListed && !days.empty() && days.back().entry.entryDate == lastDate) days.pop_back();
+  LeaveOutTaken(s, days);
   days.insert(days.end(), s.unlisted.begin(), s.unlisted.end());
   AddActiveTime(s, booked, days);
   AddFirstAndLast(logged, s, days);

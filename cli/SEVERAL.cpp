@@ -91,9 +91,11 @@ int ReadHere(const std::string& dir, int64_t from, int64_t to, PcDays& pc, std::
   now.reading = TakeReading(now.local);
   if (OwnJournal(journalBytes, record, journal)) now.journal = now.recorded = &journal;
   const Snapshot s = TakeSnapshot(record, lastDate, now);
-  if (s.takesLastListed && !pc.days.empty() && pc.days.back().entry.entryDate == lastDate) pc.days.pop_back();
+  LeaveOutTaken(s, pc.days);
   for (const ReportDay& d : s.unlisted)
     if (d.entry.entryDay >= from && d.entry.entryDay <= to) pc.days.push_back(d);
+  for (const LogLine& l : s.recut)
+    if (l.day >= from && l.day <= to) pc.recut.push_back(l);
   for (const LogLine& l : s.open)
     if (l.day >= from && l.day <= to) pc.open.push_back(l);
   return 0;
@@ -327,6 +329,7 @@ std::vector<SeveralRow> SeveralRows(const ReportAsk& a, const std::vector<PcDays
       f[i] += ListedSeconds(d.entry.entryTotal);
     }
     LoggedDays logged = ReplayLog(pcs[i].logged);
+    for (const LogLine& l : pcs[i].recut) ReplayLine(logged[l.day], l);
     for (const LogLine& l : pcs[i].open) ReplayLine(logged[l.day], l);
     for (const auto& [day, d] : logged) {
       auto& p = pieces[day];

@@ -26,6 +26,7 @@ struct PcDays {
   std::vector<ReportDay> days;   // its days with figures, listed or in its state file
   std::vector<LogLine> logged;   // its log's lines of those days
   std::vector<LogLine> open;     // the running session's pieces (this PC only)
+  std::vector<LogLine> recut;    // what a stop now gives the days it takes back, before those pieces
   int64_t firstKnown = 0;
 };
 

@@ -38,8 +38,10 @@ int64_t SessionStartEpoch(const StateRecord& record, const LocalTime& now) {
 
 void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& listedLast, const SessionNow& now) {
   const SessionChange c = EndStep(record, now);
-  s.takesLastListed = c.takesListed;
-  // that entry is then the first of the days the stop lists
+  const size_t listed = now.listedTail.size();
+  for (size_t i = listed - std::min(c.takesListed, listed); i < listed; ++i)
+    s.takenListed.push_back(now.listedTail[i].entryDay);
+  // those entries are then among the days the stop lists
   const std::string lastListed = c.takesListed ? "" : listedLast;
   s.live.running = true;
   s.live.sessionStart = SessionStartEpoch(record, now.local);
@@ -48,8 +50,11 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& liste
   s.live.todaySeconds = c.record.dayTotal;
   s.live.sessionsToday = c.record.sessionCount;
   s.activeKnown = c.activeKnown;
-  for (const LogLine& l : c.logLines)
-    if (l.timed) s.open.push_back(l);
+  // the session's own pieces: a stop that cuts earlier days anew logs their pieces too
+  for (const LogLine& l : c.logLines) {
+    if (l.timed && l.from >= c.counted.from) s.open.push_back(l);
+    else s.recut.push_back(l);
+  }
   for (const ActiveDay& d : c.activeDays) s.active[d.day] += d.seconds;
   // as the append does: the days up to one the list ends with are listed
   size_t first = 0;
@@ -99,6 +104,11 @@ std::string DayLabel(const DayListEntry& e, int month, const std::string& year) 
 }  // namespace
 
 bool SessionRunning(const SessionNow& now) { return now.journal != nullptr; }
+
+void LeaveOutTaken(const Snapshot& s, std::vector<ReportDay>& days) {
+  for (auto day = s.takenListed.rbegin(); day != s.takenListed.rend(); ++day)
+    if (!days.empty() && days.back().entry.entryDay == *day) days.pop_back();
+}
 
 Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now) {
   Snapshot s;
@@ -201,6 +211,7 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
 
 void AddFirstAndLast(const std::vector<LogLine>& logged, const Snapshot& s, std::vector<ReportDay>& days) {
   LoggedDays byDay = ReplayLog(logged);
+  for (const LogLine& l : s.recut) ReplayLine(byDay[l.day], l);
   for (const LogLine& l : s.open) ReplayLine(byDay[l.day], l);
   for (ReportDay& d : days) {
     const auto it = byDay.find(d.entry.entryDay);

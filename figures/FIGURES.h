@@ -44,9 +44,14 @@ struct Snapshot {
   bool activeKnown = false;         // the running session's watcher noted its active time
   ActiveSums active;                // the running session's active time by day
   int64_t today = 0;                // the day of now
-  bool takesLastListed = false;     // a stop now takes the list's last entry into its first day
+  std::vector<int64_t> takenListed;  // the days of the list's last entries a stop now takes back into its days
   std::vector<LogLine> open;        // the running session's pieces, as a stop now would log them
+  std::vector<LogLine> recut;       // its other lines: what it gives the days it takes back (before open)
 };
+
+/// The entries a stop now takes back left out of days read from the list
+/// (the list's last ones, as far as days holds them).
+void LeaveOutTaken(const Snapshot& s, std::vector<ReportDay>& days);
 
 /// Whether a session runs: its journal is there (a session's start writes
 /// it, its end removes it). The state record alone cannot tell a running

@@ -55,27 +55,46 @@ const Journal* JournalNow() {
   return gJournal.has ? &gJournal.journal : nullptr;
 }
 
-// The day list's last entry as last read, read again when the list changed:
-// while the running session may take it back, the line asks every second.
+// The day list's last entries and the session log's lines of their days as
+// last read, read again when either file changed: while the running session
+// may take them back, the line asks every second.
 struct ListedCache {
   bool has = false;
-  struct stat seen {};
-  std::optional<DayListEntry> last;
+  struct stat list {}, log {};
+  int64_t recordDay = 0;
+  SessionNow read;
 };
 ListedCache gListed;
 
 [[maybe_unused]] const bool gListedReset = ResetOnAll([] { gListed = ListedCache{}; });
 
+// Pre: name's stat into st; false (and st empty) when there is none.
+bool StatOf(const char* name, struct stat& st) {
+  st = {};
+  return stat(ResolveName(name).c_str(), &st) == 0;
+}
+
 void AddListedDayCached(SessionNow& now, const StateRecord& record) {
   if (!ListedDayMatters(now, record)) return;
-  struct stat st {};
-  const bool there = stat(ResolveName(DayListUpper).c_str(), &st) == 0;
-  if (there && gListed.has && SameFile(st, gListed.seen)) {
-    now.lastListed = gListed.last;
+  struct stat list {}, log {};
+  StatOf(DayListUpper, list);
+  StatOf(SessionLogName, log);
+  if (!gListed.has || !SameFile(list, gListed.list) || !SameFile(log, gListed.log) ||
+      gListed.recordDay != record.recordDay) {
+    AddListedDay(now, record);
+    gListed = ListedCache{true, list, log, record.recordDay, {}};
+    gListed.read.listedTail = now.listedTail;
+    gListed.read.tailWhole = now.tailWhole;
+    gListed.read.logged = now.logged;
+    gListed.read.loggedFrom = now.loggedFrom;
+    gListed.read.loggedRead = now.loggedRead;
     return;
   }
-  AddListedDay(now, record);
-  gListed = ListedCache{there, st, now.lastListed};
+  now.listedTail = gListed.read.listedTail;
+  now.tailWhole = gListed.read.tailWhole;
+  now.logged = gListed.read.logged;
+  now.loggedFrom = gListed.read.loggedFrom;
+  now.loggedRead = gListed.read.loggedRead;
 }
 
 // The reading of the tick before: a sleep between two ticks is noted in the

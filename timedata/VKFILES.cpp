@@ -87,19 +87,25 @@ DayListEntry ListEntry(int64_t day, int64_t seconds, int16_t sessions) {
   return DayListEntry{ListDateOfDay(day), SecondsToClock(static_cast<int32_t>(seconds)), sessions, day, seconds};
 }
 
-int SplitLastListed(std::string_view bytes, std::string& before, DayListEntry& last) {
-  if (bytes.find('\x1a') != std::string_view::npos) return ErrTypeMismatch;
+int SplitListedTail(std::string_view bytes, size_t most, std::vector<DayListEntry>& tail, std::vector<size_t>& at) {
+  tail.clear();
+  at.clear();
+  if (bytes.find('\x1a') != std::string_view::npos || most == 0) return ErrTypeMismatch;
   ItemReader reader = ItemsFromBytes(bytes);
-  size_t lastAt = std::string::npos;
+  std::vector<size_t> starts;
   DayListEntry e;
   while (!ItemsAtEnd(reader)) {
-    const size_t at = reader.pos;
+    starts.push_back(reader.pos);
     if (ReadDayListEntry(reader, e) != 0) return ErrTypeMismatch;
-    lastAt = at;
-    last = e;
   }
-  if (lastAt == std::string::npos) return ErrTypeMismatch;
-  before.assign(bytes.substr(0, lastAt));
+  if (starts.empty()) return ErrTypeMismatch;
+  const size_t first = starts.size() > most ? starts.size() - most : 0;
+  reader.pos = starts[first];
+  for (size_t i = first; i < starts.size(); ++i) {
+    ReadDayListEntry(reader, e);
+    tail.push_back(e);
+    at.push_back(starts[i]);
+  }
   return 0;
 }
 

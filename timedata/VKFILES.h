@@ -75,10 +75,11 @@ int ReadListedTexts(ItemReader& reader, DayListEntry& entry);
 /// The day and the seconds of an entry read so, for the entries a reader keeps.
 void ReadListedFigures(DayListEntry& entry);
 std::string DayListEntryBytes(const DayListEntry& entry);
-/// A list read whole, its last entry apart: the bytes before that entry as
-/// they stand, and the entry. 13 when the list holds no entry, ends in
-/// anything but whole entries, or holds an end-of-file mark.
-int SplitLastListed(std::string_view bytes, std::string& before, DayListEntry& last);
+/// A list read whole, its last entries apart: up to most of them, oldest
+/// first, and where each begins in bytes (what stands before is kept as it
+/// is). 13 when the list holds no entry, ends in anything but whole entries,
+/// or holds an end-of-file mark.
+int SplitListedTail(std::string_view bytes, size_t most, std::vector<DayListEntry>& tail, std::vector<size_t>& at);
 std::string DayListBytes(const std::vector<DayListEntry>& entries);
 /// The whole entries at the end of a day list, oldest first, told from its
 /// last bytes (the whole list when fromStart); and their dates.
