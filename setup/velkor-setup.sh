@@ -551,6 +551,20 @@ if [ "$hook" = none ]; then
   exit 0
 fi
 
+# A setting given alone (--idle, --metrics) where the set-up ran before
+# changes that setting only: the hooks stay as they are, none too, and no
+# login is handed over, so that no session begins that was not asked for.
+if [ "$hook" = auto ] && [ -n "$idle$metrics" ] && [ -d "$dir" ] && has_file VKDATEN.DAX; then
+  prepare_dir
+  [ -z "$idle" ] || set_idle "$idle"
+  case $metrics in
+    "") ;;
+    none) remove_metrics ;;
+    *) set_metrics "$metrics" ;;
+  esac
+  exit 0
+fi
+
 if [ "$hook" = auto ]; then
   if systemd_on || [ -f "$autostart" ] || shell_on; then
     hook=keep

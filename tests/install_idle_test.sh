@@ -43,6 +43,16 @@ printf ' 7 \r\n' > "$WORKDIR/VKRUHE.DAX"
 [ "$(status_idle)" = 7 ] || fail "VKRUHE.DAX: --status says $(status_idle)"
 setup --idle 20 > /dev/null || fail "--idle 20 over VKRUHE.DAX"
 [ ! -e "$WORKDIR/vkruhe.dax" ] && [ "$(cat "$WORKDIR/VKRUHE.DAX")" = $' 20 \r' ] || fail "VKRUHE.DAX not the one written"
+# a setting alone after --hook none changes that setting only: no hook
+# comes back, no session begins, the profile stays as it is
+setup --hook none > /dev/null || fail "--hook none"
+profile=$(cat "$HOME"/.bash_profile "$HOME"/.profile 2> /dev/null || :)
+state=$(cat "$WORKDIR/VKDATEN.DAX")
+setup --idle 30 > "$ROOT/out" || fail "--idle 30 without a hook: $(cat "$ROOT/out")"
+[ "$(cat "$WORKDIR/VKRUHE.DAX")" = $' 30 \r' ] || fail "--idle 30 without a hook: not written"
+setup --status | grep -qx 'Haken: keiner' || fail "--idle put a hook back: $(setup --status)"
+[ "$(cat "$HOME"/.bash_profile "$HOME"/.profile 2> /dev/null || :)" = "$profile" ] || fail "--idle changed the profile"
+[ "$(cat "$WORKDIR/VKDATEN.DAX")" = "$state" ] || fail "--idle began a session"
 # what the watcher would not take, --status does not show as taken
 printf 'zehn\r\n' > "$WORKDIR/VKRUHE.DAX"
 case $(status_idle) in "5 ($WORKDIR/VKRUHE.DAX enthält keine Minutenzahl von 1 bis 1440)") ;; *) fail "a bad file: $(status_idle)" ;; esac
