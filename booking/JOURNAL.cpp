@@ -160,16 +160,6 @@ std::optional<Span> SleepBetween(const Reading& a, const Reading& b) {
   return s;
 }
 
-void SyncDirectory() {
-  int fd = -1;
-  while ((fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR) {
-  }
-  if (fd < 0) return;
-  while (fsync(fd) != 0 && errno == EINTR) {
-  }
-  close(fd);
-}
-
 // The error code, with the file it concerns.
 int Failed(int code, const std::string& name, std::string& file) {
   file = name;

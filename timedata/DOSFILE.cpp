@@ -95,14 +95,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-int SyncDirectory(const std::string& dir) {
-  const int fd = Retried([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) return LastError();
-  const int rc = Retried([&] { return fsync(fd); }) == 0 ? 0 : LastError();
-  close(fd);
-  return rc;
-}
-
 bool PwriteAll(int fd, std::string_view bytes, off_t at) {
   while (!bytes.empty()) {
     const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), at);
@@ -324,6 +316,14 @@ void RestoreText(const TextAppend& a) {
 
 }  // namespace
 
+int SyncDirectory(const std::string& dir) {
+  const int fd = Retried([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return LastError();
+  const int rc = Retried([&] { return fsync(fd); }) == 0 ? 0 : LastError();
+  close(fd);
+  return rc;
+}
+
 int ResolveExisting(const std::string& name, std::string& resolved, const std::string& dir) {
   // Upper case sorts before lower case, so the spelling all in upper case
   // comes first of all: when it exists, no listing can find a better one.
@@ -421,65 +421,6 @@ int ReadCountItem(ItemReader& reader, int16_t& value) {
   return 0;
 }
 
-int ReadWholeFile(const std::string& name, std::string& bytes) {
-  const std::string path = ResolveName(name);
-  struct stat st {};
-  bool exists = false;
-  if (const int rc = CheckKind(path, st, exists)) return rc;
-  if (!exists) return ErrFileNotFound;
-  int fd = -1;
-  if (const int rc = OpenRegular(path, O_RDONLY, fd, st)) return rc;
-  // straight into the string, sized as the file is: a day list of decades is
-  // read at every day's close; a file that grows meanwhile is read to its end
-  bytes.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1);  // the read of 0 at the end lands in the last byte
-  size_t have = 0;
-  for (;;) {
-    if (have == bytes.size()) bytes.resize(have + 65536);
-    const ssize_t n = read(fd, bytes.data() + have, bytes.size() - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int rc = LastError();
-      close(fd);
-      bytes.clear();
-      return rc;
-    }
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
-  }
-  bytes.resize(have);
-  close(fd);
-  return 0;
-}
-
-int FindByteInFile(const std::string& name, char b, size_t& at, size_t& size) {
-  const std::string path = ResolveName(name);
-  struct stat st {};
-  bool exists = false;
-  if (const int rc = CheckKind(path, st, exists)) return rc;
-  if (!exists) return ErrFileNotFound;
-  int fd = -1;
-  if (const int rc = OpenRegular(path, O_RDONLY, fd, st)) return rc;
-  char buf[65536];
-  size = 0;
-  at = std::string::npos;
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int rc = LastError();
-      close(fd);
-      return rc;
-    }
-    if (n == 0) break;
-    if (at == std::string::npos)
-      if (const void* p = std::memchr(buf, b, static_cast<size_t>(n))) at = size + static_cast<size_t>(static_cast<const char*>(p) - buf);
-    size += static_cast<size_t>(n);
-  }
-  close(fd);
-  if (at == std::string::npos) at = size;
-  return 0;
-}
-
 int OpenToRead(const std::string& name, FileToRead& file) {
   file = FileToRead{};
   const std::string path = ResolveName(name);
@@ -489,6 +430,55 @@ int OpenToRead(const std::string& name, FileToRead& file) {
   if (!exists) return ErrFileNotFound;
   if (const int rc = OpenRegular(path, O_RDONLY, file.fd, st)) return rc;
   file.size = st.st_size;
+  return 0;
+}
+
+int ReadWholeFile(const std::string& name, std::string& bytes) {
+  FileToRead file;
+  if (const int rc = OpenToRead(name, file)) return rc;
+  // straight into the string, sized as the file is: a day list of decades is
+  // read at every day's close; a file that grows meanwhile is read to its end
+  bytes.resize(static_cast<size_t>(std::max<off_t>(file.size, 0)) + 1);  // the read of 0 at the end lands in the last byte
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(have + 65536);
+    const ssize_t n = read(file.fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int rc = LastError();
+      CloseToRead(file);
+      bytes.clear();
+      return rc;
+    }
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  bytes.resize(have);
+  CloseToRead(file);
+  return 0;
+}
+
+int FindByteInFile(const std::string& name, char b, size_t& at, size_t& size) {
+  FileToRead file;
+  if (const int rc = OpenToRead(name, file)) return rc;
+  char buf[65536];
+  size = 0;
+  at = std::string::npos;
+  for (;;) {
+    const ssize_t n = read(file.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int rc = LastError();
+      CloseToRead(file);
+      return rc;
+    }
+    if (n == 0) break;
+    if (at == std::string::npos)
+      if (const void* p = std::memchr(buf, b, static_cast<size_t>(n))) at = size + static_cast<size_t>(static_cast<const char*>(p) - buf);
+    size += static_cast<size_t>(n);
+  }
+  CloseToRead(file);
+  if (at == std::string::npos) at = size;
   return 0;
 }
 

@@ -94,6 +94,8 @@ void RemoveStaleTemporariesOf(const std::vector<std::string>& names, std::vector
 /// again and again with the same outcome. 13, nothing written, when the file
 /// is shorter than offset (it is not the file the bytes were meant for).
 int WriteAtOffset(const std::string& name, int64_t offset, std::string_view bytes);
+/// fsync of a directory, so that a rename or a removal in it is on disk.
+int SyncDirectory(const std::string& dir = ".");
 /// Cuts the file (name resolved) to its first length bytes, fsynced.
 int CutFile(const std::string& name, off_t length);
 /// Appends the bytes with one write (created if missing); fsync when sync.

@@ -1,11 +1,11 @@
 #include "timedata/TOGETHER.h"
 
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 
 #include "timedata/CHECKSUM.h"
 #include "timedata/ERRCODES.h"
@@ -25,8 +25,11 @@ const char* const kChangeable[] = {"VKDATEN.DAX", "VKLISTE.DAX", "VKLAUF.DAX",
 
 // The files of the working directory whose temporaries a killed program may leave.
 const std::vector<std::string>& DataFiles() {
-  static const std::vector<std::string> names = {"VKDATEN.DAX", "VKLISTE.DAX", "VKLAUF.DAX", "VKAKTIV.DAX",
-                                                 "VKKORR.DAX",  "VKSITZ.DAX",  PendingFileName};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all(std::begin(kChangeable), std::end(kChangeable));
+    all.emplace_back(PendingFileName);
+    return all;
+  }();
   return names;
 }
 
@@ -111,21 +114,13 @@ int ParsePending(std::string_view bytes, std::vector<FileBytes>& files) {
 
 namespace {
 
-void SyncHere() {
-  const int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  while (fsync(dir) != 0 && errno == EINTR) {
-  }
-  close(dir);
-}
-
 // The change is over only once its removal is on disk: a change found again
 // after a power loss would undo what later programs wrote. A correction's
 // change finished by another program is kept under another name, for a
 // retry of that correction to see (FinishedFileName).
 void DropPending(bool keepAsFinished) {
   if (!keepAsFinished || rename(PendingFileName, FinishedFileName) != 0) unlink(PendingFileName);
-  SyncHere();
+  SyncDirectory();
 }
 
 // A removal is made durable with the change's own removal (DropPending).
