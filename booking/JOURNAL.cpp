@@ -360,8 +360,8 @@ std::string JournalAsideNotice(int code, const JournalAside& aside) {
 int BootIdCode() { return BootIdOnce().code; }
 
 std::string BootIdNotice() {
-  return std::string("Boot-ID nicht lesbar: ") + ErrorName(BootIdCode()) + ": " + BootIdPath + " (Fehler " +
-         std::to_string(BootIdCode()) + "); die Sitzung zählt nach " + StateFileName;
+  return "Boot-ID nicht lesbar: " + FileMessage(BootIdCode(), BootIdPath) + "; die Sitzung zählt nach " +
+         StateFileName;
 }
 
 int ReadJournal(Journal& journal) {

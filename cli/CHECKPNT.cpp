@@ -11,7 +11,7 @@ int Run(std::string&, std::string&) {
   std::string file;
   const int rc = Checkpoint(file);
   if (rc == 0) return VelkorOk;
-  std::fprintf(stderr, "velkor checkpoint: %s: %s (Fehler %d)\n", ErrorName(rc), file.c_str(), rc);
+  std::fprintf(stderr, "velkor checkpoint: %s\n", FileMessage(rc, file).c_str());
   return VelkorFileError;
 }
 

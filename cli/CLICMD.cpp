@@ -1,7 +1,5 @@
 #include "cli/CLICMD.h"
 
-#include "timedata/ERRCODES.h"
-
 bool CliHas(const CliCall& call, std::string_view option) {
   for (const auto& [name, value] : call.options) {
     if (name == option) return true;
@@ -18,7 +16,3 @@ std::string CliValue(const CliCall& call, std::string_view option) {
 }
 
 std::string Quote(std::string_view s) { return "„" + std::string(s) + "“"; }
-
-std::string FileMessage(int code, const std::string& file) {
-  return std::string(ErrorName(code)) + ": " + file + " (Fehler " + std::to_string(code) + ")";
-}

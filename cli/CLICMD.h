@@ -70,5 +70,3 @@ struct CliCommand {
 
 /// A text in German quotation marks.
 std::string Quote(std::string_view s);
-/// "Datei nicht gefunden: FILE (Fehler 2)".
-std::string FileMessage(int code, const std::string& file);

@@ -723,10 +723,6 @@ CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& in
 
 namespace {
 
-std::string FileMessage(int code, const std::string& file) {
-  return std::string(ErrorName(code)) + ": " + file + " (Fehler " + std::to_string(code) + ")";
-}
-
 // A file that may not exist yet: its bytes, or none.
 int ReadIfThere(const std::string& name, std::string& bytes) {
   const int rc = ReadWholeFile(name, bytes);

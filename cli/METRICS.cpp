@@ -7,6 +7,7 @@
 #include "cli/CLIREAD.h"
 #include "cli/FIGOUT.h"
 #include "timedata/DOSFILE.h"
+#include "timedata/ERRCODES.h"
 
 namespace {
 

@@ -104,8 +104,7 @@ int FinishNoticed(const std::string& notices) {
 }  // namespace
 
 std::string FatalReportText(std::string_view program, const SessionError& err) {
-  return std::string(program) + ": " + ErrorName(err.code) + ": " + err.file + " (Fehler " + std::to_string(err.code) +
-         ")";
+  return std::string(program) + ": " + FileMessage(err.code, err.file);
 }
 
 int RunVkStart(bool screenOpen) {

@@ -62,3 +62,7 @@ const char* ErrorName(int code) {
     if (e.code == code) return e.name;
   return "Unbekannter Fehler";
 }
+
+std::string FileMessage(int code, const std::string& file) {
+  return std::string(ErrorName(code)) + ": " + file + " (Fehler " + std::to_string(code) + ")";
+}

@@ -2,6 +2,8 @@
 // The classic error codes of the system (what such codes always meant), the
 // mapping from the errno of a failed system call, and the German name of
 // each code for the reports that name an error in words.
+#include <string>
+
 constexpr int ErrIllegalFunction = 5;
 constexpr int ErrOutOfMemory = 7;
 constexpr int ErrSubscript = 9;
@@ -26,3 +28,6 @@ int DosErrorFromErrno(int err);
 
 /// German name of an error code (UTF-8), e.g. "Datei nicht gefunden" for 53.
 const char* ErrorName(int code);
+/// The line every program says for a failure on a file:
+/// "Datei nicht gefunden: VKDATEN.DAX (Fehler 53)".
+std::string FileMessage(int code, const std::string& file);

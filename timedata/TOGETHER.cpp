@@ -187,8 +187,7 @@ TogetherOutcome ReplaceTogether(const std::vector<FileBytes>& files, bool keepFi
 }
 
 std::string StoredNotice(const TogetherOutcome& o) {
-  return std::string(ErrorName(o.code)) + ": " + ResolveName(o.file) + " (Fehler " + std::to_string(o.code) +
-         "); gespeichert, wird beim nächsten Aufruf abgeschlossen";
+  return FileMessage(o.code, ResolveName(o.file)) + "; gespeichert, wird beim nächsten Aufruf abgeschlossen";
 }
 
 int FinishPending(std::string* failed) {

@@ -113,8 +113,7 @@ void TellLines(const std::string& lines) {
 }
 
 std::string StepFailure(const char* what, const SessionError& e) {
-  return std::string("velkor keep: ") + what + ": " + ErrorName(e.code) + ": " + e.file + " (Fehler " +
-         std::to_string(e.code) + ")";
+  return std::string("velkor keep: ") + what + ": " + FileMessage(e.code, e.file);
 }
 
 // --- the keeper ---
@@ -208,8 +207,7 @@ void Checkpoint(Keeper& k) {
   if (!StillMine(k)) return LetGo(k);
   std::string file;
   if (const int rc = ::Checkpoint(file))
-    Tell(std::string("velkor keep: Sicherungspunkt: ") + ErrorName(rc) + ": " + file + " (Fehler " +
-            std::to_string(rc) + ")");
+    Tell("velkor keep: Sicherungspunkt: " + FileMessage(rc, file));
   RefreshMetrics(k);
 }
 
@@ -223,8 +221,7 @@ void NoteReading(Keeper& k) {
     int code = 0;
     k.noted = true;
     if (NoteSample(SampleOf(r, now, minutes), getpid(), now, code) == NoteResult::Failed)
-      Tell("velkor keep: aktive Zeit: " + std::string(ErrorName(code)) + ": " + ResolveName(JournalFileName) +
-              " (Fehler " + std::to_string(code) + ")");
+      Tell("velkor keep: aktive Zeit: " + FileMessage(code, ResolveName(JournalFileName)));
   }
   k.readingDueMs = LoginsPolled(k.logins) ? ClockMonotonicMs() + PollSeconds * 1000 : -1;
 }
@@ -530,7 +527,7 @@ int RunKeeper(const KeepOptions& options, std::string& err) {
   switch (TakeLock(k.lock, code)) {
     case LockResult::Busy: return 0;  // the keeper that runs keeps the sessions
     case LockResult::Failed:
-      err = std::string("keep: ") + ErrorName(code) + ": " + KeeperLockName + " (Fehler " + std::to_string(code) + ")";
+      err = "keep: " + FileMessage(code, KeeperLockName);
       return 1;
     case LockResult::Held: break;
   }
@@ -548,7 +545,7 @@ int HandLogin(const KeepOptions& options, const LoginNote& note, std::string& er
     int lock = -1, code = 0;
     const LockResult l = TakeLock(lock, code);
     if (l == LockResult::Failed) {
-      err = std::string("keep: ") + ErrorName(code) + ": " + KeeperLockName + " (Fehler " + std::to_string(code) + ")";
+      err = "keep: " + FileMessage(code, KeeperLockName);
       return 1;
     }
     if (l == LockResult::Held) {

@@ -90,10 +90,6 @@ std::string ReadingLine(const Source& s, const SourceReading& r, const ActiveSam
   return line + "; " + (sample.kind == ActiveSample::Kind::Active ? "aktiv" : "nicht aktiv") + "\n";
 }
 
-std::string FileMessage(int code, const std::string& file) {
-  return std::string(ErrorName(code)) + ": " + file + " (Fehler " + std::to_string(code) + ")";
-}
-
 // A sample in the clock the journal's instants are in: when the wall clock
 // was set since its last reading, the next checkpoint or the end moves them
 // all by that step, so that none read after the step moves twice.
