@@ -203,12 +203,6 @@ void AddActiveTime(SessionChange& c, const Journal& journal, const std::vector<S
                              c.daysListed);
 }
 
-// Seconds of a total text, its hour digits told by its length.
-int64_t TextSeconds(const std::string& text) {
-  const TotalTime t = ReadTotal(text);
-  return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
-}
-
 // A figure grown by a listed one, held within what the files can hold.
 int64_t Joined(int64_t a, int64_t b, int64_t limit) { return std::min(a + b, limit); }
 
@@ -688,7 +682,7 @@ namespace {
 std::string ShiftedTotal(const std::string& total, int64_t seconds) {
   if (seconds == 0) return total;
   const int64_t limit = int64_t{kMaxTotalHours} * 3600 + 59 * 60 + 59;
-  const int64_t s = std::clamp<int64_t>(TextSeconds(total) + seconds, 0, limit);
+  const int64_t s = std::clamp<int64_t>(SecondsOfTotal(total) + seconds, 0, limit);
   return FormatTotal(static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
 }
 

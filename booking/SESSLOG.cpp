@@ -34,30 +34,7 @@ int64_t DigitsValue(std::string_view s) {
   return v;
 }
 
-std::string Padded(int64_t value, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(value));
-  return buf;
-}
-
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
-std::string IsoDate(int64_t day) {
-  const LocalTime t = DateOfDay(day);
-  return Padded(t.year, 4) + "-" + Padded(t.month, 2) + "-" + Padded(t.day, 2);
-}
-
-// YYYY-MM-DD of a real day.
-bool ParseIsoDate(std::string_view s, int64_t& day) {
-  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-  if (!IsDigits(s.substr(0, 4)) || !IsDigits(s.substr(5, 2)) || !IsDigits(s.substr(8, 2))) return false;
-  const int y = static_cast<int>(DigitsValue(s.substr(0, 4))), m = static_cast<int>(DigitsValue(s.substr(5, 2))),
-            d = static_cast<int>(DigitsValue(s.substr(8, 2)));
-  if (m < 1 || m > 12 || d < 1) return false;
-  day = DayNumber(y, m, d);
-  const LocalTime back = DateOfDay(day);
-  return back.day == d && back.month == m && back.year == y;
-}
 
 // HH:MM:SS with hours up to 23.
 bool ParseClock(std::string_view s, int32_t& seconds) {
@@ -131,7 +108,7 @@ std::string IsoMoment(int64_t epoch, int32_t offset) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "T%02d:%02d:%02d%c%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60,
                 offset < 0 ? '-' : '+', east / 3600, east / 60 % 60);
-  std::string out = IsoDate(day);
+  std::string out = IsoDateOfDay(day);
   out += buf;
   if (east % 60) std::snprintf(buf, sizeof buf, ":%02d", east % 60), out += buf;
   return out;
@@ -174,7 +151,7 @@ LogLine UntimedLine(int64_t day, int64_t seconds, int sessions, PieceKind kind) 
 }
 
 std::string LogLineText(const LogLine& l) {
-  std::string out = IsoDate(l.day);
+  std::string out = IsoDateOfDay(l.day);
   const auto field = [&out](const std::string& f) { out.append(1, ' ').append(f); };
   field(l.timed ? IsoMoment(l.from, l.fromOffset) : "-");
   field(l.timed ? IsoMoment(l.to, l.toOffset) : "-");

@@ -86,12 +86,6 @@ int64_t DurationText(std::string_view text) {
   return int64_t{Number(text.substr(0, colon))} * 3600 + m * 60 + s;
 }
 
-
-int64_t TotalSeconds(const std::string& text) {
-  const TotalTime t = ReadTotal(text);
-  return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
-}
-
 std::string TotalText(int64_t seconds) {
   return FormatTotal(static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
 }
@@ -695,7 +689,7 @@ CorrectPlan PlanCorrection(const CorrectRequest& request, const CorrectInput& in
   }
   int64_t moved = 0;
   for (const DayEdit& e : c.edits) moved += e.after.seconds - e.before.seconds;
-  const int64_t totalBefore = TotalSeconds(input.state.grandTotal);
+  const int64_t totalBefore = SecondsOfTotal(input.state.grandTotal);
   const int64_t totalAfter = totalBefore + moved;
   if (const Check why = TotalFits(totalAfter); !why.empty()) return Refused(why);
 

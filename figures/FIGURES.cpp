@@ -10,13 +10,7 @@
 
 namespace {
 
-int64_t SecondsOf(const TotalTime& t) { return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds; }
 int64_t SecondsOf(const MonthTotals& t) { return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds; }
-int64_t TotalSeconds(const std::string& totalText) { return SecondsOf(ReadTotal(totalText)); }
-
-std::string IsoDate(const LocalTime& t) {
-  return ZeroPadded(t.year, 4) + "-" + ZeroPadded(t.month, 2) + "-" + ZeroPadded(t.day, 2);
-}
 
 DayListEntry DayOfRecord(const StateRecord& record) {
   return ListEntry(record.recordDay, record.dayTotal, record.sessionCount);
@@ -45,7 +39,7 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& liste
   const std::string lastListed = c.takesListed ? "" : listedLast;
   s.live.running = true;
   s.live.sessionStart = SessionStartEpoch(record, now.local);
-  s.live.totalSeconds = TotalSeconds(c.record.grandTotal);
+  s.live.totalSeconds = SecondsOfTotal(c.record.grandTotal);
   s.live.sessionSeconds = c.writes ? c.booked : 0;
   s.live.todaySeconds = c.record.dayTotal;
   s.live.sessionsToday = c.record.sessionCount;
@@ -66,7 +60,7 @@ void AddStopNow(Snapshot& s, const StateRecord& record, const std::string& liste
 
 void AddIdle(Snapshot& s, const StateRecord& record, const std::string& lastListed, const LocalTime& now) {
   const bool today = record.recordDay == DayOf(now);
-  s.live.totalSeconds = TotalSeconds(record.grandTotal);
+  s.live.totalSeconds = SecondsOfTotal(record.grandTotal);
   if (today) {
     s.live.todaySeconds = record.dayTotal;
     s.live.sessionsToday = record.sessionCount;
@@ -112,7 +106,7 @@ void LeaveOutTaken(const Snapshot& s, std::vector<ReportDay>& days) {
 
 Snapshot TakeSnapshot(const StateRecord& record, const std::string& lastListed, const SessionNow& now) {
   Snapshot s;
-  s.live.date = IsoDate(now.local);
+  s.live.date = IsoDateOfDay(DayOf(now.local));
   s.today = DayOf(now.local);
   s.live.todayMidnight = MidnightOf(s.today);
   if (SessionRunning(now)) {

@@ -18,16 +18,6 @@ int Number(std::string_view s) {
   return n;
 }
 
-// A day when year-month-day is a real date (DateOfDay gives it back unchanged).
-bool RealDay(int year, int month, int day, int64_t& out) {
-  if (year < 1000 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
-  const int64_t n = DayNumber(year, month, day);
-  const LocalTime back = DateOfDay(n);
-  if (back.year != year || back.month != month || back.day != day) return false;
-  out = n;
-  return true;
-}
-
 std::string Padded(int value, int width) {
   std::string s = std::to_string(value);
   return s.size() >= static_cast<size_t>(width) ? s : std::string(width - s.size(), '0') + s;
@@ -68,21 +58,9 @@ bool ParseIsoWeek(std::string_view text, IsoWeek& w) {
 
 std::string IsoWeekText(const IsoWeek& w) { return Padded(w.year, 4) + "-W" + Padded(w.week, 2); }
 
-std::string IsoDateOfDay(int64_t day) {
-  const LocalTime t = DateOfDay(day);
-  return Padded(t.year, 4) + "-" + Padded(t.month, 2) + "-" + Padded(t.day, 2);
-}
-
 std::string GermanDateOfDay(int64_t day) { return ListDateOfDay(day); }
 
 namespace {
-
-bool ParseIsoDate(std::string_view text, int64_t& day) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  const std::string_view y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
-  if (!Digits(d) || !Digits(m) || !Digits(y)) return false;
-  return RealDay(Number(y), Number(m), Number(d), day);
-}
 
 // JJJJ-MM, or MM.JJJJ: the year's and the month's digits.
 bool MonthShape(std::string_view text, std::string_view& y, std::string_view& m, DateForm& form) {

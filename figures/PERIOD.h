@@ -31,8 +31,7 @@ bool ParseIsoWeek(std::string_view text, IsoWeek& w);
 /// JJJJ-Www, e.g. "2026-W53".
 std::string IsoWeekText(const IsoWeek& w);
 
-/// YYYY-MM-DD and TT.MM.JJJJ of a day.
-std::string IsoDateOfDay(int64_t day);
+/// TT.MM.JJJJ of a day (YYYY-MM-DD: timedata/TIMEFORM's IsoDateOfDay).
 std::string GermanDateOfDay(int64_t day);
 
 /// Monday 1 ... Sunday 7.

@@ -111,6 +111,11 @@ std::string FormatTotal(int hours, int minutes, int seconds) {
 
 std::string FormatTotal(const TotalTime& total) { return FormatTotal(total.hours, total.minutes, total.seconds); }
 
+int64_t SecondsOfTotal(std::string_view total) {
+  const TotalTime t = ReadTotal(total);
+  return int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
+}
+
 TotalTime AddSessionToTotal(TotalTime total, int32_t sessionSeconds) {
   const int64_t magnitude = std::llabs(static_cast<int64_t>(sessionSeconds));
   int sessionHours = static_cast<int>(magnitude / 3600);
@@ -222,6 +227,16 @@ bool ParseSystemDate(std::string_view text, int64_t& day) {
 bool ParseListDate(std::string_view text, int64_t& day) {
   if (text.size() != 10 || text[2] != '.' || text[5] != '.') return false;
   return RealDay(DigitsAt(text, 6, 4), DigitsAt(text, 3, 2), DigitsAt(text, 0, 2), day);
+}
+
+std::string IsoDateOfDay(int64_t day) {
+  const LocalTime t = DateOfDay(day);
+  return Padded(t.year, 4) + "-" + Padded(t.month, 2) + "-" + Padded(t.day, 2);
+}
+
+bool ParseIsoDate(std::string_view text, int64_t& day) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  return RealDay(DigitsAt(text, 0, 4), DigitsAt(text, 5, 2), DigitsAt(text, 8, 2), day);
 }
 
 std::string SystemDate(const LocalTime& t) {

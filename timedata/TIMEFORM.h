@@ -35,6 +35,8 @@ std::string ListDate(std::string_view systemDate);
 /// The hour digits are told by the length: 7 -> 1, 9 -> 3, 10 -> 4, 11 -> 5,
 /// any other length (the empty text included) -> 2.
 TotalTime ReadTotal(std::string_view total);
+/// The seconds of a total text as ReadTotal reads it.
+int64_t SecondsOfTotal(std::string_view total);
 /// Hours without leading zeros (at most the last five digits), MM, SS.
 std::string FormatTotal(int hours, int minutes, int seconds);
 std::string FormatTotal(const TotalTime& total);
@@ -74,14 +76,17 @@ LocalTime DateOfDay(int64_t day);
 
 /// The day of a local time's date.
 int64_t DayOf(const LocalTime& t);
-/// MM-DD-YYYY and DD.MM.YYYY of a day (the year with four digits).
+/// MM-DD-YYYY, DD.MM.YYYY and YYYY-MM-DD (the reports' and the session
+/// log's) of a day (the year with four digits).
 std::string SystemDateOfDay(int64_t day);
 std::string ListDateOfDay(int64_t day);
-/// The day of a system date MM-DD-YYYY or a list date DD.MM.YYYY: exactly
-/// that shape and a real date of the years 1000 to 9999 (30 February is
-/// none); false for anything else.
+std::string IsoDateOfDay(int64_t day);
+/// The day of a system date MM-DD-YYYY, a list date DD.MM.YYYY or an ISO
+/// date YYYY-MM-DD: exactly that shape and a real date of the years 1000 to
+/// 9999 (30 February is none); false for anything else.
 bool ParseSystemDate(std::string_view text, int64_t& day);
 bool ParseListDate(std::string_view text, int64_t& day);
+bool ParseIsoDate(std::string_view text, int64_t& day);
 /// The day of a list date that is none (a day list's entry, an active-time line).
 constexpr int64_t NoListedDay = INT64_MIN;
 
