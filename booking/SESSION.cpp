@@ -548,20 +548,10 @@ SessionChange EndStep(const StateRecord& old, const SessionNow& now) {
   return c;
 }
 
-namespace {
-
-// DD.MM.YYYY as a day number.
-int64_t DayOfListed(const std::string& date) {
-  int64_t day = 0;
-  return ParseListDate(date, day) ? day : 0;
-}
-
-}  // namespace
-
 std::vector<LogLine> ChangeLogLines(const SessionChange& c, PieceKind kind) {
   if (!c.writes) return {};
   std::map<int64_t, int> sessions;  // the figures the change gives, by day
-  for (const DayListEntry& e : c.closedDays) sessions[DayOfListed(e.entryDate)] = e.entrySessions;
+  for (const DayListEntry& e : c.closedDays) sessions[e.entryDay] = e.entrySessions;
   sessions[c.record.recordDay] = c.record.sessionCount;
   std::map<int64_t, int64_t> active;
   for (const ActiveDay& d : c.activeDays) active[d.day] += d.seconds;
@@ -594,9 +584,7 @@ std::vector<LogLine> LogBaseLines(const StateRecord& old, const SessionChange& c
   const size_t listed = now.listedTail.size();
   for (size_t i = listed - std::min(c.takesListed, listed); i < listed; ++i) {
     const DayListEntry& e = now.listedTail[i];
-    const TotalTime t = ReadTotal(e.entryTotal);
-    const int64_t seconds = int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds;
-    if (seconds > 0) lines.push_back(UntimedLine(DayOfListed(e.entryDate), seconds, e.entrySessions, PieceKind::Set));
+    if (e.entrySeconds > 0) lines.push_back(UntimedLine(e.entryDay, e.entrySeconds, e.entrySessions, PieceKind::Set));
   }
   if (old.dayTotal > 0)
     lines.push_back(UntimedLine(old.recordDay, old.dayTotal, std::max(0, old.sessionCount - 1),
@@ -781,16 +769,13 @@ SessionError PlanList(const SessionChange& c, const SessionNow& now, const std::
 std::vector<LogLine> AsListed(const std::vector<LogLine>& lines, const ListedBefore& found) {
   std::vector<LogLine> out;
   for (const LogLine& l : lines) {
-    const auto skipped = std::find_if(found.skipped.begin(), found.skipped.end(),
-                                      [&](const DayListEntry& e) { return DayOfListed(e.entryDate) == l.day; });
-    const auto listed = std::find_if(found.run.begin(), found.run.end(),
-                                     [&](const DayListEntry& e) { return DayOfListed(e.entryDate) == l.day; });
+    const auto onDay = [&](const DayListEntry& e) { return e.entryDay == l.day; };
+    const auto skipped = std::find_if(found.skipped.begin(), found.skipped.end(), onDay);
+    const auto listed = std::find_if(found.run.begin(), found.run.end(), onDay);
     if (skipped == found.skipped.end() || listed == found.run.end()) {
       out.push_back(l);
     } else if (out.empty() || out.back().day != l.day || !ReplacesDay(out.back())) {
-      const TotalTime t = ReadTotal(listed->entryTotal);
-      out.push_back(UntimedLine(l.day, int64_t{t.hours} * 3600 + t.minutes * 60 + t.seconds, listed->entrySessions,
-                                PieceKind::Set));
+      out.push_back(UntimedLine(l.day, listed->entrySeconds, listed->entrySessions, PieceKind::Set));
     }
   }
   return out;
