@@ -8,38 +8,19 @@
 
 namespace {
 
-const char* const MonthNames[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                  "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-
-std::string Hms(int64_t seconds) {
-  return HoursText(static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-}
-
-// Right-aligned in width columns (counted in characters, not UTF-8 bytes).
-std::string Right(const std::string& text, size_t width) {
+// The number of characters (not UTF-8 bytes) of a text.
+size_t Characters(const std::string& text) {
   size_t chars = 0;
   for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-  return chars >= width ? text : std::string(width - chars, ' ') + text;
-}
-std::string Left(const std::string& text, size_t width) {
-  size_t chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-  return chars >= width ? text : text + std::string(width - chars, ' ');
+  return chars;
 }
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
 std::string Num(int64_t n) { return std::to_string(n); }
 
-// Labels are built from digits only, so they need no escaping.
-std::string Quoted(std::string_view text) {
-  std::string out(1, '"');
-  out.append(text);
-  return out += '"';
-}
-
 std::string MonthName(std::string_view label) {  // YYYY-MM
-  const int m = TextValue(label.substr(5, 2));
-  return m >= 1 && m <= 12 ? MonthNames[m - 1] : std::string(label);
+  const std::string name = GermanMonthName(TextValue(label.substr(5, 2)));
+  return name.empty() ? std::string(label) : name;
 }
 
 std::string GermanDate(std::string_view iso) {  // YYYY-MM-DD
@@ -61,7 +42,7 @@ std::string DecimalHours(int64_t seconds, char point) {
 }
 
 // A time in the text forms: H:MM:SS, or hours with the German comma.
-std::string TimeText(const PeriodReport& r, int64_t seconds) { return r.decimalHours ? DecimalHours(seconds, ',') : Hms(seconds); }
+std::string TimeText(const PeriodReport& r, int64_t seconds) { return r.decimalHours ? DecimalHours(seconds, ',') : HmsText(seconds); }
 // A time standing alone in a sentence: decimal hours say so.
 std::string TimeWord(const PeriodReport& r, int64_t seconds) { return TimeText(r, seconds) + (r.decimalHours ? " h" : ""); }
 
@@ -112,7 +93,7 @@ std::string EndRow(std::string line, const PeriodReport& r, const PeriodRow& row
 // blank in a row that does not).
 std::string ActiveColumn(const PeriodReport& r, const std::optional<int64_t>& seconds) {
   if (!r.total.activeSeconds) return "";
-  return Right(seconds ? TimeText(r, *seconds) : "", ActiveWidth);
+  return RightAligned(seconds ? TimeText(r, *seconds) : "", ActiveWidth);
 }
 
 // The first and last use, only where a day of the report has them.
@@ -123,20 +104,20 @@ bool AnyFirst(const PeriodReport& r) {
 }
 std::string FirstLastColumns(const PeriodReport& r, const PeriodRow& row) {
   if (!AnyFirst(r)) return "";
-  return Right(row.first ? ClockOfDay(*row.first) : "", ClockWidth) + Right(row.last ? ClockOfDay(*row.last) : "", ClockWidth);
+  return RightAligned(row.first ? ClockOfDay(*row.first) : "", ClockWidth) + RightAligned(row.last ? ClockOfDay(*row.last) : "", ClockWidth);
 }
 std::string FirstLastHeading(const PeriodReport& r) {
-  return AnyFirst(r) ? Right("Beginn", ClockWidth) + Right("Ende", ClockWidth) : "";
+  return AnyFirst(r) ? RightAligned("Beginn", ClockWidth) + RightAligned("Ende", ClockWidth) : "";
 }
-std::string TimeHeading(const PeriodReport& r) { return Right(r.decimalHours ? "Stunden" : "Zeit", TimeWidth); }
-std::string ActiveHeading(const PeriodReport& r) { return r.total.activeSeconds ? Right("aktiv", ActiveWidth) : ""; }
+std::string TimeHeading(const PeriodReport& r) { return RightAligned(r.decimalHours ? "Stunden" : "Zeit", TimeWidth); }
+std::string ActiveHeading(const PeriodReport& r) { return r.total.activeSeconds ? RightAligned("aktiv", ActiveWidth) : ""; }
 
 std::string DayRowsAsText(const PeriodReport& r) {
-  std::string out = Left("Datum", LabelWidth) + TimeHeading(r) + Right("Sitzungen", SessionsWidth) +
+  std::string out = LeftAligned("Datum", LabelWidth) + TimeHeading(r) + RightAligned("Sitzungen", SessionsWidth) +
                     ActiveHeading(r) + FirstLastHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
-    out += EndRow(Left(GermanDate(row.label), LabelWidth) + Right(TimeText(r, row.seconds), TimeWidth) +
-                      Right(Num(row.sessions), SessionsWidth) + ActiveColumn(r, row.activeSeconds) +
+    out += EndRow(LeftAligned(GermanDate(row.label), LabelWidth) + RightAligned(TimeText(r, row.seconds), TimeWidth) +
+                      RightAligned(Num(row.sessions), SessionsWidth) + ActiveColumn(r, row.activeSeconds) +
                       FirstLastColumns(r, row),
                   r, row);
   }
@@ -144,11 +125,11 @@ std::string DayRowsAsText(const PeriodReport& r) {
 }
 
 std::string YearRowsAsText(const PeriodReport& r) {
-  std::string out = Left("Monat", LabelWidth) + TimeHeading(r) + Right("Sitzungen", SessionsWidth) +
-                    Right("Tage", DaysWidth) + ActiveHeading(r) + "\n";
+  std::string out = LeftAligned("Monat", LabelWidth) + TimeHeading(r) + RightAligned("Sitzungen", SessionsWidth) +
+                    RightAligned("Tage", DaysWidth) + ActiveHeading(r) + "\n";
   for (const PeriodRow& row : r.rows) {
-    out += EndRow(Left(MonthName(row.label), LabelWidth) + Right(TimeText(r, row.seconds), TimeWidth) +
-                      Right(Num(row.sessions), SessionsWidth) + Right(Num(row.days), DaysWidth) +
+    out += EndRow(LeftAligned(MonthName(row.label), LabelWidth) + RightAligned(TimeText(r, row.seconds), TimeWidth) +
+                      RightAligned(Num(row.sessions), SessionsWidth) + RightAligned(Num(row.days), DaysWidth) +
                       ActiveColumn(r, row.activeSeconds),
                   r, row);
   }
@@ -183,7 +164,7 @@ struct RowField {
 };
 
 std::string Label(const PeriodRow& row) { return row.label; }
-std::string LabelJson(const PeriodRow& row) { return Quoted(row.label); }
+std::string LabelJson(const PeriodRow& row) { return JsonString(row.label); }
 
 // open: the day or month still running (after the figures, so that readers
 // of the columns before it were not disturbed when it came); the active
@@ -203,9 +184,9 @@ constexpr RowField RowFields[] = {
     {"active_seconds", DayRow | MonthRow | Total, [](const PeriodRow& r) { return ActiveNum(r.activeSeconds); },
      [](const PeriodRow& r) { return ActiveJson(r.activeSeconds); }},
     {"first", DayRow, [](const PeriodRow& r) { return r.first ? ClockOfDay(*r.first) : ""; },
-     [](const PeriodRow& r) { return r.first ? Quoted(ClockOfDay(*r.first)) : "null"; }},
+     [](const PeriodRow& r) { return r.first ? JsonString(ClockOfDay(*r.first)) : "null"; }},
     {"last", DayRow, [](const PeriodRow& r) { return r.last ? ClockOfDay(*r.last) : ""; },
-     [](const PeriodRow& r) { return r.last ? Quoted(ClockOfDay(*r.last)) : "null"; }},
+     [](const PeriodRow& r) { return r.last ? JsonString(ClockOfDay(*r.last)) : "null"; }},
     {"hours", DayRow | MonthRow | Total, [](const PeriodRow& r) { return DecimalHours(r.seconds, '.'); },
      [](const PeriodRow& r) { return DecimalHours(r.seconds, '.'); }, true},
 };
@@ -251,7 +232,7 @@ constexpr AverageMember AverageMembers[] = {
     {"per_weekday_seconds",
      [](const PeriodAverages& a) {
        std::string out = "{";
-       for (int w = 0; w < 7; ++w) out += std::string(w ? ", " : "") + Quoted(WeekdayNames[w]) + ": " + OptionalJson(a.perWeekday[w]);
+       for (int w = 0; w < 7; ++w) out += std::string(w ? ", " : "") + JsonString(WeekdayNames[w]) + ": " + OptionalJson(a.perWeekday[w]);
        return out + "}";
      }},
 };
@@ -275,12 +256,12 @@ bool IsMonth(const PeriodReport& r) { return r.kind == PeriodKind::Month; }
 bool IsYear(const PeriodReport& r) { return r.kind == PeriodKind::Year; }
 bool IsDays(const PeriodReport& r) { return r.kind == PeriodKind::Days; }
 constexpr JsonMember HeadMembers[] = {
-    {"month", IsMonth, [](const PeriodReport& r) { return Quoted(r.label); }},
-    {"year", IsYear, [](const PeriodReport& r) { return Quoted(r.label); }},
+    {"month", IsMonth, [](const PeriodReport& r) { return JsonString(r.label); }},
+    {"year", IsYear, [](const PeriodReport& r) { return JsonString(r.label); }},
     {"week", [](const PeriodReport& r) { return IsDays(r) && !r.label.empty(); },
-     [](const PeriodReport& r) { return Quoted(r.label); }},
-    {"from", IsDays, [](const PeriodReport& r) { return Quoted(r.from); }},
-    {"to", IsDays, [](const PeriodReport& r) { return Quoted(r.to); }},
+     [](const PeriodReport& r) { return JsonString(r.label); }},
+    {"from", IsDays, [](const PeriodReport& r) { return JsonString(r.from); }},
+    {"to", IsDays, [](const PeriodReport& r) { return JsonString(r.to); }},
 };
 const char* RowsKey(PeriodKind kind) { return kind == PeriodKind::Year ? "months" : "days"; }
 constexpr const char* TotalKey = "total";
@@ -307,7 +288,7 @@ struct StatusField {
   std::string (*json)(const LiveFigures& f);
 };
 constexpr StatusField StatusFieldTable[] = {
-    {"date", [](const LiveFigures& f) { return Quoted(f.date); }},
+    {"date", [](const LiveFigures& f) { return JsonString(f.date); }},
     {"running", [](const LiveFigures& f) { return Bool(f.running); }},
     {"session_seconds", [](const LiveFigures& f) { return Num(f.sessionSeconds); }},
     {"today_seconds", [](const LiveFigures& f) { return Num(f.todaySeconds); }},
@@ -371,7 +352,7 @@ std::string StatusText(const LiveFigures& f) {
   out += "  aktiv: ";
   out += f.activeSeconds ? SecondsToClock(static_cast<int32_t>(*f.activeSeconds)) : std::string("unbekannt");
   out += "  Sitzungen heute: " + Num(f.sessionsToday);
-  return out + "  Gesamtzeit: " + Hms(f.totalSeconds) + "\n";
+  return out + "  Gesamtzeit: " + HmsText(f.totalSeconds) + "\n";
 }
 
 std::string StatusJson(const LiveFigures& f) {
@@ -437,4 +418,34 @@ std::vector<std::string> MetricNames() {
   for (const Metric& m : Metrics) names.emplace_back(m.name);
   names.emplace_back(BuildInfo);
   return names;
+}
+
+std::string RightAligned(const std::string& text, size_t width) {
+  const size_t chars = Characters(text);
+  return chars >= width ? text : std::string(width - chars, ' ') + text;
+}
+
+std::string LeftAligned(const std::string& text, size_t width) {
+  const size_t chars = Characters(text);
+  return chars >= width ? text : text + std::string(width - chars, ' ');
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out(1, '"');
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out += '"';
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string HmsText(int64_t seconds) {
+  return HoursText(static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
 }

@@ -4,6 +4,7 @@
 // stretch of days, and
 // the Prometheus text exposition format for the metrics file. Pure text
 // (UTF-8, LF line ends); no file is touched here.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,3 +45,16 @@ std::vector<std::string> ReportDecimalFields();
 std::vector<std::string> ReportAverageMembers();
 /// The metrics, in the order of `velkor metrics`.
 std::vector<std::string> MetricNames();
+
+// The pieces every form of velkor's output is written with.
+/// text padded with blanks to width columns, counted in characters (UTF-8),
+/// not in bytes; a longer text stays as it is.
+std::string RightAligned(const std::string& text, size_t width);
+std::string LeftAligned(const std::string& text, size_t width);
+/// A JSON string: quoted, its quotes and backslashes escaped.
+std::string JsonString(std::string_view text);
+/// A CSV field: quoted (its quotes doubled) where it holds a comma, a quote
+/// or a line end.
+std::string CsvField(const std::string& text);
+/// H:MM:SS of seconds, the hours with as many digits as they need.
+std::string HmsText(int64_t seconds);

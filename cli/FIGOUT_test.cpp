@@ -1,5 +1,6 @@
 // The German month names of the text reports, found by their rows rather
-// than by line numbers, so that headings may change around them.
+// than by line numbers, so that headings may change around them; the
+// pieces every form is written with.
 #include "cli/FIGOUT.h"
 
 #include <gtest/gtest.h>
@@ -66,4 +67,18 @@ TEST(FigureForms, RowsWithoutActiveTimeEndWithoutBlanks) {
     EXPECT_NE(text.find("0:30:00\n"), std::string::npos) << text;
     EXPECT_EQ(text.find(" \n"), std::string::npos) << text;
   }
+}
+
+// Columns are counted in characters: "März" is five bytes but four columns.
+TEST(FigureForms, PiecesCountCharactersAndEscape) {
+  EXPECT_EQ(RightAligned("März", 6), "  März");
+  EXPECT_EQ(LeftAligned("März", 6), "März  ");
+  EXPECT_EQ(RightAligned("Dezember", 4), "Dezember");
+  EXPECT_EQ(JsonString(R"(PC "a"\b)"), R"("PC \"a\"\\b")");
+  const struct {
+    const char* field;
+    const char* written;
+  } csv[] = {{"pc1", "pc1"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"a\nb", "\"a\nb\""}};
+  for (const auto& c : csv) EXPECT_EQ(CsvField(c.field), c.written) << c.field;
+  EXPECT_EQ(HmsText(100 * 3600 + 61), "100:01:01");
 }

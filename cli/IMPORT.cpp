@@ -12,6 +12,7 @@
 #include "booking/LOGINS.h"
 #include "booking/SESSLOG.h"
 #include "cli/CORRECT.h"
+#include "cli/FIGOUT.h"
 #include "cli/SESSIONS.h"
 #include "timedata/ERRCODES.h"
 #include "timedata/TIMEFORM.h"
@@ -79,10 +80,6 @@ const char* EndText(Login::End end) {
   return "";
 }
 
-std::string Padded(const std::string& text, size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
 // The user's logins, oldest first, as they were paired.
 std::string LoginLines(const std::vector<Login>& logins, const ImportAsk& a) {
   std::vector<const Login*> own;
@@ -97,8 +94,8 @@ std::string LoginLines(const std::vector<Login>& logins, const ImportAsk& a) {
                     std::to_string(known) + " mit bekanntem Ende\n";
   for (const Login* l : own) {
     const bool ended = l->end == Login::End::Logout || l->end == Login::End::Down;
-    out += "  " + Padded(l->line, 12) + " " + IsoMoment(l->from, OffsetAt(l->from)) + "  " +
-           Padded(ended ? IsoMoment(l->to, OffsetAt(l->to)) : "-", 25) + "  " + EndText(l->end) + "\n";
+    out += "  " + LeftAligned(l->line, 12) + " " + IsoMoment(l->from, OffsetAt(l->from)) + "  " +
+           LeftAligned(ended ? IsoMoment(l->to, OffsetAt(l->to)) : "-", 25) + "  " + EndText(l->end) + "\n";
   }
   return out;
 }

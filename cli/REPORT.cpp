@@ -7,6 +7,7 @@
 #include "cli/CLIREAD.h"
 #include "cli/FIGOUT.h"
 #include "cli/SEVERAL.h"
+#include "figures/MONTHSUM.h"
 #include "figures/PERIOD.h"
 #include "timedata/CLOCK.h"
 #include "timedata/DOSFILE.h"
@@ -166,6 +167,16 @@ void AskedDays(const ReportAsk& a, int64_t& from, int64_t& to) {
       to = DayNumber(a.month == 12 ? year + 1 : year, a.month == 12 ? 1 : a.month + 1, 1) - 1;
       break;
   }
+}
+
+std::string PeriodTitle(const ReportAsk& a) {
+  switch (a.kind) {
+    case PeriodKind::Month: return GermanMonthName(a.month) + " " + a.year;
+    case PeriodKind::Year: return "Jahr " + a.year;
+    case PeriodKind::Days: break;
+  }
+  const std::string stretch = GermanDateOfDay(a.from) + " bis " + GermanDateOfDay(a.to);
+  return a.week.empty() ? stretch : "Woche " + a.week + ": " + stretch;
 }
 
 namespace {

@@ -31,3 +31,6 @@ bool ReadPeriodAsk(const CliCall& call, ReportAsk& a, std::string& err);
 bool ReadReportAsk(const CliCall& call, ReportAsk& a, std::string& err);
 /// The first and the last day of the period asked.
 void AskedDays(const ReportAsk& a, int64_t& from, int64_t& to);
+/// The period's German heading: "März 2024", "Jahr 2024", "04.03.2024 bis
+/// 10.03.2024", "Woche 2024-W10: 04.03.2024 bis 10.03.2024".
+std::string PeriodTitle(const ReportAsk& a);

@@ -1,6 +1,7 @@
 #include "cli/SESSIONS.h"
 
 #include "cli/CLIREAD.h"
+#include "cli/FIGOUT.h"
 #include "cli/REPORT.h"
 #include "cli/SEVERAL.h"
 #include "figures/MONTHSUM.h"
@@ -15,18 +16,11 @@ std::vector<std::string> FormNames() { return {"text", "csv", "json"}; }
 
 constexpr CliOption FormatOption[] = {{.option = "--format", .takesValue = true, .words = FormNames}};
 
-const char* const MonthNames[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                  "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-
 // A line shown: a stretch, or a figure put in place; not a count alone.
 bool Shown(const LogLine& l) { return l.timed || ReplacesDay(l); }
 
 std::string Kind(const SessionRow& r) { return r.open ? "open" : PieceKindName(r.line.kind); }
 std::string KindGerman(const SessionRow& r) { return r.open ? "läuft" : PieceKindText(r.line.kind); }
-
-std::string Hms(int64_t seconds) {
-  return HoursText(static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-}
 
 // HH:MM:SS on the piece's own day's clock (24:00:00 at the next midnight).
 std::string ClockOn(int64_t day, int64_t epoch, int32_t offset) {
@@ -38,34 +32,6 @@ std::string ClockOn(int64_t day, int64_t epoch, int32_t offset) {
   return SecondsToClock(secs);
 }
 
-std::string Right(const std::string& text, size_t width) {
-  size_t chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-  return chars >= width ? text : std::string(width - chars, ' ') + text;
-}
-std::string Left(const std::string& text, size_t width) {
-  size_t chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-  return chars >= width ? text : text + std::string(width - chars, ' ');
-}
-
-std::string Quoted(std::string_view text) {
-  std::string out(1, '"');
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out += '"';
-}
-
-// A PC's name in a CSV field: quoted where it holds a comma or a quote.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 struct Asked {
   ReportAsk ask;
   std::string format;
@@ -74,23 +40,17 @@ struct Asked {
 }  // namespace
 
 std::string SessionsTitle(const ReportAsk& a) {
-  switch (a.kind) {
-    case PeriodKind::Month: return "Sitzungen " + std::string(MonthNames[a.month - 1]) + " " + a.year;
-    case PeriodKind::Year: return "Sitzungen " + a.year;
-    case PeriodKind::Days: break;
-  }
-  const std::string stretch = GermanDateOfDay(a.from) + " bis " + GermanDateOfDay(a.to);
-  return "Sitzungen " + (a.week.empty() ? stretch : "Woche " + a.week + ": " + stretch);
+  return "Sitzungen " + (a.kind == PeriodKind::Year ? a.year : PeriodTitle(a));
 }
 
 std::string SessionsJsonHead(const ReportAsk& a) {
   switch (a.kind) {
-    case PeriodKind::Month: return "\"month\": " + Quoted(a.year + "-" + ZeroPadded(a.month, 2));
-    case PeriodKind::Year: return "\"year\": " + Quoted(a.year);
+    case PeriodKind::Month: return "\"month\": " + JsonString(a.year + "-" + ZeroPadded(a.month, 2));
+    case PeriodKind::Year: return "\"year\": " + JsonString(a.year);
     case PeriodKind::Days: break;
   }
-  return (a.week.empty() ? "" : "\"week\": " + Quoted(a.week) + ", ") + "\"from\": " + Quoted(IsoDateOfDay(a.from)) +
-         ", \"to\": " + Quoted(IsoDateOfDay(a.to));
+  return (a.week.empty() ? "" : "\"week\": " + JsonString(a.week) + ", ") + "\"from\": " + JsonString(IsoDateOfDay(a.from)) +
+         ", \"to\": " + JsonString(IsoDateOfDay(a.to));
 }
 
 namespace {
@@ -156,15 +116,15 @@ std::string SessionsText(const std::string& title, const std::vector<SessionRow>
   for (const SessionRow& r : rows) pcWidth = std::max(pcWidth, r.pc.size() + 2);
   bool anyActive = false;
   for (const SessionRow& r : rows) anyActive = anyActive || r.line.activeSeconds.has_value();
-  std::string out = title + "\n" + Left("Datum", 10) + (withPc ? Left("  PC", pcWidth + 2) : "") + Right("Beginn", 10) +
-                    Right("Ende", 10) + Right("Zeit", 10) + (anyActive ? Right("aktiv", 10) : "") + "  Art\n";
+  std::string out = title + "\n" + LeftAligned("Datum", 10) + (withPc ? LeftAligned("  PC", pcWidth + 2) : "") + RightAligned("Beginn", 10) +
+                    RightAligned("Ende", 10) + RightAligned("Zeit", 10) + (anyActive ? RightAligned("aktiv", 10) : "") + "  Art\n";
   for (const SessionRow& r : rows) {
     const LogLine& l = r.line;
-    const std::string active = l.activeSeconds ? Hms(*l.activeSeconds) : "";
-    out += Left(GermanDateOfDay(l.day), 10) + (withPc ? "  " + Left(r.pc, pcWidth) : "") +
-           Right(l.timed ? ClockOn(l.day, l.from, l.fromOffset) : "", 10) +
-           Right(l.timed ? ClockOn(l.day, l.to, l.toOffset) : "", 10) + Right(Hms(l.seconds), 10) +
-           (anyActive ? Right(active, 10) : "") + "  " + KindGerman(r) + "\n";
+    const std::string active = l.activeSeconds ? HmsText(*l.activeSeconds) : "";
+    out += LeftAligned(GermanDateOfDay(l.day), 10) + (withPc ? "  " + LeftAligned(r.pc, pcWidth) : "") +
+           RightAligned(l.timed ? ClockOn(l.day, l.from, l.fromOffset) : "", 10) +
+           RightAligned(l.timed ? ClockOn(l.day, l.to, l.toOffset) : "", 10) + RightAligned(HmsText(l.seconds), 10) +
+           (anyActive ? RightAligned(active, 10) : "") + "  " + KindGerman(r) + "\n";
   }
   if (rows.empty()) out += "keine Sitzungen\n";
   return out;
@@ -188,14 +148,14 @@ struct SessionField {
 };
 const SessionField SessionFieldTable[] = {
     {"date", [](const SessionRow& r) { return IsoDateOfDay(r.line.day); },
-     [](const SessionRow& r) { return Quoted(IsoDateOfDay(r.line.day)); }},
-    {"start", Start, [](const SessionRow& r) { return OrNull(Quoted(Start(r)), r.line.timed); }},
-    {"end", End, [](const SessionRow& r) { return OrNull(Quoted(End(r)), r.line.timed); }},
+     [](const SessionRow& r) { return JsonString(IsoDateOfDay(r.line.day)); }},
+    {"start", Start, [](const SessionRow& r) { return OrNull(JsonString(Start(r)), r.line.timed); }},
+    {"end", End, [](const SessionRow& r) { return OrNull(JsonString(End(r)), r.line.timed); }},
     {"seconds", [](const SessionRow& r) { return std::to_string(r.line.seconds); },
      [](const SessionRow& r) { return std::to_string(r.line.seconds); }},
     {"active_seconds", Active, [](const SessionRow& r) { return OrNull(Active(r), r.line.activeSeconds.has_value()); }},
-    {"kind", Kind, [](const SessionRow& r) { return Quoted(Kind(r)); }},
-    {"pc", [](const SessionRow& r) { return CsvField(r.pc); }, [](const SessionRow& r) { return Quoted(r.pc); }, true},
+    {"kind", Kind, [](const SessionRow& r) { return JsonString(Kind(r)); }},
+    {"pc", [](const SessionRow& r) { return CsvField(r.pc); }, [](const SessionRow& r) { return JsonString(r.pc); }, true},
 };
 
 bool Written(const SessionField& f, bool withPc) { return withPc || !f.pcOnly; }

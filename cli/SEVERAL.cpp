@@ -9,6 +9,7 @@
 #include <set>
 
 #include "booking/JOURNAL.h"
+#include "cli/FIGOUT.h"
 #include "cli/SESSIONS.h"
 #include "figures/MONTHSUM.h"
 #include "figures/PERIOD.h"
@@ -158,60 +159,16 @@ std::string RowLabel(const ReportAsk& a, int64_t day) {
   return a.kind == PeriodKind::Year ? iso.substr(0, 7) : iso;
 }
 
-std::string Hms(int64_t seconds) {
-  return HoursText(static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-}
-
-std::string Right(const std::string& text, size_t width) {
-  size_t chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-  return chars >= width ? text : std::string(width - chars, ' ') + text;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string out(1, '"');
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out += '"';
-}
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
-const char* const MonthNames[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                  "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-
-std::string Title(const ReportAsk& a) {
-  switch (a.kind) {
-    case PeriodKind::Month: return std::string(MonthNames[a.month - 1]) + " " + a.year;
-    case PeriodKind::Year: return "Jahr " + a.year;
-    case PeriodKind::Days: break;
-  }
-  const std::string stretch = GermanDateOfDay(a.from) + " bis " + GermanDateOfDay(a.to);
-  return a.week.empty() ? stretch : "Woche " + a.week + ": " + stretch;
-}
-
+// The period's JSON members and the key of its rows.
 std::string JsonHead(const ReportAsk& a) {
-  switch (a.kind) {
-    case PeriodKind::Month: return "\"month\": " + Quoted(a.year + "-" + ZeroPadded(a.month, 2)) + ", \"days\": [";
-    case PeriodKind::Year: return "\"year\": " + Quoted(a.year) + ", \"months\": [";
-    case PeriodKind::Days: break;
-  }
-  return (a.week.empty() ? "" : "\"week\": " + Quoted(a.week) + ", ") + "\"from\": " + Quoted(IsoDateOfDay(a.from)) +
-         ", \"to\": " + Quoted(IsoDateOfDay(a.to)) + ", \"days\": [";
+  return SessionsJsonHead(a) + (a.kind == PeriodKind::Year ? ", \"months\": [" : ", \"days\": [");
 }
 
 // ---- the forms --------------------------------------------------------------
 
 std::string PcsJson(const std::vector<PcDays>& pcs, const SeveralRow& row) {
   std::string out = "{";
-  for (size_t i = 0; i < pcs.size(); ++i) out += (i ? ", " : "") + Quoted(pcs[i].name) + ": " + std::to_string(row.pcs[i]);
+  for (size_t i = 0; i < pcs.size(); ++i) out += (i ? ", " : "") + JsonString(pcs[i].name) + ": " + std::to_string(row.pcs[i]);
   return out + "}";
 }
 
@@ -224,7 +181,7 @@ struct SeveralField {
   bool labelled = false;  // the row's date or month
 };
 const SeveralField SeveralFieldTable[] = {
-    {"date", [](const SeveralRow& r) { return r.label; }, [](const SeveralRow& r) { return Quoted(r.label); }, true},
+    {"date", [](const SeveralRow& r) { return r.label; }, [](const SeveralRow& r) { return JsonString(r.label); }, true},
     {"seconds", [](const SeveralRow& r) { return std::to_string(r.seconds); },
      [](const SeveralRow& r) { return std::to_string(r.seconds); }},
     {"any_seconds", [](const SeveralRow& r) { return std::to_string(r.anySeconds); },
@@ -273,19 +230,19 @@ std::string AsText(const ReportAsk& a, const std::vector<PcDays>& pcs, const std
   std::vector<size_t> width;
   for (const PcDays& pc : pcs) width.push_back(std::max<size_t>(11, pc.name.size() + 2));
   const bool year = a.kind == PeriodKind::Year;
-  std::string out = Title(a) + " auf " + std::to_string(pcs.size()) + " PCs\n" + (year ? "Monat     " : "Datum     ");
-  for (size_t i = 0; i < pcs.size(); ++i) out += Right(pcs[i].name, width[i]);
-  out += Right("Summe", 12) + Right("einfach", 12) + "\n";
+  std::string out = PeriodTitle(a) + " auf " + std::to_string(pcs.size()) + " PCs\n" + (year ? "Monat     " : "Datum     ");
+  for (size_t i = 0; i < pcs.size(); ++i) out += RightAligned(pcs[i].name, width[i]);
+  out += RightAligned("Summe", 12) + RightAligned("einfach", 12) + "\n";
   auto line = [&](const std::string& label, const SeveralRow& r) {
     std::string l = label + std::string(label.size() < 10 ? 10 - label.size() : 0, ' ');
-    for (size_t i = 0; i < pcs.size(); ++i) l += Right(Hms(r.pcs[i]), width[i]);
-    return l + Right(Hms(r.seconds), 12) + Right(Hms(r.anySeconds), 12) + "\n";
+    for (size_t i = 0; i < pcs.size(); ++i) l += RightAligned(HmsText(r.pcs[i]), width[i]);
+    return l + RightAligned(HmsText(r.seconds), 12) + RightAligned(HmsText(r.anySeconds), 12) + "\n";
   };
   for (const SeveralRow& r : rows) {
     int64_t day = 0;
     DateForm form;
     const std::string label =
-        year ? MonthNames[std::stoi(r.label.substr(5, 2)) - 1] : ParseDate(r.label, day, form) ? GermanDateOfDay(day) : r.label;
+        year ? GermanMonthName(std::stoi(r.label.substr(5, 2))) : ParseDate(r.label, day, form) ? GermanDateOfDay(day) : r.label;
     out += line(label, r);
   }
   out += line("Summe", total);

@@ -47,6 +47,12 @@ std::string MonthAbbrev(int month) {
   return month >= 1 && month <= 12 ? names[month - 1] : "";
 }
 
+std::string GermanMonthName(int month) {
+  static const char* const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                      "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  return month >= 1 && month <= 12 ? names[month - 1] : "";
+}
+
 std::string ZeroPadded(int value, int width) {
   std::string digits = std::string(width, '0') + std::to_string(value);
   return digits.substr(digits.size() - width);

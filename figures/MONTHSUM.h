@@ -35,6 +35,8 @@ void AddToTotals(MonthTotals& totals, std::string_view entryTotal, int entrySess
 
 /// "Jan" ... "Dec" for 1-12, "" for any other number.
 std::string MonthAbbrev(int month);
+/// "Januar" ... "Dezember" (UTF-8) for 1-12, "" for any other number.
+std::string GermanMonthName(int month);
 
 /// The decimal text of value with zeros in front, cut to its last `width`
 /// characters: (7, 2) gives "07", (1234, 3) gives "234".

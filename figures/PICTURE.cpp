@@ -7,13 +7,12 @@
 #include <optional>
 #include <string_view>
 
+#include "figures/MONTHSUM.h"
 #include "figures/PERIOD.h"
 #include "timedata/TIMEFORM.h"
 
 namespace {
 
-const char* const MonthNames[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                  "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 const char* const MonthShort[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
 const char* const WeekdayShort[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
 
@@ -283,7 +282,7 @@ void MonthBars(std::string& out, const PeriodReport& r, double top) {
     const double x = p.x + static_cast<double>(i) * slot + (slot - bar) / 2, h = BarHeight(p, row.seconds);
     Rect(out, Box{x, p.base - h, bar, h},
          RectLook{MonthBar, Id('m', row.label),
-                  std::string(MonthNames[i]) + " " + r.label + ": " + HoursMinutes(row.seconds) + " an " +
+                  GermanMonthName(static_cast<int>(i) + 1) + " " + r.label + ": " + HoursMinutes(row.seconds) + " an " +
                       std::to_string(row.days) + (row.days == 1 ? " Tag" : " Tagen")});
     Text(out, x + bar / 2, p.base - h - 4, HoursMinutes(row.seconds), TextLook{.size = 10, .anchor = "middle"});
     Text(out, x + bar / 2, p.base + 15, MonthShort[i], TextLook{.size = 11, .anchor = "middle"});
@@ -307,7 +306,7 @@ std::string YearPicture(const PeriodReport& r) {
 std::string DaysTitle(const PeriodReport& r) {
   if (r.kind == PeriodKind::Month) {
     const int m = static_cast<int>(std::strtol(r.label.substr(5).c_str(), nullptr, 10));
-    return "Betriebszeit " + std::string(m >= 1 && m <= 12 ? MonthNames[m - 1] : "") + " " + r.label.substr(0, 4);
+    return "Betriebszeit " + GermanMonthName(m) + " " + r.label.substr(0, 4);
   }
   int64_t from = 0, to = 0;
   DateForm form = DateForm::Iso;
