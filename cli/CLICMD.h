@@ -68,5 +68,11 @@ struct CliCommand {
   bool severalDirs = false;
 };
 
+/// "a, b oder c".
+std::string NameList(const std::vector<std::string>& names);
 /// A text in German quotation marks.
 std::string Quote(std::string_view s);
+/// A file named on the command line, made absolute: a relative one is the
+/// caller's, not of --dir. Pre: the current directory is the caller's (as
+/// in prepare).
+std::string CallersPath(const std::string& path);

@@ -22,6 +22,14 @@ int ReadBookedActiveFor(ActiveSums& booked, std::string& err) {
   return 0;
 }
 
+int ReadLogFor(int64_t from, int64_t to, std::vector<LogLine>& lines, std::string& err) {
+  LogDamage damage;
+  const int rc = ReadLogDays(from, to, lines, &damage);
+  if (rc == 0) return 0;
+  err = FileMessage(rc, ResolveName(SessionLogName) + (rc == ErrTypeMismatch ? ", " + damage.Where() : ""));
+  return VelkorFileError;
+}
+
 int NowHere(const StateRecord& record, Journal& journal, SessionNow& now, std::string& err) {
   int code = 0;
   now = SessionNowHere(record, journal, &code);

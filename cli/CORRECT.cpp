@@ -9,6 +9,7 @@
 #include <set>
 #include <string_view>
 
+#include "cli/CLICMD.h"
 #include "figures/MONTHSUM.h"
 #include "figures/PERIOD.h"
 #include "booking/BOOKING.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr int64_t kNoDay = INT64_MIN;
 constexpr int64_t kMaxTotal = int64_t{99999} * 3600 + 59 * 60 + 59;
 constexpr int kMaxSessions = std::numeric_limits<int16_t>::max();
-
-std::string Quote(std::string_view s) { return "„" + std::string(s) + "“"; }
 
 bool Digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -729,6 +728,25 @@ int Failed(int code, const std::string& file, std::string& err) {
   return CorrectFileError;
 }
 
+// What a correction reads, the clock and the running session's journal with it.
+int ReadInput(CorrectInput& in, Journal& journal, std::string& err) {
+  if (const int rc = ReadStateRecord(in.state)) return Failed(rc, StateFileName, err);
+  if (const int rc = ReadIfThere(DayListUpper, in.listBytes)) return Failed(rc, DayListUpper, err);
+  if (const int rc = ReadIfThere(CorrectLogName, in.logBytes)) return Failed(rc, CorrectLogName, err);
+  if (const int rc = ReadIfThere(SessionLogName, in.sessionLogBytes)) return Failed(rc, SessionLogName, err);
+  in.now = SessionNowHere(in.state, journal);
+  return CorrectOk;
+}
+
+// The plan's status; a refusal's message, or the damaged file named, in err.
+int PlanStatus(const CorrectPlan& p, std::string& err) {
+  if (p.status == CorrectFileError)
+    err = FileMessage(ErrTypeMismatch, p.message == DayListUpper ? ResolveName(DayListUpper) : p.message);
+  else if (p.status != CorrectOk)
+    err = p.message;
+  return p.status;
+}
+
 // The log line of a correction that another program finished (FinishedFileName)
 // when it is this very request again; the mark goes in any case: it speaks
 // only for the correction that comes next.
@@ -770,21 +788,10 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
   }
   const std::string said = mended.empty() ? "" : mended + "\n";
   CorrectInput in;
-  if (const int rc = ReadStateRecord(in.state)) return Failed(rc, StateFileName, err);
-  if (const int rc = ReadIfThere(DayListUpper, in.listBytes)) return Failed(rc, DayListUpper, err);
-  if (const int rc = ReadIfThere(CorrectLogName, in.logBytes)) return Failed(rc, CorrectLogName, err);
-  if (const int rc = ReadIfThere(SessionLogName, in.sessionLogBytes)) return Failed(rc, SessionLogName, err);
   Journal journal;
-  in.now = SessionNowHere(in.state, journal);
+  if (const int rc = ReadInput(in, journal, err)) return rc;
   const CorrectPlan p = PlanCorrection(request, in);
-  if (p.status == CorrectFileError) {
-    err = FileMessage(ErrTypeMismatch, p.message == DayListUpper ? ResolveName(DayListUpper) : p.message);
-    return CorrectFileError;
-  }
-  if (p.status != CorrectOk) {
-    err = p.message;
-    return p.status;
-  }
+  if (p.status != CorrectOk) return PlanStatus(p, err);
   if (!p.changes) {
     out = said + (request.command == "import" ? p.message : "keine Änderung: die Zahlen sind schon so") + "\n";
     return CorrectOk;
@@ -821,19 +828,10 @@ int LockedCorrection(const CorrectRequest& request, std::string& out, std::strin
 
 int DryRunCorrection(const CorrectRequest& request, CorrectPlan& plan, std::string& err) {
   CorrectInput in;
-  if (const int rc = ReadStateRecord(in.state)) return Failed(rc, StateFileName, err);
-  if (const int rc = ReadIfThere(DayListUpper, in.listBytes)) return Failed(rc, DayListUpper, err);
-  if (const int rc = ReadIfThere(CorrectLogName, in.logBytes)) return Failed(rc, CorrectLogName, err);
-  if (const int rc = ReadIfThere(SessionLogName, in.sessionLogBytes)) return Failed(rc, SessionLogName, err);
   Journal journal;
-  in.now = SessionNowHere(in.state, journal);
+  if (const int rc = ReadInput(in, journal, err)) return rc;
   plan = PlanCorrection(request, in);
-  if (plan.status == CorrectFileError) {
-    err = FileMessage(ErrTypeMismatch, plan.message == DayListUpper ? ResolveName(DayListUpper) : plan.message);
-    return CorrectFileError;
-  }
-  if (plan.status != CorrectOk) err = plan.message;
-  return plan.status;
+  return PlanStatus(plan, err);
 }
 
 int RunCorrection(const CorrectRequest& request, std::string& out, std::string& err) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 
 #include "booking/LOGINS.h"
 #include "booking/SESSLOG.h"
@@ -30,13 +29,6 @@ struct ImportAsk {
   std::string user;
   bool dryRun = false;
 };
-
-// A relative file names one of the caller's directory, not of --dir.
-std::string FromHere(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char here[PATH_MAX];
-  return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
-}
 
 std::string UserRunning() {
   const passwd* pw = getpwuid(getuid());
@@ -152,7 +144,7 @@ bool Prepare(const CliCall& call, CliJob& job, std::string& err) {
     return false;
   }
   ImportAsk a;
-  a.file = FromHere(call.words.empty() ? WtmpDefaultPath : call.words[0]);
+  a.file = CallersPath(call.words.empty() ? WtmpDefaultPath : call.words[0]);
   a.user = CliHas(call, "--user") ? CliValue(call, "--user") : UserRunning();
   a.dryRun = CliHas(call, "--dry-run");
   if (a.user.empty()) {

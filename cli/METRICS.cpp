@@ -1,9 +1,5 @@
 #include "cli/METRICS.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "cli/CLIREAD.h"
 #include "cli/FIGOUT.h"
 #include "timedata/DOSFILE.h"
@@ -14,13 +10,6 @@ namespace {
 constexpr CliOption Options[] = {
     {.option = "--output", .takesValue = true, .valueKind = "file"},
 };
-
-// A relative output names a file of the caller's directory, not of --dir.
-std::string FromHere(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char here[PATH_MAX];
-  return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
-}
 
 int Run(const std::string& output, std::string& out, std::string& err) {
   LiveFigures live;
@@ -44,7 +33,7 @@ int Run(const std::string& output, std::string& out, std::string& err) {
 // Pre: the current directory is the caller's (--dir not yet taken).
 bool Prepare(const CliCall& call, CliJob& job, std::string&) {
   // --output never goes without a value: "" means none
-  const std::string output = FromHere(CliValue(call, "--output"));
+  const std::string output = CallersPath(CliValue(call, "--output"));
   job = [output](std::string& out, std::string& err) { return Run(output, out, err); };
   return true;
 }

@@ -35,16 +35,6 @@ constexpr CliOption Options[] = {
     {.option = "--hours", .takesValue = true, .words = HoursNames},
 };
 
-// "a, b oder c".
-std::string NameList(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i) out += i + 1 == names.size() ? " oder " : ", ";
-    out += names[i];
-  }
-  return out;
-}
-
 bool AllDigits(std::string_view s) {
   for (char ch : s) {
     if (ch < '0' || ch > '9') return false;
@@ -207,14 +197,6 @@ int ReadDayList(const std::string& year, int64_t from, std::vector<ReportDay>& d
     days.push_back(d);
   }
   return 0;
-}
-
-int ReadLogFor(int64_t from, int64_t to, std::vector<LogLine>& lines, std::string& err) {
-  LogDamage damage;
-  const int rc = ReadLogDays(from, to, lines, &damage);
-  if (rc == 0) return 0;
-  err = FileMessage(rc, ResolveName(SessionLogName) + (rc == ErrTypeMismatch ? ", " + damage.Where() : ""));
-  return VelkorFileError;
 }
 
 int Run(const ReportAsk& a, std::string& out, std::string& err) {

@@ -62,11 +62,7 @@ int Run(const Asked& a, std::string& out, std::string& err) {
   int64_t from = 0, to = 0;
   AskedDays(a.ask, from, to);
   std::vector<LogLine> logged;
-  LogDamage damage;
-  if (const int rc = ReadLogDays(from, to, logged, &damage)) {
-    err = FileMessage(rc, ResolveName(SessionLogName) + (rc == ErrTypeMismatch ? ", " + damage.Where() : ""));
-    return VelkorFileError;
-  }
+  if (const int rc = ReadLogFor(from, to, logged, err)) return rc;
   Journal journal;
   SessionNow now;
   if (const int rc = NowHere(record, journal, now, err)) return rc;

@@ -98,17 +98,6 @@ const CliOption* FindOption(std::string_view name, const CliCommand* command) {
   return nullptr;
 }
 
-// "a, b oder c".
-std::string CommandList() {
-  std::string out;
-  const size_t n = std::size(Commands);
-  for (size_t i = 0; i < n; ++i) {
-    if (i) out += i + 1 == n ? " oder " : ", ";
-    out += Commands[i]->name;
-  }
-  return out;
-}
-
 // A usage with each "{--name}" replaced by the words of that option, joined by "|".
 std::string UsageOf(const CliCommand& c) {
   std::string usage = c.usage;
@@ -192,7 +181,7 @@ bool SplitArgs(const std::vector<std::string>& args, CliCall& call, std::string&
     call.options.emplace_back(std::move(name), std::move(value));
   }
   if (!command) {
-    err = "Befehl fehlt (" + CommandList() + ")";
+    err = "Befehl fehlt (" + NameList(VelkorCommandNames()) + ")";
     return false;
   }
   return true;
