@@ -8,6 +8,7 @@
 
 #include "cli/VELKOR.h"
 #include "timedata/DOSFILE.h"
+#include "timedata/NOTICE.h"
 #include "watch/KEEPER.h"
 
 namespace {
@@ -97,7 +98,7 @@ int Run(const KeepRequest& r, std::string& out, std::string& err) {
   const int rc = MakeNote(r, note, err) ? HandLogin(options, note, err) : VelkorFileError;
   if (note.pidfd >= 0) close(note.pidfd);
   if (rc != VelkorOk) {
-    KeeperLog("velkor " + err);
+    SayNotice("velkor " + err);
     err.clear();
   }
   return rc;

@@ -3,30 +3,26 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "booking/JOURNAL.h"
 #include "booking/SESSION.h"
 #include "timedata/CLOCK.h"
 #include "timedata/ERRCODES.h"
+#include "timedata/NOTICE.h"
 #include "timedata/VKFILES.h"
 #include "watch/KEEPREC.h"
 #include "watch/LOGGEDIN.h"
 #include "watch/WATCHER.h"
-
-extern char** environ;
 
 namespace {
 
@@ -75,43 +71,6 @@ LockResult TakeLock(int& fd, int& code) {
   return LockResult::Held;
 }
 
-// --- messages: a line on stderr and in the system journal ---
-
-void Tell(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(stderr);
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  if (posix_spawn_file_actions_init(&actions) != 0) return;
-  posix_spawnattr_init(&attr);
-  // the keeper holds its end signals back for its poll; logger must not
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
-  char* argv[] = {const_cast<char*>("logger"), const_cast<char*>("-t"), const_cast<char*>("velkor"),
-                  const_cast<char*>("--"), const_cast<char*>(text.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "logger", &actions, &attr, argv, environ) == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
-}
-
-void TellLines(const std::string& lines) {
-  size_t at = 0;
-  while (at < lines.size()) {
-    size_t nl = lines.find('\n', at);
-    if (nl == std::string::npos) nl = lines.size();
-    if (nl > at) Tell(lines.substr(at, nl - at));
-    at = nl + 1;
-  }
-}
-
 std::string StepFailure(const char* what, const SessionError& e) {
   return std::string("velkor keep: ") + what + ": " + FileMessage(e.code, e.file);
 }
@@ -158,7 +117,7 @@ void WriteStatus(Keeper& k) {
 
 void RefreshMetrics(Keeper& k) {
   std::string err;
-  if (k.options.refreshMetrics && !k.options.refreshMetrics(err)) Tell("velkor keep: " + err);
+  if (k.options.refreshMetrics && !k.options.refreshMetrics(err)) SayNotice("velkor keep: " + err);
 }
 
 void ArmTick(Keeper& k, bool on) {
@@ -195,7 +154,7 @@ bool StillMine(const Keeper& k) {
 }
 
 void LetGo(Keeper& k) {
-  Tell("velkor keep: die Sitzung ist anderswo beendet worden (vkstop, vkstopx oder ein neuer Beginn)");
+  SayNotice("velkor keep: die Sitzung ist anderswo beendet worden (vkstop, vkstopx oder ein neuer Beginn)");
   k.running = false;
   k.noted = false;
   ArmTick(k, false);
@@ -207,7 +166,7 @@ void Checkpoint(Keeper& k) {
   if (!StillMine(k)) return LetGo(k);
   std::string file;
   if (const int rc = ::Checkpoint(file))
-    Tell("velkor keep: Sicherungspunkt: " + FileMessage(rc, file));
+    SayNotice("velkor keep: Sicherungspunkt: " + FileMessage(rc, file));
   RefreshMetrics(k);
 }
 
@@ -221,7 +180,7 @@ void NoteReading(Keeper& k) {
     int code = 0;
     k.noted = true;
     if (NoteSample(SampleOf(r, now, minutes), getpid(), now, code) == NoteResult::Failed)
-      Tell("velkor keep: aktive Zeit: " + FileMessage(code, ResolveName(JournalFileName)));
+      SayNotice("velkor keep: aktive Zeit: " + FileMessage(code, ResolveName(JournalFileName)));
   }
   k.readingDueMs = LoginsPolled(k.logins) ? ClockMonotonicMs() + PollSeconds * 1000 : -1;
 }
@@ -231,12 +190,12 @@ void Begin(Keeper& k) {
   const SessionError e = RunSessionStep(BeginStep, DayListUpper, nullptr, &notice);
   if (e.code) {
     k.err = StepFailure("Sitzungsbeginn", e);
-    Tell(k.err);
+    SayNotice(k.err);
     k.status = 1;
     k.stop = true;
     return;
   }
-  TellLines(notice);
+  SayNotice(notice);
   Journal journal;
   k.begun = ReadJournal(journal) == 0 ? journal.start : Reading{};
   ReadStateRecord(k.begunRecord);
@@ -263,10 +222,10 @@ void End(Keeper& k) {
   k.readingDueMs = -1;
   if (e.code) {
     k.err = StepFailure("Sitzungsende", e);
-    Tell(k.err);
+    SayNotice(k.err);
     k.status = 1;
   } else {
-    TellLines(notice);
+    SayNotice(notice);
   }
   RefreshMetrics(k);
 }
@@ -300,7 +259,7 @@ void TakeOver(Keeper& k) {
   const bool session = r.sessionBootMs >= 0 && ReadStateRecord(record) == 0 && ReadJournal(journal) == 0 &&
                        JournalOf(journal, record) && journal.start.bootId == r.bootId &&
                        journal.start.bootMs == r.sessionBootMs;
-  Tell("velkor keep: von einem abgebrochenen Hüter übernommen: " + std::to_string(taken) +
+  SayNotice("velkor keep: von einem abgebrochenen Hüter übernommen: " + std::to_string(taken) +
        (taken == 1 ? " Anmeldung" : " Anmeldungen") + (session ? " und ihre laufende Sitzung" : ""));
   if (!session) return;
   k.begun = journal.start;
@@ -451,7 +410,7 @@ void Handle(Keeper& k, const Waited& w, std::vector<int>& answers) {
   }
   LoginsReap(k.logins);
   if (checkpoint) Checkpoint(k);
-  if (hadBus && !k.logins.bus) Tell("velkor keep: logind antwortet nicht mehr");
+  if (hadBus && !k.logins.bus) SayNotice("velkor keep: logind antwortet nicht mehr");
 }
 
 // The keeper's life: the first login (of the hook that started it), then
@@ -459,7 +418,7 @@ void Handle(Keeper& k, const Waited& w, std::vector<int>& answers) {
 int Keep(Keeper& k, const LoginNote* first) {
   std::vector<int> answers;
   if (!Open(k)) {
-    Tell(k.err);
+    SayNotice(k.err);
     Answer(k, answers);
     Close(k);
     return 1;
@@ -580,8 +539,6 @@ int HandLogin(const KeepOptions& options, const LoginNote& note, std::string& er
     pause = std::min<int64_t>(pause * 2, 200);
   }
 }
-
-void KeeperLog(const std::string& line) { Tell(line); }
 
 std::string KeeperStatus() {
   const int fd = OpenLockFile(O_RDONLY);

@@ -44,5 +44,3 @@ int RunKeeper(const KeepOptions& options, std::string& err);
 int HandLogin(const KeepOptions& options, const LoginNote& note, std::string& err);
 /// Whether a keeper runs, its process and its logins, in German lines.
 std::string KeeperStatus();
-/// One line on stderr and in the system journal (logger -t velkor).
-void KeeperLog(const std::string& line);
