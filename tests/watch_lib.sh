@@ -12,8 +12,8 @@ export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/velkor-test-bus
 unset XDG_SESSION_ID DISPLAY
 PYDBUS=/usr/bin/python3
 
-# A private bus with the logind stand-in and one session $1 (its object path in SESSION).
-start_logind() {
+# A private system bus with the logind stand-in on it; ARGS go to dbusmock.
+start_bus() {
   command -v dbus-daemon > /dev/null || fail "dbus-daemon is missing (Debian package dbus)"
   $PYDBUS -c 'import dbusmock' 2> /dev/null || fail "python3-dbusmock is missing"
   dbus-daemon --session --address="unix:path=$WORK/bus" --nofork --print-address=3 3> "$WORK/bus.addr" \
@@ -21,8 +21,13 @@ start_logind() {
   at_exit "kill $! 2>/dev/null"
   for _ in $(seq 600); do [ -s "$WORK/bus.addr" ] && break; sleep 0.05; done
   export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/bus
-  $PYDBUS -m dbusmock --system --template logind > "$WORK/mock.log" 2>&1 &
+  $PYDBUS -m dbusmock --system --template logind "$@" > "$WORK/mock.log" 2>&1 &
   at_exit "kill $! 2>/dev/null"
+}
+
+# A private bus with the logind stand-in and one session $1 (its object path in SESSION).
+start_logind() {
+  start_bus
   SESSION=/org/freedesktop/login1/session/$1
   for _ in $(seq 300); do mock AddSession "'$1'" "'seat0'" "$(id -u)" "'$(id -un)'" True > /dev/null 2>&1 && return; sleep 0.1; done
   fail "the logind stand-in does not answer: $(cat "$WORK/mock.log")"
@@ -68,15 +73,7 @@ expect() {
 # The logind stand-in alone, its method calls logged to $WORK/calls (no
 # session yet): for the keeper, which follows the user's sessions.
 start_logind_only() {
-  command -v dbus-daemon > /dev/null || fail "dbus-daemon is missing (Debian package dbus)"
-  $PYDBUS -c 'import dbusmock' 2> /dev/null || fail "python3-dbusmock is missing"
-  dbus-daemon --session --address="unix:path=$WORK/bus" --nofork --print-address=3 3> "$WORK/bus.addr" \
-    > "$WORK/bus.log" 2>&1 &
-  at_exit "kill $! 2>/dev/null"
-  for _ in $(seq 600); do [ -s "$WORK/bus.addr" ] && break; sleep 0.05; done
-  export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/bus
-  $PYDBUS -m dbusmock --system --template logind -l "$WORK/calls" > "$WORK/mock.log" 2>&1 &
-  at_exit "kill $! 2>/dev/null"
+  start_bus -l "$WORK/calls"
   for _ in $(seq 300); do mock AddSeat "'seat0'" > /dev/null 2>&1 && return; sleep 0.1; done
   fail "the logind stand-in does not answer: $(cat "$WORK/mock.log")"
 }
