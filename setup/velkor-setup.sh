@@ -329,7 +329,8 @@ add_systemd() {
   esac
   systemctl --user enable --now "$unit_ref" > /dev/null 2>&1 || die "systemctl --user enable $unit_ref ging nicht"
   hook_made=systemd
-  if command -v systemctl > /dev/null 2>&1; then remove_old_units --now; systemctl --user daemon-reload > /dev/null 2>&1 || true; fi
+  remove_old_units --now
+  systemctl --user daemon-reload > /dev/null 2>&1 || true
   say "$unit eingeschaltet (der Hüter der Sitzungen läuft von der Anmeldung bis zur Abmeldung)"
 }
 remove_systemd() {
