@@ -266,22 +266,24 @@ int ReplaceAt(const Place& place, std::string_view bytes, mode_t mode, std::stri
   return 0;
 }
 
+// A temporary of ReplaceAt, removed when its writer is gone (its lock is free).
+void RemoveIfStale(const std::string& path) {
+  const int fd = Retried([&] { return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC); });
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+      Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); }) == 0)
+    unlink(path.c_str());
+  close(fd);
+}
+
 // The temporaries of ReplaceAt for this place whose writer is gone (their lock is free).
 void RemoveStaleIn(const Place& place) {
   const std::string prefix = TemporaryPrefix(place);
   DIR* d = OpenDirRetried(place.dir);
   if (!d) return;
-  while (const dirent* e = readdir(d)) {
-    if (!IsTemporaryName(e->d_name, prefix)) continue;
-    const std::string path = place.dir + "/" + e->d_name;
-    const int fd = Retried([&] { return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC); });
-    if (fd < 0) continue;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-        Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); }) == 0)
-      unlink(path.c_str());
-    close(fd);
-  }
+  while (const dirent* e = readdir(d))
+    if (IsTemporaryName(e->d_name, prefix)) RemoveIfStale(place.dir + "/" + e->d_name);
   closedir(d);
 }
 
@@ -556,17 +558,6 @@ bool IsTemporaryOfAny(const std::string& name, const std::vector<std::string>& n
   return false;
 }
 
-// Pre: the temporary is named in the current directory. Removed when its writer is gone.
-void RemoveIfStale(const char* name) {
-  const int fd = Retried([&] { return open(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC); });
-  if (fd < 0) return;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-      Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); }) == 0)
-    unlink(name);
-  close(fd);
-}
-
 }  // namespace
 
 void RemoveStaleTemporariesOf(const std::vector<std::string>& names, std::vector<std::string>* found) {
@@ -576,7 +567,7 @@ void RemoveStaleTemporariesOf(const std::vector<std::string>& names, std::vector
   while (const dirent* e = readdir(d)) {
     const std::string n = e->d_name;
     if (IsTemporaryOfAny(n, names)) {
-      RemoveIfStale(e->d_name);
+      RemoveIfStale(n);
       continue;
     }
     // a data file that is a link has its temporaries beside its target
