@@ -108,19 +108,6 @@ bool PwriteAll(int fd, std::string_view bytes, off_t at) {
   return true;
 }
 
-bool PreadAll(int fd, std::string& bytes, off_t at, size_t count) {
-  bytes.resize(count);
-  size_t got = 0;
-  while (got < count) {
-    const ssize_t n = pread(fd, bytes.data() + got, count - got, at + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  bytes.resize(got);
-  return got == count;
-}
-
 // Read-only for the user: no write permission at all (a read-only file stays
 // so even for root), or none for this user.
 bool IsReadOnly(const std::string& path, const struct stat& st) {
@@ -294,7 +281,8 @@ int ReadTextTail(int fd, TextAppend& a) {
   std::string chunk;
   while (pos > 0) {
     const off_t from = pos > kTailBytes ? pos - kTailBytes : 0;
-    if (!PreadAll(fd, chunk, from, static_cast<size_t>(pos - from))) return ErrDeviceIO;
+    const size_t count = static_cast<size_t>(pos - from);
+    if (ReadFileAt(FileToRead{fd, a.size}, from, count, chunk) != 0 || chunk.size() != count) return ErrDeviceIO;
     const size_t last = chunk.find_last_not_of(kEndOfFile);
     if (last != std::string::npos) {
       a.end = from + static_cast<off_t>(last) + 1;
