@@ -298,6 +298,13 @@ int ReadTextTail(int fd, TextAppend& a) {
   return 0;
 }
 
+// What an append writes where the text ends: a line end first that finishes an unfinished last line.
+std::string AppendedBytes(const TextAppend& a, std::string_view bytes) {
+  std::string out;
+  if (!bytes.empty() && !a.tail.empty() && a.tail.back() != '\n') out = a.tail.back() == '\r' ? "\n" : "\r\n";
+  return out += bytes;
+}
+
 // Back to the old bytes after a failed append: the text and its end-of-file
 // marks. Best effort: the text itself was never overwritten.
 void RestoreText(const TextAppend& a) {
@@ -654,9 +661,7 @@ int FinishTextAppend(TextAppend& a, std::string_view bytes) {
   if (a.fd < 0) return ErrBadFileNumber;
   int rc = 0;
   if (!bytes.empty()) {
-    std::string out;
-    if (!a.tail.empty() && a.tail.back() != '\n') out = a.tail.back() == '\r' ? "\n" : "\r\n";
-    out += bytes;
+    const std::string out = AppendedBytes(a, bytes);
     const off_t stop = a.end + static_cast<off_t>(out.size());
     if (!PwriteAll(a.fd, out, a.end) || (stop < a.size && Retried([&] { return ftruncate(a.fd, stop); }) != 0) ||
         Retried([&] { return fsync(a.fd); }) != 0) {
@@ -672,9 +677,7 @@ int FinishTextAppend(TextAppend& a, std::string_view bytes) {
 
 int PlanTextAppend(TextAppend& a, std::string_view bytes, int64_t& offset, std::string& out) {
   if (a.fd < 0) return ErrBadFileNumber;
-  out.clear();
-  if (!bytes.empty() && !a.tail.empty() && a.tail.back() != '\n') out = a.tail.back() == '\r' ? "\n" : "\r\n";
-  out += bytes;
+  out = AppendedBytes(a, bytes);
   offset = a.end;
   return FinishTextAppend(a, "");
 }
