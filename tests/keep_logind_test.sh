@@ -145,4 +145,22 @@ grep -q "nicht beendet" "$WORK/journal" || fail "the system journal was not told
 [ "$(item 3)" -ge $((total_before + 1)) ] || fail "the killed keeper's session was not booked"
 logind gone c7
 wait_until '! running' "the last logout ended no session"
+
+# a desktop's idle hint within the idle minutes, then no hint more: the
+# span ends when they have run out, not at the logout
+printf ' 1 \r\n' > "$WORK/vkruhe.dax"
+tA=$(date +%s)
+logind new c8
+wait_until running "no session for the idle desktop"
+sleep 1
+since=$(($(date +%s) - 57))
+logind idle c8 $since
+open_since() { tr -d '\r ' < "$WORK/VKLAUF.DAX" | sed -n '/^AKTIV$/{n;n;n;n;n;p}'; }
+wait_until '[ "$(open_since)" = -1 ]' "the span waiting for the idle minutes to run out stayed open"
+sleep 3
+logind gone c8
+wait_until '! running' "the idle desktop's logout ended no session"
+active=$(tail -1 "$WORK/VKAKTIV.DAX" | tr -d '\r' | awk '{ split($2, t, ":"); print t[1] * 3600 + t[2] * 60 + t[3] }')
+near "$active" $((since + 60 - tA)) "active time of a desktop left idle"
+rm "$WORK/vkruhe.dax"
 echo ok

@@ -102,6 +102,16 @@ grep -qx " $watcher " <(tr -d '\r' < "$WORK/VKLAUF.DAX") || fail "the watcher di
 printf ' 1 \r\n' > "$WORK/vkruhe.dax"
 hints unlocked idle "$(($(date +%s) - 120))"
 wait_for '[ "$(open_since)" = "-1 " ]' "the idle minutes changed meanwhile were not taken"
+# an idle hint within the idle minutes: no later hint comes, yet the span
+# ends when they have run out, not at the next event
+hints unlocked busy 0
+wait_for '[ "$(open_since)" != "-1 " ]' "the input before the idle hint was not noted"
+since=$(($(date +%s) - 57))
+hints unlocked idle $since
+wait_for '[ "$(open_since)" = "-1 " ]' "the span waiting for the idle minutes to run out stayed open"
+# the last span's end: the line before the check sum
+last_end=$(tr -d '\r ' < "$WORK/VKLAUF.DAX" | tail -2 | head -1)
+[ "$last_end" = $((since + 60)) ] || fail "the span ended at $last_end, not a minute after the input at $since"
 rm "$WORK/vkruhe.dax"
 hints unlocked busy 0
 wait_for '[ "$(open_since)" != "-1 " ]' "the input after the idle time was not noted"

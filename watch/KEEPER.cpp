@@ -174,15 +174,19 @@ void NoteReading(Keeper& k) {
   if (!k.running) return;
   const int64_t now = Now();
   SourceReading r;
-  if (LoginsReading(k.logins, now, r)) {
+  const bool read = LoginsReading(k.logins, now, r);
+  const bool polled = LoginsPolled(k.logins);
+  int64_t next = polled ? PollSeconds * 1000 : -1;
+  if (read) {
     std::string warning;
     const int minutes = ReadIdleMinutes(warning);
     int code = 0;
     k.noted = true;
     if (NoteSample(SampleOf(r, now, minutes), getpid(), now, code) == NoteResult::Failed)
       SayNotice("velkor keep: aktive Zeit: " + FileMessage(code, ResolveName(JournalFileName)));
+    next = NextReadingMs(r, now, minutes, polled);
   }
-  k.readingDueMs = LoginsPolled(k.logins) ? ClockMonotonicMs() + PollSeconds * 1000 : -1;
+  k.readingDueMs = next < 0 ? -1 : ClockMonotonicMs() + next;
 }
 
 void Begin(Keeper& k) {

@@ -5,6 +5,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr int kMaxIdleMinutes = 1440;
+
+// The moment the idle minutes after the reading's last input run out.
+int64_t IdleUntil(const SourceReading& r, int idleMinutes) { return r.lastInput + int64_t{idleMinutes} * 60; }
 
 enum class SourceKind { None, Logind, X11, Tty };
 
@@ -137,6 +141,7 @@ struct Watch {
   int idleMinutes = DefaultIdleMinutes;
   std::string idleWarning;  // the last one told, so that a watcher running for hours tells it once
   int signals = -1;
+  int64_t readingDueMs = -1;  // monotonic; -1: none due
 };
 
 // The idle minutes at every reading: a change (velkor-setup --idle) counts
@@ -161,6 +166,8 @@ bool ReadAndNote(Watch& w, int64_t pid, bool& text, int& status, std::string& er
     return false;
   }
   const ActiveSample sample = SampleOf(r, now, w.idleMinutes);
+  const int64_t next = NextReadingMs(r, now, w.idleMinutes, w.source.kind != SourceKind::Logind || text);
+  w.readingDueMs = next < 0 ? -1 : ClockMonotonicMs() + next;
   if (line) *line = ReadingLine(w.source, r, sample, now);
   int code = 0;
   std::string file;
@@ -185,27 +192,33 @@ int OpenSignals() {
   return signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
+// The poll's timeout: until the next reading is due, and for a source that
+// tells its changes no longer than the bus's own (-1 for either: none).
+int WaitMs(const Watch& w, bool text) {
+  const int bus = w.source.kind == SourceKind::Logind && !text ? LogindTimeoutMs(w.source.logind.bus) : -1;
+  if (w.readingDueMs < 0) return bus;
+  const int64_t left = std::max<int64_t>(0, w.readingDueMs - ClockMonotonicMs());
+  return static_cast<int>(bus < 0 ? left : std::min<int64_t>(bus, left));
+}
+
 // Sleeps until the source tells a change, a reading is due or a signal
 // comes; false for the signal.
 bool Wait(Watch& w, bool text, bool& busOk) {
   pollfd fds[2] = {{w.signals, POLLIN, 0}, {-1, 0, 0}};
-  int timeout = PollSeconds * 1000;
   nfds_t n = 1;
   if (w.source.kind == SourceKind::Logind) {
     fds[1] = pollfd{LogindFd(w.source.logind.bus), LogindEvents(w.source.logind.bus), 0};
     n = 2;
-    if (!text) timeout = LogindTimeoutMs(w.source.logind.bus);
   }
   busOk = true;
   for (;;) {
-    const int r = poll(fds, n, timeout);
+    const int r = poll(fds, n, WaitMs(w, text));
     if (r < 0 && errno == EINTR) continue;
     if (r > 0 && fds[0].revents) return false;
     if (n == 2) {
       const bool changed = LogindProcess(w.source.logind, busOk);
       if (!busOk || changed || text || r == 0) return true;
       fds[1].events = LogindEvents(w.source.logind.bus);
-      if (!text) timeout = LogindTimeoutMs(w.source.logind.bus);
       continue;
     }
     return true;
@@ -256,9 +269,19 @@ int ReadIdleMinutes(std::string& warning) {
 ActiveSample SampleOf(const SourceReading& r, int64_t now, int idleMinutes) {
   if (r.locked) return {ActiveSample::Kind::Locked, now, 0};
   if (r.inputNow) return {ActiveSample::Kind::Active, now, 0};
-  const int64_t until = r.lastInput + int64_t{idleMinutes} * 60;
+  const int64_t until = IdleUntil(r, idleMinutes);
   if (now < until) return {ActiveSample::Kind::Active, r.lastInput, 0};
   return {ActiveSample::Kind::Ended, r.lastInput, until};
+}
+
+int64_t NextReadingMs(const SourceReading& r, int64_t now, int idleMinutes, bool polled) {
+  int64_t ms = polled ? PollSeconds * 1000 : -1;
+  if (r.locked || r.inputNow) return ms;
+  const int64_t until = IdleUntil(r, idleMinutes);
+  // whole seconds of the wall clock: a reading that wakes a little early
+  // still sees the span open and waits a second more, never zero
+  if (now < until) ms = ms < 0 ? (until - now) * 1000 : std::min(ms, (until - now) * 1000);
+  return ms;
 }
 
 NoteResult NoteSample(const ActiveSample& sample, int64_t pid, int64_t now, int& code, std::string* file) {

@@ -2,7 +2,8 @@
 // `velkor watch`: follows whether the PC is in use while a session runs and
 // notes the active spans in the session's journal, under the directory
 // lock. The sources, the first that answers: systemd-logind's lock and idle
-// hints (followed as they change, no wake-up in between), the X server's
+// hints (followed as they change; in between one wake-up only, when the
+// idle minutes after an idle hint run out), the X server's
 // idle time when DISPLAY is set, the terminal's last input (both read every
 // 30 seconds). Input within the idle minutes of "vkruhe.dax" (5 without
 // the file, read again at every reading) counts as use. Works on the
@@ -29,6 +30,11 @@ struct SourceReading {
 };
 /// The sample a reading makes at now with the idle minutes.
 ActiveSample SampleOf(const SourceReading& r, int64_t now, int idleMinutes);
+/// How long (ms) until the next reading is due after r at now: every
+/// PollSeconds for a polled source, and no later than the moment the idle
+/// minutes after its last input run out, so that a span waiting for them
+/// ends then even when the source tells nothing more; -1 when none is due.
+int64_t NextReadingMs(const SourceReading& r, int64_t now, int idleMinutes, bool polled);
 
 /// What a note did.
 enum class NoteResult { Written, Unchanged, NoSession, Taken, Failed };

@@ -1,7 +1,7 @@
-// The watcher's pieces without a source: a reading made a sample, the idle
-// minutes of the settings file, and a note in the running session's journal
-// (written under the lock, refused without a session or beside a watcher
-// that still runs).
+// The watcher's pieces without a source: a reading made a sample, when the
+// next reading is due, the idle minutes of the settings file, and a note in
+// the running session's journal (written under the lock, refused without a
+// session or beside a watcher that still runs).
 #include "watch/WATCHER.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,29 @@ TEST(Watcher, ReadingsMakeSamples) {
     EXPECT_EQ(s.from, c.want.from) << c.what;
     EXPECT_EQ(s.to, c.want.to) << c.what;
   }
+}
+
+// A span waiting for the idle minutes to run out is read again when they
+// do, also where the source would tell nothing more; nothing else wakes a
+// source that tells its changes.
+TEST(Watcher, NextReadingAtTheSpansDueEnd) {
+  const struct {
+    const char* what;
+    SourceReading r;
+    bool polled;
+    int64_t wantMs;
+  } cases[] = {
+      {"told, in use now: none", {false, true, 0}, false, -1},
+      {"told, locked: none", {true, false, 990}, false, -1},
+      {"told, idle, the span ends in 90 s", {false, false, 790}, false, 90000},
+      {"told, idle, the span ends in a second", {false, false, 701}, false, 1000},
+      {"told, idle, the span ended: none", {false, false, 700}, false, -1},
+      {"polled, in use now", {false, true, 0}, true, 30000},
+      {"polled, the span ends before the next turn", {false, false, 710}, true, 10000},
+      {"polled, the span ends after it", {false, false, 990}, true, 30000},
+      {"polled, locked", {true, false, 990}, true, 30000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NextReadingMs(c.r, 1000, 5, c.polled), c.wantMs) << c.what;
 }
 
 TEST(Watcher, IdleMinutesFromTheSettingsFile) {
