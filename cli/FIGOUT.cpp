@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "figures/MONTHSUM.h"
+#include "figures/PERIOD.h"
 #include "figures/PICTURE.h"
 #include "timedata/TIMEFORM.h"
 
@@ -136,7 +137,7 @@ std::string YearRowsAsText(const PeriodReport& r) {
   return out + SumLine(r) + AverageLines(r);
 }
 
-std::string Stretch(const PeriodReport& r) { return GermanDate(r.from) + " bis " + GermanDate(r.to); }
+std::string Stretch(const PeriodReport& r) { return GermanDateOfDay(r.fromDay) + " bis " + GermanDateOfDay(r.toDay); }
 
 std::string AsText(const PeriodReport& r) {
   switch (r.kind) {
@@ -260,8 +261,8 @@ constexpr JsonMember HeadMembers[] = {
     {"year", IsYear, [](const PeriodReport& r) { return JsonString(r.label); }},
     {"week", [](const PeriodReport& r) { return IsDays(r) && !r.label.empty(); },
      [](const PeriodReport& r) { return JsonString(r.label); }},
-    {"from", IsDays, [](const PeriodReport& r) { return JsonString(r.from); }},
-    {"to", IsDays, [](const PeriodReport& r) { return JsonString(r.to); }},
+    {"from", IsDays, [](const PeriodReport& r) { return JsonString(IsoDateOfDay(r.fromDay)); }},
+    {"to", IsDays, [](const PeriodReport& r) { return JsonString(IsoDateOfDay(r.toDay)); }},
 };
 const char* RowsKey(PeriodKind kind) { return kind == PeriodKind::Year ? "months" : "days"; }
 constexpr const char* TotalKey = "total";

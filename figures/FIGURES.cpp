@@ -185,8 +185,8 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
   PeriodReport r;
   r.kind = PeriodKind::Days;
   r.label = label;
-  r.from = IsoDateOfDay(fromDay);
-  r.to = IsoDateOfDay(toDay);
+  r.fromDay = fromDay;
+  r.toDay = toDay;
   MonthTotals sum;
   bool open = false;
   std::optional<int64_t> active;
@@ -198,7 +198,7 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
     AddActive(active, d.activeSeconds);
     open = open || d.open;
   }
-  r.total = RowOf(r.from + ".." + r.to, sum, open);
+  r.total = RowOf(IsoDateOfDay(fromDay) + ".." + IsoDateOfDay(toDay), sum, open);
   r.total.activeSeconds = active;
   return r;
 }

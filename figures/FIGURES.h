@@ -103,7 +103,7 @@ enum class PeriodKind { Month, Year, Days };
 struct PeriodReport {
   PeriodKind kind = PeriodKind::Month;
   std::string label;          // YYYY-MM, YYYY, or for days the ISO week JJJJ-Www ("" for none)
-  std::string from, to;       // days: the first and the last day, YYYY-MM-DD
+  int64_t fromDay = 0, toDay = 0;  // days: the first and the last day
   std::vector<PeriodRow> rows;  // the selected days, or the twelve months
   std::vector<PeriodRow> days;  // a year: its selected days as well (for its picture)
   PeriodRow total;

@@ -308,22 +308,17 @@ std::string DaysTitle(const PeriodReport& r) {
     const int m = static_cast<int>(std::strtol(r.label.substr(5).c_str(), nullptr, 10));
     return "Betriebszeit " + GermanMonthName(m) + " " + r.label.substr(0, 4);
   }
-  int64_t from = 0, to = 0;
-  DateForm form = DateForm::Iso;
-  ParseDate(r.from, from, form);
-  ParseDate(r.to, to, form);
-  const std::string stretch = GermanDateOfDay(from) + " bis " + GermanDateOfDay(to);
+  const std::string stretch = GermanDateOfDay(r.fromDay) + " bis " + GermanDateOfDay(r.toDay);
   return r.label.empty() ? "Betriebszeit " + stretch : "Betriebszeit Woche " + r.label + ": " + stretch;
 }
 
 // The first and last day the picture shows.
 void DaysShown(const PeriodReport& r, int64_t& from, int64_t& to) {
-  DateForm form = DateForm::Iso;
   if (r.kind != PeriodKind::Month) {
-    ParseDate(r.from, from, form);
-    ParseDate(r.to, to, form);
+    from = r.fromDay, to = r.toDay;
     return;
   }
+  DateForm form = DateForm::Iso;
   YearMonth m;
   ParseMonth(r.label, m, form);
   from = DayNumber(m.year, m.month, 1);
