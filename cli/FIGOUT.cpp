@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "figures/MONTHSUM.h"
-#include "figures/PERIOD.h"
 #include "figures/PICTURE.h"
 #include "timedata/TIMEFORM.h"
 
@@ -137,16 +136,8 @@ std::string YearRowsAsText(const PeriodReport& r) {
   return out + SumLine(r) + AverageLines(r);
 }
 
-std::string Stretch(const PeriodReport& r) { return GermanDateOfDay(r.fromDay) + " bis " + GermanDateOfDay(r.toDay); }
-
 std::string AsText(const PeriodReport& r) {
-  switch (r.kind) {
-    case PeriodKind::Year: return "Jahr " + r.label + "\n" + YearRowsAsText(r);
-    case PeriodKind::Days:
-      return (r.label.empty() ? Stretch(r) : "Woche " + r.label + ": " + Stretch(r)) + "\n" + DayRowsAsText(r);
-    case PeriodKind::Month: break;
-  }
-  return MonthName(r.label) + " " + r.label.substr(0, 4) + "\n" + DayRowsAsText(r);
+  return PeriodHeading(r) + "\n" + (r.kind == PeriodKind::Year ? YearRowsAsText(r) : DayRowsAsText(r));
 }
 
 // ---- the fields of CSV and JSON ------------------------------------------

@@ -203,6 +203,19 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
   return r;
 }
 
+std::string PeriodHeading(const PeriodReport& r) {
+  switch (r.kind) {
+    case PeriodKind::Year: return "Jahr " + r.label;
+    case PeriodKind::Month: {
+      const std::string name = GermanMonthName(TextValue(r.label.substr(5, 2)));
+      return (name.empty() ? r.label : name) + " " + r.label.substr(0, 4);
+    }
+    case PeriodKind::Days: break;
+  }
+  const std::string stretch = GermanDateOfDay(r.fromDay) + " bis " + GermanDateOfDay(r.toDay);
+  return r.label.empty() ? stretch : "Woche " + r.label + ": " + stretch;
+}
+
 void AddFirstAndLast(const std::vector<LogLine>& logged, const Snapshot& s, std::vector<ReportDay>& days) {
   LoggedDays byDay = ReplayLog(logged);
   for (const LogLine& l : s.recut) ReplayLine(byDay[l.day], l);

@@ -112,6 +112,11 @@ struct PeriodReport {
   bool decimalHours = false;  // times as hours with two decimals
 };
 
+/// The period's German heading: "März 2024", "Jahr 2024", "04.03.2024 bis
+/// 10.03.2024", "Woche 2024-W10: 04.03.2024 bis 10.03.2024" (of its kind,
+/// label and days alone).
+std::string PeriodHeading(const PeriodReport& r);
+
 /// The averages of the day rows (labels YYYY-MM-DD) of the days fromDay to
 /// toDay, known from firstKnown to today.
 PeriodAverages AveragesOf(const std::vector<PeriodRow>& dayRows, int64_t fromDay, int64_t toDay, int64_t firstKnown,
