@@ -154,7 +154,8 @@ stop_keeper() {
 # TIME (as date -d reads it) writes it to $VK_CLOCK, and clock_env gives the
 # environment of a program that reads it (libfaketime reads the file at
 # every call, and moves the clocks since boot with the wall clock, so that
-# the time between two settings is time the machine ran).
+# the time between two settings is time the machine ran). VK_FAKETIME_LIB is
+# libfaketime itself, for the tests that preload it on their own.
 VK_FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
 clock_set() {
   : "${VK_CLOCK:?clock_set needs VK_CLOCK}"

@@ -70,7 +70,7 @@ chmod u+w "$WORK/heim"
 # a change pending in a synced folder (a correction killed once it stored
 # it: home gets 20:00-21:00 on Monday): read as it will be, left to its PC
 (cd "$WORK/heim" && strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=SIGKILL:when=2 \
-  -E LD_PRELOAD="$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -1)" -E FAKETIME='2024-03-08 09:00:00' \
+  -E LD_PRELOAD="$VK_FAKETIME_LIB" -E FAKETIME='2024-03-08 09:00:00' \
   "$V" add 04.03.2024 20:00:00 21:00:00 >/dev/null 2>&1) 2>/dev/null && fail "the correction was not killed"
 . "$VK_SOURCE/tests/faketime_sweep.sh"
 [ -e "$WORK/heim/VKKORR.NEU" ] || fail "no change pending"
