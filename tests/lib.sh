@@ -131,6 +131,19 @@ tmux_open_current_month() {
   tmux_wait_for "$1"
 }
 
+# xvfb_start DIR [SCREEN]: a private X server, ended at exit, which picks
+# a free display itself and names it on fd 3 (kept in DIR); its display in
+# XVFB_DISPLAY, its process in XVFB_PID. Skips (77) when none can start.
+xvfb_start() {
+  rm -f "$1/display"
+  Xvfb -displayfd 3 -screen 0 "${2:-640x480x24}" -nolisten tcp 3> "$1/display" > "$1/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  at_exit "kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null"
+  for _ in $(seq 600); do [ -s "$1/display" ] && break; kill -0 $XVFB_PID 2>/dev/null || break; sleep 0.05; done
+  [ -s "$1/display" ] || { echo "SKIP: no X server: $(cat "$1/xvfb.log")"; exit 77; }
+  XVFB_DISPLAY=:$(cat "$1/display")
+}
+
 # keeper_pid DIR: the process of the keeper that holds DIR now (velkor keep
 # --status asks its lock), or nothing.
 keeper_pid() {
