@@ -131,6 +131,17 @@ tmux_open_current_month() {
   tmux_wait_for "$1"
 }
 
+# check EXPR WANT WHAT: a program's output on stdin, as text, gives the
+# Python value EXPR equal to WANT (csv, io and json at hand); else fails with WHAT.
+check() {
+  /usr/bin/python3 -c "
+import csv, io, json, sys
+text = sys.stdin.read()
+got = $1
+want = $2
+sys.exit(0 if got == want else 'got  %r\nwant %r' % (got, want))" || fail "$3"
+}
+
 # xvfb_start DIR [SCREEN]: a private X server, ended at exit, which picks
 # a free display itself and names it on fd 3 (kept in DIR); its display in
 # XVFB_DISPLAY, its process in XVFB_PID. Skips (77) when none can start.

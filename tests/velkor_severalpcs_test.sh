@@ -32,15 +32,6 @@ rm -f "$WORK"/*/.vksperre
 snapshot() { (cd "$WORK" && find . -exec stat -c '%n %s %Y %a' {} + | sort && cat */* | md5sum); }
 before=$(snapshot)
 at() { (cd "$WORK" && faketime -f '2024-03-08 12:00:00' "$V" "$@"); }
-check() {  # python expression over text, wanted value, description
-  /usr/bin/python3 -c "
-import csv, io, json, sys
-text = sys.stdin.read()
-got = $1
-want = $2
-sys.exit(0 if got == want else 'got  %r\nwant %r' % (got, want))" || fail "$3"
-}
-
 at report --dir buero --dir heim --dir laptop --month 2024-03 --format csv | check 'list(csv.reader(io.StringIO(text)))' \
   '[["date", "seconds", "any_seconds", "buero", "heim", "Notebook"],
     ["2024-03-04", "30600", "21600", "14400", "7200", "9000"],
