@@ -20,11 +20,7 @@ elsewhere=$ROOT/elsewhere
 mkdir "$elsewhere"
 cd "$elsewhere"
 
-state() { od -An -c "$WORKDIR/VKDATEN.DAX" | tr -s ' \n' ' '; }
-expect_state() {
-  printf '%s\r\n %s \r\n %s \r\n%s\r\n %s \r\n' "$@" | cmp -s - "$WORKDIR/VKDATEN.DAX" ||
-    fail "state after ${STEP}: $(state), expected $*"
-}
+expect_state() { state_is "$@" "after ${STEP}"; }
 expect_list() {
   printf "$1" | cmp -s - "$WORKDIR/VKLISTE.DAX" || fail "day list after ${STEP}: $(od -An -c "$WORKDIR/VKLISTE.DAX")"
 }

@@ -21,14 +21,6 @@ holds() {  # LINE: the keeper's one login
   done
   fail "the keeper does not hold [$1]: $("$VK_BIN/cli/velkor" --dir "$WORKDIR" keep --status)"
 }
-none_held() {
-  for _ in $(seq 300); do [ -z "$(keeper_pid "$WORKDIR")" ] && return; sleep 0.1; done
-  fail "a keeper still runs: $("$VK_BIN/cli/velkor" --dir "$WORKDIR" keep --status)"
-}
-state_is() {  # START DAY TOTAL COUNT WHAT
-  printf '03-03-2026\r\n %s \r\n %s \r\n%s\r\n %s \r\n' "$1" "$2" "$3" "$4" | cmp -s - "$WORKDIR/VKDATEN.DAX" ||
-    fail "$5: state $(tr -d '\r' < "$WORKDIR/VKDATEN.DAX" | tr '\n' ' '), expected $1 $2 $3 $4"
-}
 at_status() { env "${CLOCK[@]}" "$PREFIX/bin/velkor" status; }
 
 # the set-up inside a desktop without the hook: the desktop's display is the login
@@ -43,7 +35,7 @@ clock_set '2026-03-03 09:30:00'
 kill $XVFB_PID
 wait $XVFB_PID 2>/dev/null || true
 none_held
-state_is 32400 1800 0:30:00 1 "the set-up's desktop ended"
+state_is 03-03-2026 32400 1800 0:30:00 1 "the set-up's desktop ended"
 case $(at_status) in "Keine Sitzung  Heute: 00:30:00  aktiv: 00:"*) ;; *) fail "status: $(at_status)" ;; esac
 
 # the next desktop: its session manager starts the autostart entry, as
@@ -59,7 +51,7 @@ case $(at_status) in "Aktuell: 00:00:00  Heute: 00:30:00  aktiv: "*) ;; *) fail 
 clock_set '2026-03-03 10:20:00'
 kill $manager
 none_held
-state_is 36000 3000 0:50:00 2 "the session manager ended"
+state_is 03-03-2026 36000 3000 0:50:00 2 "the session manager ended"
 [ ! -s "$ROOT/sm.out" ] || fail "the autostart entry said: $(cat "$ROOT/sm.out")"
 [ ! -s "$ROOT/journal" ] || fail "the hook told the journal: $(cat "$ROOT/journal")"
 echo ok
