@@ -10,7 +10,6 @@ for p in vkstart vkstartx vkstop vkstopx; do
   [ -x "$VK_BIN/session/$p" ] || { echo "SKIP: $p is not built"; exit 77; }
 done
 install_prefix
-at_exit 'stop_keeper "$WORKDIR"; rm -rf "$ROOT"'
 faketime '2026-03-03 08:00:00' velkor-setup --hook shell > /dev/null
 # the session the set-up handed to a keeper is ended by hand below: the
 # keeper lets it go then, and must not end it again
