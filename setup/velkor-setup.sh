@@ -329,7 +329,8 @@ add_systemd() {
   esac
   systemctl --user enable --now "$unit_ref" > /dev/null 2>&1 || die "systemctl --user enable $unit_ref ging nicht"
   hook_made=systemd
-  if command -v systemctl > /dev/null 2>&1; then remove_old_units --now; systemctl --user daemon-reload > /dev/null 2>&1 || true; fi
+  remove_old_units --now
+  systemctl --user daemon-reload > /dev/null 2>&1 || true
   say "$unit eingeschaltet (der Hüter der Sitzungen läuft von der Anmeldung bis zur Abmeldung)"
 }
 remove_systemd() {
@@ -538,6 +539,17 @@ offer_import() {
   say "frühere Anmeldungen in /var/log/wtmp lassen sich nachbuchen: velkor import --wtmp (zuerst mit --dry-run ansehen)"
 }
 
+# The working directory, then the settings given (--idle, --metrics).
+apply_settings() {
+  prepare_dir
+  [ -z "$idle" ] || set_idle "$idle"
+  case $metrics in
+    "") ;;
+    none) remove_metrics ;;
+    *) set_metrics "$metrics" ;;
+  esac
+}
+
 if [ $status = yes ]; then
   show_status
   exit 0
@@ -555,13 +567,7 @@ fi
 # changes that setting only: the hooks stay as they are, none too, and no
 # login is handed over, so that no session begins that was not asked for.
 if [ "$hook" = auto ] && [ -n "$idle$metrics" ] && [ -d "$dir" ] && has_file VKDATEN.DAX; then
-  prepare_dir
-  [ -z "$idle" ] || set_idle "$idle"
-  case $metrics in
-    "") ;;
-    none) remove_metrics ;;
-    *) set_metrics "$metrics" ;;
-  esac
+  apply_settings
   exit 0
 fi
 
@@ -579,13 +585,7 @@ fi
 # before anything is made: a hook that cannot be had makes nothing
 [ "$hook" != systemd ] || have_systemd ||
   die "kein systemd-Benutzerdienst läuft; --hook autostart oder --hook shell versuchen"
-prepare_dir
-[ -z "$idle" ] || set_idle "$idle"
-case $metrics in
-  "") ;;
-  none) remove_metrics ;;
-  *) set_metrics "$metrics" ;;
-esac
+apply_settings
 # one hook at a time (the keeper would not count a session twice, but a
 # hook left over would still start one where the other is meant)
 case $hook in

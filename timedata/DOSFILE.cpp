@@ -108,19 +108,6 @@ bool PwriteAll(int fd, std::string_view bytes, off_t at) {
   return true;
 }
 
-bool PreadAll(int fd, std::string& bytes, off_t at, size_t count) {
-  bytes.resize(count);
-  size_t got = 0;
-  while (got < count) {
-    const ssize_t n = pread(fd, bytes.data() + got, count - got, at + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  bytes.resize(got);
-  return got == count;
-}
-
 // Read-only for the user: no write permission at all (a read-only file stays
 // so even for root), or none for this user.
 bool IsReadOnly(const std::string& path, const struct stat& st) {
@@ -266,22 +253,24 @@ int ReplaceAt(const Place& place, std::string_view bytes, mode_t mode, std::stri
   return 0;
 }
 
+// A temporary of ReplaceAt, removed when its writer is gone (its lock is free).
+void RemoveIfStale(const std::string& path) {
+  const int fd = Retried([&] { return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC); });
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+      Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); }) == 0)
+    unlink(path.c_str());
+  close(fd);
+}
+
 // The temporaries of ReplaceAt for this place whose writer is gone (their lock is free).
 void RemoveStaleIn(const Place& place) {
   const std::string prefix = TemporaryPrefix(place);
   DIR* d = OpenDirRetried(place.dir);
   if (!d) return;
-  while (const dirent* e = readdir(d)) {
-    if (!IsTemporaryName(e->d_name, prefix)) continue;
-    const std::string path = place.dir + "/" + e->d_name;
-    const int fd = Retried([&] { return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC); });
-    if (fd < 0) continue;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-        Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); }) == 0)
-      unlink(path.c_str());
-    close(fd);
-  }
+  while (const dirent* e = readdir(d))
+    if (IsTemporaryName(e->d_name, prefix)) RemoveIfStale(place.dir + "/" + e->d_name);
   closedir(d);
 }
 
@@ -292,7 +281,8 @@ int ReadTextTail(int fd, TextAppend& a) {
   std::string chunk;
   while (pos > 0) {
     const off_t from = pos > kTailBytes ? pos - kTailBytes : 0;
-    if (!PreadAll(fd, chunk, from, static_cast<size_t>(pos - from))) return ErrDeviceIO;
+    const size_t count = static_cast<size_t>(pos - from);
+    if (ReadFileAt(FileToRead{fd, a.size}, from, count, chunk) != 0 || chunk.size() != count) return ErrDeviceIO;
     const size_t last = chunk.find_last_not_of(kEndOfFile);
     if (last != std::string::npos) {
       a.end = from + static_cast<off_t>(last) + 1;
@@ -306,6 +296,13 @@ int ReadTextTail(int fd, TextAppend& a) {
   a.tail = chunk;
   a.fromStart = a.end == static_cast<off_t>(a.tail.size());
   return 0;
+}
+
+// What an append writes where the text ends: a line end first that finishes an unfinished last line.
+std::string AppendedBytes(const TextAppend& a, std::string_view bytes) {
+  std::string out;
+  if (!bytes.empty() && !a.tail.empty() && a.tail.back() != '\n') out = a.tail.back() == '\r' ? "\n" : "\r\n";
+  return out += bytes;
 }
 
 // Back to the old bytes after a failed append: the text and its end-of-file
@@ -556,17 +553,6 @@ bool IsTemporaryOfAny(const std::string& name, const std::vector<std::string>& n
   return false;
 }
 
-// Pre: the temporary is named in the current directory. Removed when its writer is gone.
-void RemoveIfStale(const char* name) {
-  const int fd = Retried([&] { return open(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC); });
-  if (fd < 0) return;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-      Retried([&] { return flock(fd, LOCK_EX | LOCK_NB); }) == 0)
-    unlink(name);
-  close(fd);
-}
-
 }  // namespace
 
 void RemoveStaleTemporariesOf(const std::vector<std::string>& names, std::vector<std::string>* found) {
@@ -576,7 +562,7 @@ void RemoveStaleTemporariesOf(const std::vector<std::string>& names, std::vector
   while (const dirent* e = readdir(d)) {
     const std::string n = e->d_name;
     if (IsTemporaryOfAny(n, names)) {
-      RemoveIfStale(e->d_name);
+      RemoveIfStale(n);
       continue;
     }
     // a data file that is a link has its temporaries beside its target
@@ -675,9 +661,7 @@ int FinishTextAppend(TextAppend& a, std::string_view bytes) {
   if (a.fd < 0) return ErrBadFileNumber;
   int rc = 0;
   if (!bytes.empty()) {
-    std::string out;
-    if (!a.tail.empty() && a.tail.back() != '\n') out = a.tail.back() == '\r' ? "\n" : "\r\n";
-    out += bytes;
+    const std::string out = AppendedBytes(a, bytes);
     const off_t stop = a.end + static_cast<off_t>(out.size());
     if (!PwriteAll(a.fd, out, a.end) || (stop < a.size && Retried([&] { return ftruncate(a.fd, stop); }) != 0) ||
         Retried([&] { return fsync(a.fd); }) != 0) {
@@ -693,9 +677,7 @@ int FinishTextAppend(TextAppend& a, std::string_view bytes) {
 
 int PlanTextAppend(TextAppend& a, std::string_view bytes, int64_t& offset, std::string& out) {
   if (a.fd < 0) return ErrBadFileNumber;
-  out.clear();
-  if (!bytes.empty() && !a.tail.empty() && a.tail.back() != '\n') out = a.tail.back() == '\r' ? "\n" : "\r\n";
-  out += bytes;
+  out = AppendedBytes(a, bytes);
   offset = a.end;
   return FinishTextAppend(a, "");
 }

@@ -251,17 +251,6 @@ int LockWorkDir(DirLock& lock) {
   return rc;
 }
 
-namespace {
-
-std::string Upper(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-}  // namespace
-
 int ReadAsFinished(const std::string& name, std::string& bytes) {
   const int rc = ReadWholeFile(name, bytes);
   if (rc != 0 && rc != ErrFileNotFound) return rc;
@@ -272,7 +261,7 @@ int ReadAsFinished(const std::string& name, std::string& bytes) {
   if (ParsePending(pending, files)) return ErrTypeMismatch;
   bool there = exists;
   for (const FileBytes& f : files) {
-    if (Upper(f.name) != Upper(name)) continue;
+    if (strcasecmp(f.name.c_str(), name.c_str()) != 0) continue;
     if (f.remove) {
       bytes.clear();
       there = false;

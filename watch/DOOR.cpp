@@ -191,16 +191,17 @@ bool DoorTake(int listenFd, int& conn, LoginNote& note) {
     }
   }
   const int fd = n >= 0 ? PassedFd(msg) : -1;
+  const int64_t pid = fd >= 0 ? PidOfPidfd(fd) : 0;
   const bool whole = n > 0 && !(msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC));
   // a descriptor passed must be a pidfd: nothing else is watched for its end
-  if (!whole || !ParseNote(std::string_view(text, static_cast<size_t>(n)), note) || (fd >= 0 && PidOfPidfd(fd) < 0)) {
+  if (!whole || !ParseNote(std::string_view(text, static_cast<size_t>(n)), note) || pid < 0) {
     if (fd >= 0) close(fd);
     close(conn);
     conn = -1;
     return false;
   }
   note.pidfd = fd;
-  note.pid = fd >= 0 ? PidOfPidfd(fd) : 0;
+  note.pid = pid;
   return true;
 }
 

@@ -353,15 +353,9 @@ struct Waited {
 };
 
 Waited Wait(Keeper& k) {
-  std::vector<int> fds = {k.signals, k.tick};
-  std::vector<short> events = {POLLIN, POLLIN};
-  fds.push_back(k.wake);
-  events.push_back(POLLIN);
-  fds.push_back(k.door);
-  events.push_back(POLLIN);
-  LoginsPollFds(k.logins, fds, events);
-  std::vector<pollfd> p;
-  for (size_t i = 0; i < fds.size(); ++i) p.push_back(pollfd{fds[i], events[i], 0});
+  // a closed wake timer or door (-1) is passed over by poll
+  std::vector<pollfd> p = {{k.signals, POLLIN, 0}, {k.tick, POLLIN, 0}, {k.wake, POLLIN, 0}, {k.door, POLLIN, 0}};
+  LoginsPollFds(k.logins, p);
   int timeout = LoginsTimeoutMs(k.logins);
   if (k.readingDueMs >= 0) {
     const int64_t left = std::max<int64_t>(0, k.readingDueMs - ClockMonotonicMs());
@@ -371,8 +365,8 @@ Waited Wait(Keeper& k) {
   if (poll(p.data(), p.size(), timeout) < 0) return w;
   w.signal = p[0].revents != 0;
   w.tick = p[1].revents != 0;
-  w.wake = p[2].fd >= 0 && p[2].revents != 0;
-  w.door = p[3].fd >= 0 && p[3].revents != 0;
+  w.wake = p[2].revents != 0;
+  w.door = p[3].revents != 0;
   return w;
 }
 

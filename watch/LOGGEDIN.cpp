@@ -248,25 +248,13 @@ int LoginsTakeOver(Logins& l, const std::vector<KeptLogin>& kept) {
   return taken;
 }
 
-void LoginsPollFds(Logins& l, std::vector<int>& fds, std::vector<short>& events) {
-  if (l.bus) {
-    fds.push_back(LogindFd(l.bus));
-    events.push_back(LogindEvents(l.bus));
-  }
-  if (l.monitor) {
-    fds.push_back(Sd()->monitorGetFd(l.monitor));
-    events.push_back(POLLIN);
-  }
+void LoginsPollFds(Logins& l, std::vector<pollfd>& fds) {
+  if (l.bus) fds.push_back(pollfd{LogindFd(l.bus), LogindEvents(l.bus), 0});
+  if (l.monitor) fds.push_back(pollfd{Sd()->monitorGetFd(l.monitor), POLLIN, 0});
   for (DoorLogin& d : l.door) {
-    if (d.note.pidfd >= 0) {
-      fds.push_back(d.note.pidfd);
-      events.push_back(POLLIN);
-    }
+    if (d.note.pidfd >= 0) fds.push_back(pollfd{d.note.pidfd, POLLIN, 0});
     // only the server's end: what it sends is read with the next reading
-    if (d.x.display) {
-      fds.push_back(XIdleFd(d.x));
-      events.push_back(POLLRDHUP);
-    }
+    if (d.x.display) fds.push_back(pollfd{XIdleFd(d.x), POLLRDHUP, 0});
   }
 }
 

@@ -20,6 +20,7 @@
 #include "watch/WATCHER.h"
 #include "watch/XIDLE.h"
 
+struct pollfd;
 struct sd_bus_slot;
 struct sd_login_monitor;
 
@@ -75,7 +76,7 @@ int LoginsTakeOver(Logins& l, const std::vector<KeptLogin>& kept);
 
 /// The descriptors to wait on (bus, monitor, pidfds, displays) with their
 /// events, appended; and the bus's own timeout (ms, -1 none).
-void LoginsPollFds(Logins& l, std::vector<int>& fds, std::vector<short>& events);
+void LoginsPollFds(Logins& l, std::vector<pollfd>& fds);
 int LoginsTimeoutMs(Logins& l);
 
 /// Whether a reading needs asking every so often (a text session of logind,

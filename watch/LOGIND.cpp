@@ -70,8 +70,8 @@ bool FindSession(sd_bus* bus, std::string& path) {
   return DisplaySession(bus, path);
 }
 
-// One property of the a{sv} of GetAll: a string, a boolean, a number or the
-// user's (uo), whichever the name is; others are skipped.
+// One property of the a{sv} of GetAll: a string, a boolean or a number,
+// whichever the name is; others are skipped.
 int ReadProperty(const SdApi* sd, sd_bus_message* m, const char* name, LogindSession& s) {
   struct Text {
     const char* name;
@@ -105,10 +105,6 @@ int ReadProperty(const SdApi* sd, sd_bus_message* m, const char* name, LogindSes
     const int r = sd->messageRead(m, "v", "t", &usec);
     s.idleSince = static_cast<int64_t>(usec / 1000000);
     return r;
-  }
-  if (std::strcmp(name, "User") == 0) {
-    const char* path = nullptr;
-    return sd->messageRead(m, "v", "(uo)", &s.uid, &path);
   }
   return sd->messageSkip(m, "v");
 }

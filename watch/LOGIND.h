@@ -18,13 +18,11 @@ constexpr const char* LogindService = "org.freedesktop.login1";
 constexpr const char* LogindManagerPath = "/org/freedesktop/login1";
 constexpr const char* LogindManagerIface = "org.freedesktop.login1.Manager";
 constexpr const char* LogindSessionIface = "org.freedesktop.login1.Session";
-constexpr const char* LogindSessionPrefix = "/org/freedesktop/login1/session/";
 
 /// What one GetAll of a session tells.
 struct LogindSession {
   std::string path;   // its object path
   std::string id;
-  uint32_t uid = 0;
   std::string cls;    // "user", "greeter", "lock-screen", "background", ...
   std::string state;  // "online", "active", "closing", ...
   std::string type;   // "tty", "x11", "wayland", ...

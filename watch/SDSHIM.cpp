@@ -23,7 +23,6 @@ bool LoadAll(void* lib, SdApi& a) {
          Load(lib, "sd_bus_message_enter_container", a.messageEnterContainer) &&
          Load(lib, "sd_bus_message_exit_container", a.messageExitContainer) &&
          Load(lib, "sd_bus_message_get_path", a.messageGetPath) &&
-         Load(lib, "sd_bus_message_get_member", a.messageGetMember) &&
          Load(lib, "sd_login_monitor_new", a.monitorNew) && Load(lib, "sd_login_monitor_unref", a.monitorUnref) &&
          Load(lib, "sd_login_monitor_flush", a.monitorFlush) &&
          Load(lib, "sd_login_monitor_get_fd", a.monitorGetFd);

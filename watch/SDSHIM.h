@@ -25,7 +25,6 @@ struct SdApi {
   decltype(&sd_bus_message_enter_container) messageEnterContainer;
   decltype(&sd_bus_message_exit_container) messageExitContainer;
   decltype(&sd_bus_message_get_path) messageGetPath;
-  decltype(&sd_bus_message_get_member) messageGetMember;
   decltype(&sd_login_monitor_new) monitorNew;
   decltype(&sd_login_monitor_unref) monitorUnref;
   decltype(&sd_login_monitor_flush) monitorFlush;

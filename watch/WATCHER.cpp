@@ -148,9 +148,10 @@ void ReadIdle(Watch& w) {
   w.idleWarning = warning;
 }
 
-// A reading noted; false when the watch is over (status says how).
+// A reading noted; false when the watch is over (status says how). line
+// gets what the reading told (--once).
 bool ReadAndNote(Watch& w, int64_t pid, bool& text, int& status, std::string& err,
-                 NoteResult* noted = nullptr) {
+                 NoteResult* noted = nullptr, std::string* line = nullptr) {
   const int64_t now = Now();
   SourceReading r;
   ReadIdle(w);
@@ -159,9 +160,11 @@ bool ReadAndNote(Watch& w, int64_t pid, bool& text, int& status, std::string& er
     status = 1;
     return false;
   }
+  const ActiveSample sample = SampleOf(r, now, w.idleMinutes);
+  if (line) *line = ReadingLine(w.source, r, sample, now);
   int code = 0;
   std::string file;
-  const NoteResult n = NoteSample(SampleOf(r, now, w.idleMinutes), pid, now, code, &file);
+  const NoteResult n = NoteSample(sample, pid, now, code, &file);
   if (noted) *noted = n;
   if (n == NoteResult::Failed) {
     err = "watch: " + FileMessage(code, file);
@@ -279,12 +282,9 @@ int RunWatch(const WatchOptions& options, std::string& out, std::string& err) {
   }
   int status = 0;
   if (options.once) {
-    const int64_t now = Now();
-    SourceReading r;
     bool text = false;
-    if (Read(w.source, now, r, text)) out = ReadingLine(w.source, r, SampleOf(r, now, w.idleMinutes), now);
     NoteResult noted = NoteResult::Written;
-    ReadAndNote(w, 0, text, status, err, &noted);
+    ReadAndNote(w, 0, text, status, err, &noted, &out);
     // the reading alone would read as if it had been noted
     if (status == 0 && noted == NoteResult::NoSession) out += "keine laufende Sitzung: nichts vermerkt\n";
     if (status == 0 && noted == NoteResult::Taken) out += "ein anderer Wächter vermerkt die Sitzung: nichts vermerkt\n";
