@@ -845,8 +845,6 @@ int RunCorrection(const CorrectRequest& request, std::string& out, std::string& 
 void CorrectionReported() { unlink(ResolveName(FinishedFileName).c_str()); }
 
 int RunCorrectLog(std::string& out, std::string& err) {
-  std::string file;
-  if (const int rc = FinishPendingLocked(&file)) return Failed(rc, file, err);
   std::string bytes;
   if (const int rc = ReadIfThere(CorrectLogName, bytes)) return Failed(rc, CorrectLogName, err);
   out.clear();

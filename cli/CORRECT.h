@@ -79,5 +79,7 @@ void CorrectionReported();
 /// The plan of a correction from the files in the current directory, with
 /// nothing written and no lock taken (`velkor import --dry-run`).
 int DryRunCorrection(const CorrectRequest& request, CorrectPlan& plan, std::string& err);
-/// The log as UTF-8 lines; nothing when there is none.
+/// The log as UTF-8 lines; nothing when there is none. Pre: a pending
+/// change was finished (velkor does so before every command that does not
+/// only look).
 int RunCorrectLog(std::string& out, std::string& err);

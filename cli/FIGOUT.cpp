@@ -136,16 +136,8 @@ std::string YearRowsAsText(const PeriodReport& r) {
   return out + SumLine(r) + AverageLines(r);
 }
 
-std::string Stretch(const PeriodReport& r) { return GermanDate(r.from) + " bis " + GermanDate(r.to); }
-
 std::string AsText(const PeriodReport& r) {
-  switch (r.kind) {
-    case PeriodKind::Year: return "Jahr " + r.label + "\n" + YearRowsAsText(r);
-    case PeriodKind::Days:
-      return (r.label.empty() ? Stretch(r) : "Woche " + r.label + ": " + Stretch(r)) + "\n" + DayRowsAsText(r);
-    case PeriodKind::Month: break;
-  }
-  return MonthName(r.label) + " " + r.label.substr(0, 4) + "\n" + DayRowsAsText(r);
+  return PeriodHeading(r) + "\n" + (r.kind == PeriodKind::Year ? YearRowsAsText(r) : DayRowsAsText(r));
 }
 
 // ---- the fields of CSV and JSON ------------------------------------------
@@ -260,8 +252,8 @@ constexpr JsonMember HeadMembers[] = {
     {"year", IsYear, [](const PeriodReport& r) { return JsonString(r.label); }},
     {"week", [](const PeriodReport& r) { return IsDays(r) && !r.label.empty(); },
      [](const PeriodReport& r) { return JsonString(r.label); }},
-    {"from", IsDays, [](const PeriodReport& r) { return JsonString(r.from); }},
-    {"to", IsDays, [](const PeriodReport& r) { return JsonString(r.to); }},
+    {"from", IsDays, [](const PeriodReport& r) { return JsonString(IsoDateOfDay(r.fromDay)); }},
+    {"to", IsDays, [](const PeriodReport& r) { return JsonString(IsoDateOfDay(r.toDay)); }},
 };
 const char* RowsKey(PeriodKind kind) { return kind == PeriodKind::Year ? "months" : "days"; }
 constexpr const char* TotalKey = "total";

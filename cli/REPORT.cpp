@@ -160,13 +160,11 @@ void AskedDays(const ReportAsk& a, int64_t& from, int64_t& to) {
 }
 
 std::string PeriodTitle(const ReportAsk& a) {
-  switch (a.kind) {
-    case PeriodKind::Month: return GermanMonthName(a.month) + " " + a.year;
-    case PeriodKind::Year: return "Jahr " + a.year;
-    case PeriodKind::Days: break;
-  }
-  const std::string stretch = GermanDateOfDay(a.from) + " bis " + GermanDateOfDay(a.to);
-  return a.week.empty() ? stretch : "Woche " + a.week + ": " + stretch;
+  PeriodReport head;  // what the heading reads of a report
+  head.kind = a.kind;
+  head.label = a.kind == PeriodKind::Month ? a.year + "-" + ZeroPadded(a.month, 2) : a.kind == PeriodKind::Year ? a.year : a.week;
+  head.fromDay = a.from, head.toDay = a.to;
+  return PeriodHeading(head);
 }
 
 namespace {

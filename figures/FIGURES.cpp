@@ -185,8 +185,8 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
   PeriodReport r;
   r.kind = PeriodKind::Days;
   r.label = label;
-  r.from = IsoDateOfDay(fromDay);
-  r.to = IsoDateOfDay(toDay);
+  r.fromDay = fromDay;
+  r.toDay = toDay;
   MonthTotals sum;
   bool open = false;
   std::optional<int64_t> active;
@@ -198,9 +198,22 @@ PeriodReport DaysReport(const std::vector<ReportDay>& days, int64_t fromDay, int
     AddActive(active, d.activeSeconds);
     open = open || d.open;
   }
-  r.total = RowOf(r.from + ".." + r.to, sum, open);
+  r.total = RowOf(IsoDateOfDay(fromDay) + ".." + IsoDateOfDay(toDay), sum, open);
   r.total.activeSeconds = active;
   return r;
+}
+
+std::string PeriodHeading(const PeriodReport& r) {
+  switch (r.kind) {
+    case PeriodKind::Year: return "Jahr " + r.label;
+    case PeriodKind::Month: {
+      const std::string name = GermanMonthName(TextValue(r.label.substr(5, 2)));
+      return (name.empty() ? r.label : name) + " " + r.label.substr(0, 4);
+    }
+    case PeriodKind::Days: break;
+  }
+  const std::string stretch = GermanDateOfDay(r.fromDay) + " bis " + GermanDateOfDay(r.toDay);
+  return r.label.empty() ? stretch : "Woche " + r.label + ": " + stretch;
 }
 
 void AddFirstAndLast(const std::vector<LogLine>& logged, const Snapshot& s, std::vector<ReportDay>& days) {

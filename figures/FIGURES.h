@@ -103,7 +103,7 @@ enum class PeriodKind { Month, Year, Days };
 struct PeriodReport {
   PeriodKind kind = PeriodKind::Month;
   std::string label;          // YYYY-MM, YYYY, or for days the ISO week JJJJ-Www ("" for none)
-  std::string from, to;       // days: the first and the last day, YYYY-MM-DD
+  int64_t fromDay = 0, toDay = 0;  // days: the first and the last day
   std::vector<PeriodRow> rows;  // the selected days, or the twelve months
   std::vector<PeriodRow> days;  // a year: its selected days as well (for its picture)
   PeriodRow total;
@@ -111,6 +111,11 @@ struct PeriodReport {
   std::optional<PeriodAverages> average;
   bool decimalHours = false;  // times as hours with two decimals
 };
+
+/// The period's German heading: "März 2024", "Jahr 2024", "04.03.2024 bis
+/// 10.03.2024", "Woche 2024-W10: 04.03.2024 bis 10.03.2024" (of its kind,
+/// label and days alone).
+std::string PeriodHeading(const PeriodReport& r);
 
 /// The averages of the day rows (labels YYYY-MM-DD) of the days fromDay to
 /// toDay, known from firstKnown to today.

@@ -303,27 +303,13 @@ std::string YearPicture(const PeriodReport& r) {
 
 // ---- the days of a month or a stretch ----------------------------------------
 
-std::string DaysTitle(const PeriodReport& r) {
-  if (r.kind == PeriodKind::Month) {
-    const int m = static_cast<int>(std::strtol(r.label.substr(5).c_str(), nullptr, 10));
-    return "Betriebszeit " + GermanMonthName(m) + " " + r.label.substr(0, 4);
-  }
-  int64_t from = 0, to = 0;
-  DateForm form = DateForm::Iso;
-  ParseDate(r.from, from, form);
-  ParseDate(r.to, to, form);
-  const std::string stretch = GermanDateOfDay(from) + " bis " + GermanDateOfDay(to);
-  return r.label.empty() ? "Betriebszeit " + stretch : "Betriebszeit Woche " + r.label + ": " + stretch;
-}
-
 // The first and last day the picture shows.
 void DaysShown(const PeriodReport& r, int64_t& from, int64_t& to) {
-  DateForm form = DateForm::Iso;
   if (r.kind != PeriodKind::Month) {
-    ParseDate(r.from, from, form);
-    ParseDate(r.to, to, form);
+    from = r.fromDay, to = r.toDay;
     return;
   }
+  DateForm form = DateForm::Iso;
   YearMonth m;
   ParseMonth(r.label, m, form);
   from = DayNumber(m.year, m.month, 1);
@@ -361,7 +347,7 @@ std::string DaysPicture(const PeriodReport& r) {
   int64_t most = 0;
   for (const auto& [day, d] : days) most = std::max(most, d.seconds);
   const Plot p{70, slot * static_cast<double>(n), 330, 220, ScaleFor(most)};
-  const std::string title = DaysTitle(r);
+  const std::string title = "Betriebszeit " + PeriodHeading(r);
   std::string body;
   Text(body, 20, 32, title, TextLook{.size = 18, .bold = true});
   Text(body, 20, 52, Summary(r.total), TextLook{.size = 11});

@@ -74,6 +74,15 @@ bool StatOf(const char* name, struct stat& st) {
   return stat(ResolveName(name).c_str(), &st) == 0;
 }
 
+// What AddListedDay reads that the figures go by.
+void CopyListed(const SessionNow& from, SessionNow& to) {
+  to.listedTail = from.listedTail;
+  to.tailWhole = from.tailWhole;
+  to.logged = from.logged;
+  to.loggedFrom = from.loggedFrom;
+  to.loggedRead = from.loggedRead;
+}
+
 void AddListedDayCached(SessionNow& now, const StateRecord& record) {
   if (!ListedDayMatters(now, record)) return;
   struct stat list {}, log {};
@@ -83,18 +92,10 @@ void AddListedDayCached(SessionNow& now, const StateRecord& record) {
       gListed.recordDay != record.recordDay) {
     AddListedDay(now, record);
     gListed = ListedCache{true, list, log, record.recordDay, {}};
-    gListed.read.listedTail = now.listedTail;
-    gListed.read.tailWhole = now.tailWhole;
-    gListed.read.logged = now.logged;
-    gListed.read.loggedFrom = now.loggedFrom;
-    gListed.read.loggedRead = now.loggedRead;
+    CopyListed(now, gListed.read);
     return;
   }
-  now.listedTail = gListed.read.listedTail;
-  now.tailWhole = gListed.read.tailWhole;
-  now.logged = gListed.read.logged;
-  now.loggedFrom = gListed.read.loggedFrom;
-  now.loggedRead = gListed.read.loggedRead;
+  CopyListed(gListed.read, now);
 }
 
 // The reading of the tick before: a sleep between two ticks is noted in the

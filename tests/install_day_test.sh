@@ -10,7 +10,6 @@ for p in vkstart vkstartx vkstop vkstopx; do
   [ -x "$VK_BIN/session/$p" ] || { echo "SKIP: $p is not built"; exit 77; }
 done
 install_prefix
-at_exit 'stop_keeper "$WORKDIR"; rm -rf "$ROOT"'
 faketime '2026-03-03 08:00:00' velkor-setup --hook shell > /dev/null
 # the session the set-up handed to a keeper is ended by hand below: the
 # keeper lets it go then, and must not end it again
@@ -20,11 +19,7 @@ elsewhere=$ROOT/elsewhere
 mkdir "$elsewhere"
 cd "$elsewhere"
 
-state() { od -An -c "$WORKDIR/VKDATEN.DAX" | tr -s ' \n' ' '; }
-expect_state() {
-  printf '%s\r\n %s \r\n %s \r\n%s\r\n %s \r\n' "$@" | cmp -s - "$WORKDIR/VKDATEN.DAX" ||
-    fail "state after ${STEP}: $(state), expected $*"
-}
+expect_state() { state_is "$@" "after ${STEP}"; }
 expect_list() {
   printf "$1" | cmp -s - "$WORKDIR/VKLISTE.DAX" || fail "day list after ${STEP}: $(od -An -c "$WORKDIR/VKLISTE.DAX")"
 }

@@ -10,8 +10,6 @@
 . "$VK_SOURCE/tests/lib.sh"
 . "$VK_SOURCE/tests/install_lib.sh"
 install_prefix "My Programs/.local"
-# no logind answers: the keeper counts the hooks' logins and its own life
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/velkor-test-bus
 fake_logger
 # what an interactive shell says without a terminal is its own
 shell_noise() { grep -v -e 'cannot set terminal process group' -e 'no job control in this shell' -e "can't access tty" || true; }

@@ -98,3 +98,15 @@ FAKE
 snapshot() {
   (cd "$1" && find . -printf '%p %M %s %l\n' | sort && find . -type f -exec md5sum {} + | sort)
 }
+
+# state_is DATE START TOTAL TEXT COUNT WHAT: the state file of $WORKDIR is
+# that record (the fields of write_state), byte for byte; else fails with WHAT.
+state_is() {
+  printf '%s\r\n %s \r\n %s \r\n%s\r\n %s \r\n' "${@:1:5}" | cmp -s - "$WORKDIR/VKDATEN.DAX" ||
+    fail "$6: state $(tr -d '\r' < "$WORKDIR/VKDATEN.DAX" | tr '\n' ' '), expected ${*:1:5}"
+}
+# none_held: no keeper holds $WORKDIR, or one ends within 30 s.
+none_held() {
+  for _ in $(seq 300); do [ -z "$(keeper_pid "$WORKDIR")" ] && return; sleep 0.1; done
+  fail "a keeper still runs: $("$VK_BIN/cli/velkor" --dir "$WORKDIR" keep --status)"
+}

@@ -54,14 +54,6 @@ holds() {
   done
   fail "the keeper holds [$got], expected [$want] ($("$VK_BIN/cli/velkor" --dir "$WORKDIR" keep --status))"
 }
-none_held() {
-  for _ in $(seq 300); do [ -z "$(keeper_pid "$WORKDIR")" ] && return; sleep 0.1; done
-  fail "a keeper still runs: $("$VK_BIN/cli/velkor" --dir "$WORKDIR" keep --status)"
-}
-state_is() {  # START DAY TOTAL COUNT WHAT: the state file, byte for byte
-  printf '03-03-2026\r\n %s \r\n %s \r\n%s\r\n %s \r\n' "$1" "$2" "$3" "$4" | cmp -s - "$WORKDIR/VKDATEN.DAX" ||
-    fail "$5: state $(tr -d '\r' < "$WORKDIR/VKDATEN.DAX" | tr '\n' ' '), expected $1 $2 $3 $4"
-}
 status_is() {  # TEXT WHAT: velkor status begins so
   case $(at_status) in "$1"*) ;; *) fail "$2: velkor status says [$(at_status)], expected [$1...]" ;; esac
 }
@@ -78,7 +70,7 @@ status_is "Aktuell: 00:00:00  Heute: 00:00:00" "the set-up's session"
 clock_set '2026-03-03 10:30:00'
 logout setup
 none_held
-state_is 36000 1800 0:30:00 1 "the set-up's shell ended"
+state_is 03-03-2026 36000 1800 0:30:00 1 "the set-up's shell ended"
 status_is "Keine Sitzung  Heute: 00:30:00" "after the set-up's shell"
 
 # a logout and a login again at once: the new login has its keeper
@@ -89,12 +81,12 @@ clock_set '2026-03-03 11:10:00'
 logout one
 login two
 holds two
-state_is 40200 2400 0:40:00 3 "a login again at once"
+state_is 03-03-2026 40200 2400 0:40:00 3 "a login again at once"
 status_is "Aktuell: 00:00:00  Heute: 00:40:00" "the login again"
 clock_set '2026-03-03 11:20:00'
 logout two
 none_held
-state_is 40200 3000 0:50:00 3 "the login again ended"
+state_is 03-03-2026 40200 3000 0:50:00 3 "the login again ended"
 
 # two logins that end in either order: the first one's first, then the
 # second one's; each session lasts until the last of its logins
@@ -113,7 +105,7 @@ for at in 12 13; do
   logout "$left"
   none_held
 done
-state_is 46800 5400 1:30:00 5 "two logins twice"
+state_is 03-03-2026 46800 5400 1:30:00 5 "two logins twice"
 
 # a login shell killed with SIGKILL: its end is seen all the same
 clock_set '2026-03-03 14:00:00'
@@ -122,7 +114,7 @@ holds killed
 clock_set '2026-03-03 14:30:00'
 kill -KILL "$(shell_of killed)"
 none_held
-state_is 50400 7200 2:00:00 6 "a killed login shell"
+state_is 03-03-2026 50400 7200 2:00:00 6 "a killed login shell"
 status_is "Keine Sitzung  Heute: 02:00:00  aktiv: " "after the killed login"
 
 # the keeper killed while two logins are open: the next login's keeper
@@ -141,7 +133,7 @@ status_is "Aktuell: 00:10:00  Heute: 02:10:00" "the keeper killed"
 clock_set '2026-03-03 15:20:00'
 login k3
 holds k1 k2 k3
-state_is 54000 7200 2:00:00 7 "the next login after the killed keeper"
+state_is 03-03-2026 54000 7200 2:00:00 7 "the next login after the killed keeper"
 status_is "Aktuell: 00:20:00  Heute: 02:20:00" "the session taken over"
 for out in k1 k2; do
   clock_set "2026-03-03 15:${out#k}5:00"
@@ -149,11 +141,11 @@ for out in k1 k2; do
   status_is "Aktuell: 00:${out#k}5:00" "logout of $out after the takeover"
 done
 holds k3
-state_is 54000 7200 2:00:00 7 "two of three logins ended"
+state_is 03-03-2026 54000 7200 2:00:00 7 "two of three logins ended"
 clock_set '2026-03-03 15:50:00'
 logout k3
 none_held
-state_is 54000 10200 2:50:00 7 "the last login after the takeover"
+state_is 03-03-2026 54000 10200 2:50:00 7 "the last login after the takeover"
 status_is "Keine Sitzung  Heute: 02:50:00" "after the last login"
 [ "$(cat "$ROOT/journal")" = "-t velkor -- velkor keep: von einem abgebrochenen Hüter übernommen: 2 Anmeldungen und ihre laufende Sitzung" ] ||
   fail "the system journal: $(cat "$ROOT/journal")"

@@ -16,15 +16,9 @@ for tool in Xvfb kitty xdotool; do command -v "$tool" >/dev/null || fail "$tool 
 new_workdir
 write_state 03-03-1994 29730 3720 123:04:05 2
 printf '%s\r\n' 01.03.1994 01:30:35 ' 2 ' > "$WORK/VKLISTE.DAX"
-PIDS=()
-at_exit 'kill "${PIDS[@]}" 2>/dev/null; wait 2>/dev/null'
 
-# the server picks a free display itself and names it on fd 3
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 600); do [ -s "$WORK/display" ] && break; kill -0 "${PIDS[0]}" 2>/dev/null || break; sleep 0.05; done
-[ -s "$WORK/display" ] || { echo "SKIP: no X server: $(cat "$WORK/xvfb.log")"; exit 77; }
-export DISPLAY=:$(cat "$WORK/display")
+xvfb_start "$WORK" 1280x1024x24
+export DISPLAY=$XVFB_DISPLAY
 
 SOCK=$WORK/kitty.sock
 # after velkors: ask the terminal for its keyboard protocol flags
@@ -40,7 +34,7 @@ kitty --config NONE -o allow_remote_control=yes --listen-on "unix:$SOCK" \
   sh -c "cd '$WORK'; '$VK_BIN/main/velkors'; echo \$? > status; /usr/bin/python3 -c \"$query\"; exec sleep 600" \
   >"$WORK/kitty.log" 2>&1 &
 KITTY=$!
-PIDS+=($KITTY)
+at_exit "kill $KITTY 2>/dev/null; wait $KITTY 2>/dev/null"
 
 screen() { kitty @ --to "unix:$SOCK" get-text --match id:1 2>/dev/null; }  # velkors' window
 wait_for() {  # text [seconds]

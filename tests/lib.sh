@@ -131,6 +131,30 @@ tmux_open_current_month() {
   tmux_wait_for "$1"
 }
 
+# check EXPR WANT WHAT: a program's output on stdin, as text, gives the
+# Python value EXPR equal to WANT (csv, io and json at hand); else fails with WHAT.
+check() {
+  /usr/bin/python3 -c "
+import csv, io, json, sys
+text = sys.stdin.read()
+got = $1
+want = $2
+sys.exit(0 if got == want else 'got  %r\nwant %r' % (got, want))" || fail "$3"
+}
+
+# xvfb_start DIR [SCREEN]: a private X server, ended at exit, which picks
+# a free display itself and names it on fd 3 (kept in DIR); its display in
+# XVFB_DISPLAY, its process in XVFB_PID. Skips (77) when none can start.
+xvfb_start() {
+  rm -f "$1/display"
+  Xvfb -displayfd 3 -screen 0 "${2:-640x480x24}" -nolisten tcp 3> "$1/display" > "$1/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  at_exit "kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null"
+  for _ in $(seq 600); do [ -s "$1/display" ] && break; kill -0 $XVFB_PID 2>/dev/null || break; sleep 0.05; done
+  [ -s "$1/display" ] || { echo "SKIP: no X server: $(cat "$1/xvfb.log")"; exit 77; }
+  XVFB_DISPLAY=:$(cat "$1/display")
+}
+
 # keeper_pid DIR: the process of the keeper that holds DIR now (velkor keep
 # --status asks its lock), or nothing.
 keeper_pid() {
@@ -154,7 +178,8 @@ stop_keeper() {
 # TIME (as date -d reads it) writes it to $VK_CLOCK, and clock_env gives the
 # environment of a program that reads it (libfaketime reads the file at
 # every call, and moves the clocks since boot with the wall clock, so that
-# the time between two settings is time the machine ran).
+# the time between two settings is time the machine ran). VK_FAKETIME_LIB is
+# libfaketime itself, for the tests that preload it on their own.
 VK_FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
 clock_set() {
   : "${VK_CLOCK:?clock_set needs VK_CLOCK}"

@@ -15,7 +15,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:det
 S=$VK_BIN/session
 V=$VK_BIN/cli/velkor
 FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so
-FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
 new_workdir
 LOGDIR=$(mktemp -d)
 at_exit "rm -rf '$LOGDIR'"
@@ -28,7 +27,7 @@ chmod 755 "$LOGDIR/logger"
 at() {
   local secs=$(( $(date -u -d "2026-03-15 $1" +%s) - $(date -u -d "2026-03-15 08:00:00" +%s) ))
   rc=0
-  err=$(cd "$WORK" && PATH="$LOGDIR:$PATH" LD_PRELOAD="$FAKEBOOT:$FAKETIME_LIB" FAKETIME="@2026-03-15 $1" \
+  err=$(cd "$WORK" && PATH="$LOGDIR:$PATH" LD_PRELOAD="$FAKEBOOT:$VK_FAKETIME_LIB" FAKETIME="@2026-03-15 $1" \
     VK_FAKE_BOOT_ID=boot-a VK_FAKE_BOOTTIME=$secs VK_FAKE_MONOTONIC=$secs "${@:2}" 2>&1 </dev/null >"$LOGDIR/out") ||
     rc=$?
 }
@@ -37,7 +36,7 @@ noboot() {
   local secs=$(( $(date -u -d "2026-03-15 $1" +%s) - $(date -u -d "2026-03-15 08:00:00" +%s) ))
   rc=0
   err=$(cd "$WORK" && PATH="$LOGDIR:$PATH" strace -f -qq -o /dev/null -P /proc/sys/kernel/random/boot_id \
-    -e trace=openat -e inject=openat:error=EIO -E LD_PRELOAD="$FAKEBOOT:$FAKETIME_LIB" \
+    -e trace=openat -e inject=openat:error=EIO -E LD_PRELOAD="$FAKEBOOT:$VK_FAKETIME_LIB" \
     -E FAKETIME="@2026-03-15 $1" -E VK_FAKE_BOOTTIME=$secs -E VK_FAKE_MONOTONIC=$secs "${@:2}" \
     2>&1 </dev/null >"$LOGDIR/out") || rc=$?
 }
@@ -181,7 +180,7 @@ while read -r how; do
     begin
     # the shell's word of the kill goes too
     { (cd "$WORK" && strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=SIGKILL:when=2 \
-      -E LD_PRELOAD="$FAKEBOOT:$FAKETIME_LIB" -E FAKETIME="@2026-03-15 11:00:00" -E VK_FAKE_BOOT_ID=boot-a \
+      -E LD_PRELOAD="$FAKEBOOT:$VK_FAKETIME_LIB" -E FAKETIME="@2026-03-15 11:00:00" -E VK_FAKE_BOOT_ID=boot-a \
       -E VK_FAKE_BOOTTIME=10800 -E VK_FAKE_MONOTONIC=10800 "$V" add 14.03.2026 08:00:00 09:00:00 >/dev/null 2>&1); } \
       2>/dev/null || true
     [ -s "$WORK/VKKORR.NEU" ] || fail "pending $how: the killed correction left no change"
@@ -210,7 +209,7 @@ DAMAGES
 # the same change undamaged is finished by the next program
 begin
 { (cd "$WORK" && strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=SIGKILL:when=2 \
-  -E LD_PRELOAD="$FAKEBOOT:$FAKETIME_LIB" -E FAKETIME="@2026-03-15 11:00:00" -E VK_FAKE_BOOT_ID=boot-a \
+  -E LD_PRELOAD="$FAKEBOOT:$VK_FAKETIME_LIB" -E FAKETIME="@2026-03-15 11:00:00" -E VK_FAKE_BOOT_ID=boot-a \
   -E VK_FAKE_BOOTTIME=10800 -E VK_FAKE_MONOTONIC=10800 "$V" add 14.03.2026 08:00:00 09:00:00 >/dev/null 2>&1); } \
   2>/dev/null || true
 at 12:00:00 "$V" status
@@ -240,7 +239,7 @@ PROGRAMS
 # velkor watch --once on a terminal of the test's own notes nothing without the boot id
 begin
 cp "$WORK/VKLAUF.DAX" "$LOGDIR/journal"
-/usr/bin/python3 - "$V" "$WORK" "$FAKEBOOT:$FAKETIME_LIB" <<'PY' || fail "velkor watch --once without the boot id"
+/usr/bin/python3 - "$V" "$WORK" "$FAKEBOOT:$VK_FAKETIME_LIB" <<'PY' || fail "velkor watch --once without the boot id"
 import os, subprocess, sys
 velkor, work, preload = sys.argv[1:]
 master, slave = os.openpty()

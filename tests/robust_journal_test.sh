@@ -74,7 +74,7 @@ write_state 03-15-2026 32400 3600 10:00:00 1
 (cd "$WORK" && faketime -f '2026-03-15 09:00:00' "$VK_BIN/session/vkstartx" </dev/null >/dev/null 2>&1)
 cp "$WORK/VKLAUF.DAX" "$LOGDIR/journal.before"
 eio() { (cd "$WORK" && PATH="$LOGDIR:$PATH" strace -f -qq -o /dev/null -P "$WORK/VKLAUF.DAX" -e trace=read \
-  -e inject=read:error=EIO -E LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+  -e inject=read:error=EIO -E LD_PRELOAD="$VK_FAKETIME_LIB" \
   -E FAKETIME='2026-03-15 12:00:00' "$@"); }
 rc=0
 err=$(eio "$VK_BIN/cli/velkor" status 2>&1 >/dev/null) || rc=$?

@@ -1,10 +1,8 @@
 # Helpers of the robustness tests and of bench/robustness.sh; source it after
 # tests/lib.sh.
-FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-
 # Runs a session program in $WORK at a fixed fake time, without a terminal.
 at_time() {  # "YYYY-MM-DD HH:MM:SS", program
-  (cd "$WORK" && LD_PRELOAD=$FAKETIME_LIB FAKETIME="$1" "$VK_BIN/session/$2" </dev/null >/dev/null 2>&1)
+  (cd "$WORK" && LD_PRELOAD=$VK_FAKETIME_LIB FAKETIME="$1" "$VK_BIN/session/$2" </dev/null >/dev/null 2>&1)
 }
 
 # Rounds of session programs started all at once on one working directory,
@@ -66,7 +64,7 @@ killed_rounds() {  # rounds
     # the shell's word of the kill goes too
     { (cd "$WORK" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -o /dev/null \
       -e trace=rename -e inject=rename:signal=SIGKILL:when=1 \
-      -E LD_PRELOAD=$FAKETIME_LIB -E FAKETIME="$day 00:30:00" "$VK_BIN/session/vkstopx" </dev/null >/dev/null 2>&1); } 2>/dev/null &&
+      -E LD_PRELOAD=$VK_FAKETIME_LIB -E FAKETIME="$day 00:30:00" "$VK_BIN/session/vkstopx" </dev/null >/dev/null 2>&1); } 2>/dev/null &&
       { echo "round $r: the end was not killed" >&2; bad=$((bad + 1)); }
     pids=()
     for _ in $(seq 20); do

@@ -8,8 +8,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:det
 S=$VK_BIN/session
 VELKOR=$VK_BIN/cli/velkor
 FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so
-FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
-[ -n "$FAKETIME_LIB" ] || fail "libfaketime not found"
+[ -n "$VK_FAKETIME_LIB" ] || fail "libfaketime not found"
 new_workdir
 # a logger of our own: what would go to the system journal lands in a file
 mkdir "$WORK/bin"
@@ -19,7 +18,7 @@ chmod +x "$WORK/bin/logger"
 # run LOCAL-TIME BOOT-ID BOOTTIME MONOTONIC PROGRAM [ARG]: the exit status in $rc, stderr in $WORK/err
 run() {
   rc=0
-  (cd "$WORK" && PATH="$WORK/bin:$PATH" LD_PRELOAD="$FAKEBOOT:$FAKETIME_LIB" FAKETIME="@$1" \
+  (cd "$WORK" && PATH="$WORK/bin:$PATH" LD_PRELOAD="$FAKEBOOT:$VK_FAKETIME_LIB" FAKETIME="@$1" \
     VK_FAKE_BOOT_ID=$2 VK_FAKE_BOOTTIME=$3 VK_FAKE_MONOTONIC=$4 "${@:5}" </dev/null >/dev/null 2>"$WORK/err") || rc=$?
   [ "$rc" = 0 ] || { cat "$WORK/err" >&2; fail "$5 at $1: exit status $rc"; }
 }
@@ -86,7 +85,7 @@ fresh
 write_state 03-03-1994 0 0 1:00:00 0
 echo 0 > "$WORK/slept"
 live() {  # LOCAL-TIME COMMAND...: the clocks run from LOCAL-TIME plus the slept seconds
-  echo "cd '$WORK' && TZ=UTC LD_PRELOAD='$FAKEBOOT:$FAKETIME_LIB' FAKETIME='$1' FAKETIME_DONT_FAKE_MONOTONIC=1" \
+  echo "cd '$WORK' && TZ=UTC LD_PRELOAD='$FAKEBOOT:$VK_FAKETIME_LIB' FAKETIME='$1' FAKETIME_DONT_FAKE_MONOTONIC=1" \
     "VK_FAKE_CLOCKS=wall VK_FAKE_SLEPT_FILE='$WORK/slept' ${*:2}"
 }
 sh -c "$(live '1994-03-03 08:00:00' "$S/vkstartx") </dev/null >/dev/null" || fail "vkstartx"

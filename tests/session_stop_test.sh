@@ -77,9 +77,8 @@ tmux -L "$TMUX_SOCK" kill-server
 # not against the 12:00 the state file holds. The clocks since boot are
 # faked by our preload, which must come before libfaketime.
 write_state 03-06-2024 0 0 "" 0
-FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
 printf '#!/bin/sh\n# SECONDS-SINCE-BOOT TIME PROGRAM [ARG]\ns=$1 t=$2; shift 2\nexec env LD_PRELOAD="%s:%s" FAKETIME="$t" VK_FAKE_BOOT_ID=b VK_FAKE_BOOTTIME=$s VK_FAKE_MONOTONIC=$s "$@"\n' \
-  "$VK_BIN/tests/libvkfakeboot.so" "$FAKETIME_LIB" > "$WORK/at-boot"
+  "$VK_BIN/tests/libvkfakeboot.so" "$VK_FAKETIME_LIB" > "$WORK/at-boot"
 chmod +x "$WORK/at-boot"
 (cd "$WORK" && ./at-boot 60 '2024-03-06 12:00:00' "$S/vkstartx" </dev/null >/dev/null) || fail "vkstartx"
 (cd "$WORK" && ./at-boot 360 '2024-03-06 10:05:00' "$VK_BIN/cli/velkor" checkpoint) || fail "checkpoint"

@@ -14,8 +14,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:det
 S=$VK_BIN/session
 VELKOR=$VK_BIN/cli/velkor
 FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so
-FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
-[ -n "$FAKETIME_LIB" ] || fail "libfaketime not found"
+[ -n "$VK_FAKETIME_LIB" ] || fail "libfaketime not found"
 new_workdir
 mkdir "$WORK/bin"
 printf '#!/bin/sh\necho "$*" >> "%s/logged"\n' "$WORK" > "$WORK/bin/logger"
@@ -28,7 +27,7 @@ R='\r\n'
 at() {
   local epoch
   epoch=$(date -u -d "$2" +%s)
-  (cd "$WORK" && PATH="$WORK/bin:$PATH" TZ=$1 LD_PRELOAD="$FAKEBOOT:$FAKETIME_LIB" FAKETIME_FMT=%s FAKETIME="$epoch" \
+  (cd "$WORK" && PATH="$WORK/bin:$PATH" TZ=$1 LD_PRELOAD="$FAKEBOOT:$VK_FAKETIME_LIB" FAKETIME_FMT=%s FAKETIME="$epoch" \
     VK_FAKE_BOOT_ID=$3 VK_FAKE_BOOTTIME=$4 VK_FAKE_MONOTONIC=$5 "${@:6}" </dev/null >"$WORK/out" 2>>"$WORK/err") ||
     { cat "$WORK/err" >&2; fail "$name: $6 at $2: exit status $?"; }
 }

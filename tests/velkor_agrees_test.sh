@@ -8,15 +8,14 @@
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
 V=$VK_BIN/cli/velkor
 FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so
-FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
-[ -n "$FAKETIME_LIB" ] || fail "libfaketime not found"
+[ -n "$VK_FAKETIME_LIB" ] || fail "libfaketime not found"
 new_workdir
 T=$(mktemp -d)
 at_exit 'rm -rf "$T"'
 
 # at LOCAL-TIME BOOTTIME MONOTONIC PROGRAM [ARG...]: one program at that moment
 at() {
-  (cd "$WORK" && LD_PRELOAD="$FAKEBOOT:$FAKETIME_LIB" FAKETIME="@$1" VK_FAKE_BOOT_ID=boot-a \
+  (cd "$WORK" && LD_PRELOAD="$FAKEBOOT:$VK_FAKETIME_LIB" FAKETIME="@$1" VK_FAKE_BOOT_ID=boot-a \
     VK_FAKE_BOOTTIME=$2 VK_FAKE_MONOTONIC=$3 "${@:4}" </dev/null)
 }
 fresh() {  # the state before the session: date, day total, total, sessions

@@ -18,15 +18,6 @@ printf '%s\r\n' \
   28.12.2026 01:30:30 ' 1 ' 31.12.2026 00:29:30 ' 2 ' 01.01.2027 04:00:00 ' 1 ' \
   03.01.2027 00:00:45 ' 1 ' 04.01.2027 05:00:00 ' 1 ' > "$WORK/VKLISTE.DAX"
 at() { (cd "$WORK" && faketime "${WHEN:-2027-01-05 09:00:00}" "$V" "$@"); }
-check() {  # python expression over `text` (the output on stdin), wanted value, description
-  /usr/bin/python3 -c "
-import csv, io, json, sys
-text = sys.stdin.read()
-got = $1
-want = $2
-if got != want:
-    sys.exit('got  %r\nwant %r' % (got, want))" || fail "$3"
-}
 days() { check '[(d["date"], d["seconds"], d["sessions"], d["open"]) for d in json.loads(text)["days"]] + [json.loads(text)["total"]]' "$1" "$2"; }
 
 # the weeks at the year ends: Monday to Sunday, whichever year the days are in

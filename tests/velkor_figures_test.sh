@@ -17,16 +17,6 @@ printf '%s\r\n' 01.03.1994 02:00:35 ' 1 ' 02.03.1994 01:30:40 ' 3 ' \
   15.03.1993 05:00:00 ' 2 ' 28.02.1994 10:00:00 ' 4 ' > "$WORK/vkliste.dax"
 before=$(cd "$WORK" && ls -l --time-style=+%s.%N && md5sum VKDATEN.DAX vkliste.dax)
 at() { (cd "$WORK" && faketime '1994-03-04 01:00:00' "$V" "$@"); }
-check() {  # python condition over `got` (the parsed output), description; output on stdin
-  /usr/bin/python3 -c "
-import csv, io, json, sys
-text = sys.stdin.read()
-got = $1
-want = $2
-if got != want:
-    sys.exit('got  %r\nwant %r' % (got, want))" || fail "$3"
-}
-
 [ "$(at status)" = "Aktuell: 02:00:00  Heute: 01:00:00  aktiv: unbekannt  Sitzungen heute: 1  Gesamtzeit: 12:00:00" ] ||
   fail "status line: $(at status)"
 at status --json | check 'json.loads(text)' \

@@ -17,14 +17,6 @@ run '2024-03-05 09:00:00' "$S/vkstartx"; run '2024-03-05 11:00:00' "$S/vkstopx"
 run '2024-03-06 10:00:00' "$V" set 04.03.2024 04:00:00 1
 run '2024-03-06 22:00:00' "$S/vkstartx"
 at() { (cd "$WORK" && faketime -f '2024-03-07 01:00:00' "$V" "$@"); }
-check() {
-  /usr/bin/python3 -c "
-import csv, io, json, sys
-text = sys.stdin.read()
-got = $1
-want = $2
-sys.exit(0 if got == want else 'got  %r\nwant %r' % (got, want))" || fail "$3"
-}
 at sessions --month 2024-03 --format csv | check 'list(csv.reader(io.StringIO(text)))' \
   '[["date", "start", "end", "seconds", "active_seconds", "kind"],
     ["2024-03-04", "2024-03-04T08:00:00+01:00", "2024-03-04T12:15:00+01:00", "15300", "", "recorded"],

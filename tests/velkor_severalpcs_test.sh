@@ -32,15 +32,6 @@ rm -f "$WORK"/*/.vksperre
 snapshot() { (cd "$WORK" && find . -exec stat -c '%n %s %Y %a' {} + | sort && cat */* | md5sum); }
 before=$(snapshot)
 at() { (cd "$WORK" && faketime -f '2024-03-08 12:00:00' "$V" "$@"); }
-check() {  # python expression over text, wanted value, description
-  /usr/bin/python3 -c "
-import csv, io, json, sys
-text = sys.stdin.read()
-got = $1
-want = $2
-sys.exit(0 if got == want else 'got  %r\nwant %r' % (got, want))" || fail "$3"
-}
-
 at report --dir buero --dir heim --dir laptop --month 2024-03 --format csv | check 'list(csv.reader(io.StringIO(text)))' \
   '[["date", "seconds", "any_seconds", "buero", "heim", "Notebook"],
     ["2024-03-04", "30600", "21600", "14400", "7200", "9000"],
@@ -70,7 +61,7 @@ chmod u+w "$WORK/heim"
 # a change pending in a synced folder (a correction killed once it stored
 # it: home gets 20:00-21:00 on Monday): read as it will be, left to its PC
 (cd "$WORK/heim" && strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=SIGKILL:when=2 \
-  -E LD_PRELOAD="$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -1)" -E FAKETIME='2024-03-08 09:00:00' \
+  -E LD_PRELOAD="$VK_FAKETIME_LIB" -E FAKETIME='2024-03-08 09:00:00' \
   "$V" add 04.03.2024 20:00:00 21:00:00 >/dev/null 2>&1) 2>/dev/null && fail "the correction was not killed"
 . "$VK_SOURCE/tests/faketime_sweep.sh"
 [ -e "$WORK/heim/VKKORR.NEU" ] || fail "no change pending"

@@ -8,12 +8,11 @@
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
 S=$VK_BIN/session
 FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so
-FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
-[ -n "$FAKETIME_LIB" ] || fail "libfaketime not found"
+[ -n "$VK_FAKETIME_LIB" ] || fail "libfaketime not found"
 new_workdir
 echo 0 > "$WORK/slept"
 clocks() {  # LOCAL-TIME COMMAND...: the clocks run from LOCAL-TIME on, plus the slept seconds
-  echo "cd '$WORK' && TZ=UTC LD_PRELOAD='$FAKEBOOT:$FAKETIME_LIB' FAKETIME='@$1' FAKETIME_DONT_FAKE_MONOTONIC=1" \
+  echo "cd '$WORK' && TZ=UTC LD_PRELOAD='$FAKEBOOT:$VK_FAKETIME_LIB' FAKETIME='@$1' FAKETIME_DONT_FAKE_MONOTONIC=1" \
     "VK_FAKE_CLOCKS=wall VK_FAKE_SLEPT_FILE='$WORK/slept' VK_FAKE_BOOT_ID=boot-a ${*:2}"
 }
 

@@ -6,7 +6,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 VELKOR=$VK_BIN/cli/velkor
 S=$VK_BIN/session
 FAKEBOOT=$VK_BIN/tests/libvkfakeboot.so
-FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
 # no real logind answers a test unless it starts its stand-in
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/velkor-test-bus
 unset XDG_SESSION_ID DISPLAY
@@ -59,7 +58,7 @@ PY
 # directory at that time, the clocks since boot faked; output in $out, exit status 0 or fail
 at() {
   local rc=0
-  out=$(cd "$WORK" && LD_PRELOAD="$FAKEBOOT:$FAKETIME_LIB" FAKETIME="@$1" VK_FAKE_BOOT_ID=boot-a \
+  out=$(cd "$WORK" && LD_PRELOAD="$FAKEBOOT:$VK_FAKETIME_LIB" FAKETIME="@$1" VK_FAKE_BOOT_ID=boot-a \
     VK_FAKE_BOOTTIME=$2 VK_FAKE_MONOTONIC=$3 "${@:4}" < /dev/null 2> "$WORK/err") || rc=$?
   [ "$rc" = 0 ] || { cat "$WORK/err" >&2; fail "$4 ${5:-} at $1: exit status $rc"; }
 }

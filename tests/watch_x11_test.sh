@@ -7,12 +7,8 @@
 new_workdir
 . "$VK_SOURCE/tests/watch_lib.sh"
 for tool in Xvfb xdotool; do command -v "$tool" > /dev/null || fail "$tool is not installed"; done
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
-xvfb=$!
-at_exit "kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null"
-for _ in $(seq 600); do [ -s "$WORK/display" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.05; done
-[ -s "$WORK/display" ] || { echo "SKIP: no X server: $(cat "$WORK/xvfb.log")"; exit 77; }
-export DISPLAY=:$(cat "$WORK/display")
+xvfb_start "$WORK"
+export DISPLAY=$XVFB_DISPLAY
 
 write_state "$(date +%m-%d-%Y)" 0 0 1:00:00 0
 (cd "$WORK" && "$S/vkstartx" < /dev/null) || fail "vkstartx"
